@@ -1,0 +1,345 @@
+// The message server library: conferences and groups, messages and their
+// texts, users and their variables, profiles, read pointers, scan flags and a
+// file store for message texts and attachments, over one SQLite database file
+// per message base.
+//
+// Operations keep the names the server API is known by. Results are booleans
+// (true: success) unless said otherwise. Text fields of records are fixed
+// width (FixedText<N>): they are cut to their width when set, and handed out
+// NUL-padded, so that reading up to the first NUL and trimming blanks gives the
+// value back. Message texts and record texts are bytes in the base's OEM code
+// page (437 unless the base was created with another). Dates are file times:
+// 100-nanosecond units since 1 January 1601, with no time-zone adjustment;
+// 0 is the empty date.
+//
+// Message ids and message numbers are different things: ids are unique in the
+// whole base and never reused; numbers run per conference (1, 2, ...) and are
+// translated with GetMsgNumberFromId / GetMsgIdFromNumber.
+//
+// No Qt here: any program can link this library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wcsrv {
+
+// A fixed-width text field of N bytes.
+template <std::size_t N>
+struct FixedText {
+    std::array<char, N> data{};  // NUL-padded; all NUL means empty
+
+    FixedText() = default;
+    FixedText(std::string_view v) { set(v); }  // NOLINT: convenient for literals
+
+    // Stores v cut to N bytes; the rest is NUL.
+    void set(std::string_view v) {
+        data.fill('\0');
+        std::memcpy(data.data(), v.data(), v.size() < N ? v.size() : N);
+    }
+    void clear() { data.fill('\0'); }
+    // All N bytes, as a record field is handed out.
+    std::string_view raw() const { return {data.data(), N}; }
+    // The value: up to the first NUL, blanks trimmed at both ends.
+    std::string str() const {
+        std::string_view v = raw();
+        v = v.substr(0, std::min(v.find('\0'), v.size()));
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        return std::string(v);
+    }
+    bool empty() const { return str().empty(); }
+    static constexpr std::size_t width = N;
+};
+
+// The system configuration record.
+struct TMakewild {
+    FixedText<28> SysopName;
+    FixedText<60> BBSName;
+    int32_t CodePage = 437;  // OEM code page of message texts and record texts
+};
+
+// A user block as it stands in a message header.
+struct TUserInfo {
+    uint32_t Id = 0;  // 0: not a user of this base
+    FixedText<72> Name;
+    FixedText<12> Title;
+};
+
+struct TFidoAddress {
+    uint16_t Zone = 0, Net = 0, Node = 0, Point = 0;
+};
+
+// Privacy modes of a conference.
+enum : int32_t {
+    ConfModePublic = 0,
+    ConfModePrivateOnly = 2,
+    ConfModeFidoNetmail = 3,
+    ConfModeInternetMail = 4,
+};
+
+struct TConfDesc {
+    int32_t Number = 0;
+    FixedText<60> Name;
+    int32_t Mode = 0;           // privacy mode 0..7
+    int32_t ReturnReceipt = 0;  // above 0: return receipts allowed
+    int32_t Attachments = 1;    // below 1: attachments forbidden
+    int32_t NameCheck = 0;      // 1: do not ask about unknown names
+    FixedText<36> EchoTag;      // FidoNet area tag of an echo conference, empty otherwise
+};
+
+struct TMsgHeader {
+    int32_t Conference = 0;
+    int32_t Id = 0;  // filled in by vbAddMessage
+    TUserInfo From;
+    TUserInfo To;
+    FixedText<72> Subject;
+    uint64_t MsgTime = 0;  // file time; vbAddMessage sets now when 0
+    int32_t Private = 0;
+    int32_t Received = 0;
+    int32_t ReceiptRequested = 0;
+    int32_t MsgSize = 0;  // bytes of text; set by vbAddMessage
+    FixedText<16> AttachedFile;
+    int32_t Reference = 0;  // id of the message this one answers, 0 for none
+    TFidoAddress FromAddr;
+    TFidoAddress ToAddr;
+    uint16_t FidoFlags = 0;  // FidoNet attribute word
+    int32_t ReplyCount = 0;
+};
+
+// The full user record. Password is never handed out: it reads empty. Written
+// through vbUpdateUser, a non-blank Password replaces the stored (hashed)
+// password, upper-cased first; a blank one keeps it.
+struct TUser {
+    uint32_t Id = 0;
+    FixedText<72> Name;
+    FixedText<32> From;  // the name the user writes under
+    FixedText<32> Password;
+    std::array<FixedText<24>, 10> Security;  // security profile names; slot 0 is the main level
+    int32_t MultipleLogins = 0;
+    FixedText<72> RealName;
+    FixedText<16> Phone;
+    FixedText<32> Company;
+    FixedText<32> Address1;
+    FixedText<32> Address2;
+    FixedText<32> City;
+    FixedText<16> State;
+    FixedText<12> Zip;
+    FixedText<32> Country;
+    int32_t Sex = 0, Editor = 0, HelpLevel = 0, TerminalType = 0, FileDisplay = 0, MsgDisplay = 0,
+            PacketType = 0, HotKeys = 0, QuoteOnReply = 0, Sorted = 0, PagingAvailable = 0, EraseMore = 0;
+    int32_t Protocol = 0;
+    int32_t LinesPerPage = 24;
+    FixedText<12> Language;
+    uint64_t LastCall = 0, NewFilesDate = 0, ExpireDate = 0, FirstCall = 0, Birthday = 0;
+    int32_t Conference = 0, Messages = 0, Uploads = 0, UploadKb = 0, TotalDownloads = 0, TotalDownloadKb = 0,
+            DownloadsToday = 0, DownloadKbToday = 0, TimesOn = 0, TimeLeftToday = 0, MinutesLogged = 0,
+            SubscriptionBalance = 0, NetmailBalance = 0;
+    int32_t LockedOut = 0;
+    int32_t MailHeaders = 0;
+};
+
+struct TSecurityProfile {
+    FixedText<24> Name;
+};
+
+// Message search flags.
+enum : uint32_t {
+    MsgSearchBase = 1,
+    MsgSearchFrom = 2,
+    MsgSearchTo = 4,
+    MsgSearchSubject = 8,
+};
+
+// User enumeration keys.
+enum : int32_t { UserKeyId = 1, UserKeyName = 2 };
+
+// File store: access, share and disposition values of WcCreateFile.
+constexpr uint32_t GENERIC_READ = 0x80000000u;
+constexpr uint32_t GENERIC_WRITE = 0x40000000u;
+constexpr uint32_t FILE_SHARE_READ = 1;
+constexpr uint32_t FILE_SHARE_WRITE = 2;
+constexpr uint32_t CREATE_NEW = 1;
+constexpr uint32_t CREATE_ALWAYS = 2;
+constexpr uint32_t OPEN_EXISTING = 3;
+constexpr uint32_t OPEN_ALWAYS = 4;
+constexpr uint32_t TRUNCATE_EXISTING = 5;
+constexpr int32_t INVALID_HANDLE = -1;
+
+// Error numbers reported by GetLastError.
+enum : uint32_t {
+    WC_OK = 0,
+    WC_FILE_NOT_FOUND = 2,
+    WC_INVALID_HANDLE = 6,
+    WC_ACCESS_DENIED = 5,
+    WC_FILE_EXISTS = 80,
+    WC_INVALID_PARAMETER = 87,
+    WC_NOT_CONNECTED = 1000,
+    WC_DATABASE_ERROR = 1001,
+    WC_NOT_FOUND = 1002,
+};
+
+class Store;  // the SQL store behind the operations
+
+// One server context. A program holds one; each plugin object holds its own.
+// Several contexts, in one process or several, may use the same base at once.
+class Server {
+public:
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // --- Connection -------------------------------------------------------
+    // Opens the base at path; an empty path opens the default base
+    // (DefaultServerPath). Fails (nullptr) on a missing file or one that is not
+    // a message base, without creating anything.
+    friend std::unique_ptr<Server> WildcatServerConnect(const char* path);
+    bool WildcatServerCreateContext();
+    bool LoginSystem();
+    void WildcatServerDeleteContext();  // closes the base; later calls fail
+    uint32_t GetLastError() const { return lastError_; }
+    const std::string& Path() const { return path_; }
+
+    // --- System -----------------------------------------------------------
+    bool vbGetMakewild(TMakewild& mw);
+    bool GetMakewild(TMakewild& mw) { return vbGetMakewild(mw); }
+    int32_t GetWildcatVersion();  // for example 5
+    int32_t GetWildcatBuild();    // for example 2
+    int32_t GetServerCodePage();  // the base's OEM code page (437, 866)
+
+    // --- Conferences ------------------------------------------------------
+    // Groups are numbered 0..count-1; enumerating group 0 yields every conference.
+    int32_t GetConferenceGroupCount();
+    bool vbGetConferenceGroup(int32_t index, FixedText<32>& name);
+    int32_t GetConferenceCount();
+    // Conference numbers in ascending order; negative at the end.
+    int32_t GetFirstConference(int32_t group, int32_t reserved);
+    int32_t GetNextConference(int32_t group, int32_t reserved, int32_t previous);
+    bool vbGetConfDesc(int32_t number, TConfDesc& desc);
+
+    // --- Messages ---------------------------------------------------------
+    int32_t GetMsgIdFromNumber(int32_t conference, int32_t number);  // 0 when none
+    int32_t GetMsgNumberFromId(int32_t conference, int32_t id);      // 0 when none
+    bool vbGetMessageById(int32_t conference, int32_t id, TMsgHeader& header);
+    // The stored text of "wc:\conf(N)\message(ID)" (bytes in the OEM code page).
+    bool vbGetText(std::string_view path, std::string& text);
+    // The first message of the conference with id >= startId whose flagged
+    // fields match text: From (2) / To (4) compare the whole name, trimmed and
+    // upper-cased, with text; Subject (8) is a substring test on the upper-cased
+    // subject. With several field flags any one matching is enough. Empty text,
+    // or no field flag, matches every message. Upper-casing is ASCII only.
+    // Called with startId = previous hit + 1 it streams: a conference listed
+    // this way costs about what one SQL select of the same rows costs.
+    bool vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags, std::string_view text,
+                         TMsgHeader& header);
+    // Stores a new message: fills in Id, MsgSize and, when 0, MsgTime. The text
+    // is stored as given (bytes in the OEM code page).
+    bool vbAddMessage(TMsgHeader& header, std::string_view text);
+    bool vbDeleteMessage(const TMsgHeader& header);      // with its text and attachment
+    bool vbMarkMessageRead(const TMsgHeader& header);    // sets the received flag
+    bool vbIncrementReplyCount(const TMsgHeader& header);
+
+    // --- Pointers and flags -----------------------------------------------
+    int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure
+    bool SetUserLastRead(uint32_t userId, int32_t conference, int32_t id);
+    int32_t GetUserConfFlags(uint32_t userId, int32_t conference);  // 0..3, -1 on failure
+    bool SetUserConfFlags(uint32_t userId, int32_t conference, int32_t flags);
+
+    // --- Users ------------------------------------------------------------
+    bool vbGetUserByName(std::string_view name, TUser& user);  // name compared trimmed, upper-cased
+    bool GetUserByName(std::string_view name, TUser& user) { return vbGetUserByName(name, user); }
+    bool GetUserById(uint32_t id, TUser& user);
+    // Enumeration by key (UserKeyName: by name, UserKeyId: by id); GetNextUser
+    // continues after the record it is given.
+    bool vbGetFirstUser(int32_t key, TUser& user);
+    bool vbGetNextUser(int32_t key, TUser& user);
+    bool GetFirstUser(int32_t key, TUser& user) { return vbGetFirstUser(key, user); }
+    bool GetNextUser(int32_t key, TUser& user) { return vbGetNextUser(key, user); }
+    bool vbUpdateUser(const TUser& user);
+    bool DeleteOtherUser(const TUser& user);  // with its variables, pointers and flags
+    std::string vbGetUserVariable(uint32_t userId, std::string_view section, std::string_view name,
+                                  std::string_view defaultValue);
+    bool SetUserVariable(uint32_t userId, std::string_view section, std::string_view name, std::string_view value);
+    int32_t GetSecurityProfileCount();
+    bool GetSecurityProfileByIndex(int32_t index, TSecurityProfile& profile);
+    int32_t GetAccessProfileCount();
+    bool vbGetAccessProfileName(int32_t index, FixedText<24>& name);
+
+    // --- File store -------------------------------------------------------
+    // Paths are "wc:\..." server paths, compared without regard to case.
+    bool WcExistFile(std::string_view path);
+    bool WcDeleteFile(std::string_view path);
+    int32_t WcCreateFile(std::string_view path, uint32_t access, uint32_t share, uint32_t disposition);
+    bool WcReadFile(int32_t handle, void* buffer, uint32_t size, uint32_t& read);  // read 0: end
+    bool WcWriteFile(int32_t handle, const void* buffer, uint32_t size, uint32_t& written);
+    bool WcCloseHandle(int32_t handle);
+
+    // --- Administration (wcadmin, fixtures) ---------------------------------
+    // Creates a new base at path; fails when the file exists.
+    static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
+                           int32_t codePage, std::string* error = nullptr);
+    int32_t AddConferenceGroup(std::string_view name);  // the new index, -1 on failure
+    bool AddConference(const TConfDesc& desc);          // fails when the number is taken
+    bool UpdateConference(const TConfDesc& desc);
+    bool AddConferenceToGroup(int32_t group, int32_t conference);
+    bool AddSecurityProfile(std::string_view name);
+    bool AddAccessProfile(std::string_view name);
+    // Adds a user (Id filled in); password may be empty.
+    bool AddUser(TUser& user, std::string_view password);
+    bool SetUserPassword(uint32_t userId, std::string_view password);  // stored upper-cased, hashed
+    bool CheckUserPassword(uint32_t userId, std::string_view password);
+    bool SetMakewild(const TMakewild& mw);  // SysopName and BBSName; the code page is fixed at creation
+
+    // Groups many changes into one transaction: much faster for imports, and a
+    // failed import leaves nothing behind. Roll back unless committed.
+    class Batch {
+    public:
+        explicit Batch(Server& server);
+        ~Batch();
+        bool commit();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Server& server_;
+        bool open_ = false;
+    };
+
+    // The SQL store, for benchmarks comparing against raw selects.
+    Store& store() { return *store_; }
+
+private:
+    Server(std::string path, std::unique_ptr<Store> store);
+
+    std::string path_;
+    std::unique_ptr<Store> store_;
+    uint32_t lastError_ = 0;
+    bool loggedIn_ = false;
+
+    struct OpenFile;
+    std::vector<std::unique_ptr<OpenFile>> files_;
+    struct SearchCursor;
+    std::unique_ptr<SearchCursor> cursor_;
+};
+
+std::unique_ptr<Server> WildcatServerConnect(const char* path = nullptr);
+
+// The base WildcatServerConnect opens when given no path: the one set with
+// SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb
+// (~/.local/share when XDG_DATA_HOME is unset).
+std::string DefaultServerPath();
+void SetDefaultServerPath(const std::string& path);
+
+// Server path forms of message texts and attachments.
+std::string MessageTextPath(int32_t conference, int32_t id);    // wc:\conf(C)\message(I)
+std::string AttachmentPath(int32_t conference, int32_t id);     // wc:\conf(C)\message(I)\attach
+
+// File time of the current moment (local wall-clock time, as the server shows it).
+uint64_t FileTimeNow();
+
+}  // namespace wcsrv
