@@ -1,0 +1,63 @@
+// The one door through which every message box, question, input box, file
+// dialog and "open with the system" call passes. Windows call prompts();
+// tests install a scripted implementation that records each box and answers
+// from a queue. Only QtCore here, so non-window code may report through it.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace wren {
+
+enum class PromptIcon { None, Information, Question, Warning, Critical };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+class Prompts {
+public:
+    virtual ~Prompts();
+
+    // A modal message box. title empty: the program's title.
+    virtual PromptAnswer messageBox(const QString& text, const QString& title,
+                                    PromptIcon icon = PromptIcon::Information,
+                                    PromptButtons buttons = PromptButtons::Ok, QWidget* parent = nullptr) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText = {}, QWidget* parent = nullptr) = 0;
+
+    // Common dialogs; an empty result (or nullopt) means cancelled.
+    virtual QString openFileName(const QString& title, const QString& directory, const QString& filter,
+                                 QWidget* parent = nullptr) = 0;
+    virtual QString saveFileName(const QString& title, const QString& suggested, const QString& filter,
+                                 QWidget* parent = nullptr) = 0;
+    virtual QString directory(const QString& title, const QString& start, QWidget* parent = nullptr) = 0;
+    virtual std::optional<QColor> color(const QColor& initial, QWidget* parent = nullptr) = 0;
+    virtual std::optional<QFont> font(const QFont& initial, QWidget* parent = nullptr) = 0;
+
+    // Opens a URL or a local file with the system's handler.
+    virtual bool shellOpen(const QString& urlOrPath) = 0;
+};
+
+// The program-wide prompts; a message-box implementation unless replaced.
+Prompts& prompts();
+// Replaces the program-wide prompts (tests); nullptr restores the default.
+void setPrompts(Prompts* replacement);
+
+// Shorthand for the common case: an information box with OK.
+inline void InfoBox(const QString& text, const QString& title, QWidget* parent = nullptr)
+{
+    prompts().messageBox(text, title, PromptIcon::Information, PromptButtons::Ok, parent);
+}
+// A question with Yes and No and the question icon; true for Yes.
+inline bool AskYesNo(const QString& text, const QString& title, QWidget* parent = nullptr)
+{
+    return prompts().messageBox(text, title, PromptIcon::Question, PromptButtons::YesNo, parent) ==
+           PromptAnswer::Yes;
+}
+
+}  // namespace wren
