@@ -13,6 +13,8 @@ namespace wren {
 // holds none, with leading and trailing blanks (spaces only) removed.
 QString TrimAtNul(const QString& text);
 QByteArray TrimAtNul(QByteArrayView bytes);
+// A QByteArray converts to both of the above; this picks the byte form.
+inline QByteArray TrimAtNul(const QByteArray& bytes) { return TrimAtNul(QByteArrayView(bytes)); }
 
 // Fixed-width fields of local record files: single-byte text, blank-padded.
 QByteArray ReadFixedField(QByteArrayView record, int offset, int width);   // raw width bytes

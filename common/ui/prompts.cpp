@@ -1,0 +1,73 @@
+#include "common/ui/prompts.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+// Defined by wren_ui when a program links it; absent otherwise.
+extern "C" __attribute__((weak)) wren::Prompts* wren_widget_prompts_instance();
+
+namespace wren {
+
+namespace {
+
+// For programs without windows (tools, tests that link no widgets): nothing
+// interactive, every box goes to stderr and gets the answer that changes
+// nothing: Ok for a plain box, Cancel where it is offered, else No.
+class NonInteractivePrompts final : public Prompts {
+public:
+    PromptAnswer messageBox(const QString& text, const QString& title, PromptIcon, PromptButtons buttons,
+                            QWidget*) override
+    {
+        const QString shownTitle = title.isEmpty() ? QCoreApplication::applicationName() : title;
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(shownTitle), qUtf8Printable(text));
+        switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+            return PromptAnswer::Cancel;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        }
+        return PromptAnswer::Cancel;
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString&, QWidget*) override
+    {
+        std::fprintf(stderr, "%s: %s (no input possible)\n", qUtf8Printable(title), qUtf8Printable(prompt));
+        return std::nullopt;
+    }
+    QString openFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
+    QString directory(const QString&, const QString&, QWidget*) override { return {}; }
+    std::optional<QColor> color(const QColor&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> font(const QFont&, QWidget*) override { return std::nullopt; }
+    bool shellOpen(const QString&) override { return false; }
+};
+
+Prompts* g_replacement = nullptr;
+
+Prompts& DefaultPrompts()
+{
+    if (wren_widget_prompts_instance)
+        if (Prompts* widgets = wren_widget_prompts_instance())
+            return *widgets;
+    static NonInteractivePrompts fallback;
+    return fallback;
+}
+
+}  // namespace
+
+Prompts::~Prompts() = default;
+
+Prompts& prompts()
+{
+    return g_replacement ? *g_replacement : DefaultPrompts();
+}
+
+void setPrompts(Prompts* replacement)
+{
+    g_replacement = replacement;
+}
+
+}  // namespace wren
