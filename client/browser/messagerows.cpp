@@ -1,0 +1,197 @@
+#include "client/browser/messagerows.h"
+
+#include "common/text/textutil.h"
+#include "common/ui/prompts.h"
+
+namespace wren {
+namespace {
+
+void appendTwoDigits(QString& out, int value)
+{
+    out += QChar(u'0' + (value / 10) % 10);
+    out += QChar(u'0' + value % 10);
+}
+
+}  // namespace
+
+QString NumberText(int number)
+{
+    return QLatin1Char(' ') + QString::number(number);
+}
+
+QString DateTimeText(uint64_t fileTime)
+{
+    const QDateTime dt = FileTimeToDateTime(fileTime);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    out.reserve(14);
+    appendTwoDigits(out, d.month());
+    out += u'/';
+    appendTwoDigits(out, d.day());
+    out += u'/';
+    appendTwoDigits(out, d.year() % 100);
+    out += u' ';
+    appendTwoDigits(out, t.hour());
+    out += u':';
+    appendTwoDigits(out, t.minute());
+    return out;
+}
+
+QString SortDateText(uint64_t fileTime)
+{
+    const QDateTime dt = FileTimeToDateTime(fileTime);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out = QString::number(d.year()).rightJustified(4, u'0');
+    out.reserve(19);
+    out += u'/';
+    appendTwoDigits(out, d.month());
+    out += u'/';
+    appendTwoDigits(out, d.day());
+    out += u' ';
+    appendTwoDigits(out, t.hour());
+    out += u':';
+    appendTwoDigits(out, t.minute());
+    out += u':';
+    appendTwoDigits(out, t.second());
+    return out;
+}
+
+QString SizeText(qint64 size)
+{
+    if (size == 0)
+        return {};
+    const QString digits = QString::number(size < 0 ? -size : size);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3 + 1);
+    if (size < 0)
+        out += u'-';
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf)
+{
+    if (hasAttachment)
+        return received ? 7 : 8;
+    if (sentConf != 0 && conference == sentConf)
+        return 6;
+    if (killConf != 0 && conference == killConf)
+        return 5;
+    return received ? 3 : 4;
+}
+
+int ScanPicture(bool hasAttachment, bool received)
+{
+    if (hasAttachment)
+        return received ? 7 : 8;
+    return received ? 3 : 1;
+}
+
+QString ServerUpperName(const QString& name)
+{
+    QString out = name.trimmed();
+    for (QChar& c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return out;
+}
+
+bool IsMyName(const QString& name, const QString& myName)
+{
+    return name.trimmed().compare(myName.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+SearchParams ListSearchParams(const ListFilters& filters, const QString& myName)
+{
+    SearchParams p;
+    p.flags = wcsrv::MsgSearchBase;
+    if (filters.usersOnly == 0) {
+        if (filters.toMe == CheckBoxChecked) {
+            p.flags += wcsrv::MsgSearchTo;
+            p.name = ServerUpperName(myName);
+        }
+        if (filters.fromMe == CheckBoxChecked) {
+            p.flags += wcsrv::MsgSearchFrom;
+            p.name = ServerUpperName(myName);
+        }
+    }
+    if (p.flags == wcsrv::MsgSearchBase)
+        p.flags = wcsrv::MsgSearchBase + wcsrv::MsgSearchTo;
+    return p;
+}
+
+CodePages ServerCodePages(wcsrv::Server& server)
+{
+    const int oem = server.GetServerCodePage();
+    return oem > 0 ? CodePages::forOem(oem) : CodePages{};
+}
+
+bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pages, wcsrv::TUser& user)
+{
+    const QByteArray oem = AnsiToOemText(name.trimmed(), pages);
+    return server.vbGetUserByName(std::string_view(oem.constData(), std::size_t(oem.size())), user);
+}
+
+MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const CodePages& pages)
+{
+    MessageRow row;
+    row.number = server.GetMsgNumberFromId(header.Conference, header.Id);
+    row.conference = header.Conference;
+    row.id = header.Id;
+    row.msgTime = header.MsgTime;
+    row.size = header.MsgSize;
+    row.received = header.Received != 0;
+    row.hasAttachment = !header.AttachedFile.empty();
+    row.to = FieldText(header.To.Name, pages);
+    row.from = FieldText(header.From.Name, pages);
+    row.subject = FieldText(header.Subject, pages);
+    return row;
+}
+
+bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFilters& filters,
+                            const MainState& state, const QDate& today, std::vector<MessageRow>& rows)
+{
+    const CodePages pages = ServerCodePages(server);
+    const SearchParams search = ListSearchParams(filters, state.MyName);
+    const QByteArray searchName = AnsiToOemText(search.name, pages);
+    const bool usersOnly = filters.usersOnly != 0;
+    const bool todayOnly = filters.todayOnly != 0;
+    const QString me = state.MyName.trimmed();
+
+    int32_t startId = 0;
+    if (filters.newMail == CheckBoxChecked) {
+        wcsrv::TUser user;
+        if (LookUpUser(server, me, pages, user))
+            startId = server.GetUserLastRead(user.Id, conference);
+        else
+            InfoBox(QStringLiteral("Error getting last read pointers"), QStringLiteral("Last Read Error"));
+    }
+
+    // clear() keeps the capacity, so reloading a large conference into the
+    // same vector does not grow it again.
+    rows.clear();
+
+    const std::string_view name(searchName.constData(), std::size_t(searchName.size()));
+    wcsrv::TMsgHeader header;
+    while (server.vbMessageSearch(conference, startId, search.flags, name, header)) {
+        startId = header.Id + 1;
+        if (todayOnly && FileTimeToDateTime(header.MsgTime).date() != today)
+            continue;
+        MessageRow row = RowFromHeader(server, header, pages);
+        if (usersOnly && (IsMyName(row.to, me) || IsMyName(row.from, me)))
+            continue;
+        row.picture = int8_t(ConferencePicture(row.hasAttachment, row.received, conference,
+                                               state.Settings.SentConfNumber, state.Settings.KillConfNumber));
+        rows.push_back(std::move(row));
+    }
+    return !rows.empty();
+}
+
+}  // namespace wren

@@ -1,0 +1,107 @@
+// The rows of the message list: a light record per message, the text forms of
+// the columns, the item pictures, and the load of one conference through the
+// server's message search with the filter boxes applied.
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "client/browser/mainstate.h"
+#include "common/server/servertext.h"
+#include "wcsrv/wcsrv.h"
+
+namespace wren {
+
+// One message of the list. The column texts are made from it on demand.
+struct MessageRow {
+    int32_t number = 0;      // message number in its conference ("Msg #")
+    int32_t conference = 0;  // "C "
+    int32_t id = 0;          // message id, unique in the base
+    uint64_t msgTime = 0;    // file time ("Date/Time", "Sort Date")
+    int32_t size = 0;        // "Size"
+    bool received = false;
+    bool hasAttachment = false;
+    int8_t picture = 0;  // list picture index
+    QString to;          // trimmed, in the windows' text
+    QString from;
+    QString subject;
+};
+
+// Column text forms.
+QString NumberText(int number);            // " 123": one leading blank
+QString DateTimeText(uint64_t fileTime);   // "03/07/98 14:05"
+QString SizeText(qint64 size);             // "1,234,567"; 0 gives ""
+QString SortDateText(uint64_t fileTime);   // "1998/03/07 14:05:09"
+
+// List pictures of a conference load: 8 attachment unread, 7 attachment read,
+// 6 in the sent-mail conference, 5 in the deleted-mail conference, 3 read,
+// 4 unread. A conference number of 0 for sent or deleted mail means none.
+int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf);
+// List pictures of a new-mail scan: 1 unread, 3 read, 8 attachment unread,
+// 7 attachment read.
+int ScanPicture(bool hasAttachment, bool received);
+
+// Values of the filter check boxes as the boxes give them: 0 unchecked, -1
+// checked. "To me", "From me" and "New Mail" act only on -1; "Users Only" and
+// "Today Only" on any non-zero value.
+inline constexpr int CheckBoxChecked = -1;
+struct ListFilters {
+    int toMe = 0;
+    int fromMe = 0;
+    int newMail = 0;
+    int usersOnly = 0;
+    int todayOnly = 0;
+};
+
+// Flags and name of the message search for a conference load: 5 with an empty
+// name when neither "To me" nor "From me" is checked, 5 with the name for
+// "To me", 3 for "From me", 7 for both; "Users Only" ignores both boxes.
+struct SearchParams {
+    uint32_t flags = 0;
+    QString name;  // upper-cased, trimmed MyName, or empty
+};
+SearchParams ListSearchParams(const ListFilters& filters, const QString& myName);
+
+// The name as the server compares names: trimmed, upper-cased. Only ASCII
+// letters are upper-cased, as the server's search does, so a name with
+// accented letters still matches its stored form.
+QString ServerUpperName(const QString& name);
+// Whether a header name is MyName (both trimmed, compared upper-cased).
+bool IsMyName(const QString& name, const QString& myName);
+
+// A fixed-width record field as text: up to the first NUL, blanks trimmed,
+// converted from the base's OEM code page.
+template <std::size_t N>
+QString FieldText(const wcsrv::FixedText<N>& field, const CodePages& pages)
+{
+    std::string_view v = field.raw();
+    v = v.substr(0, std::min(v.find('\0'), v.size()));
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return OemToAnsiText(QByteArrayView(v.data(), qsizetype(v.size())), pages);
+}
+
+// The code pages of the base the server has open.
+CodePages ServerCodePages(wcsrv::Server& server);
+
+// Looks up the user record of a name (MyName) as the server stores names.
+bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pages, wcsrv::TUser& user);
+
+// A row for a message header; the number is looked up on the server.
+MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const CodePages& pages);
+
+// Loads the messages of one conference that pass the filters into rows (which
+// is cleared first). "New Mail" starts the search at the user's last-read id;
+// when MyName has no user record it shows "Error getting last read pointers"
+// and lists from the start. "Today Only" keeps messages whose date is today.
+// Returns whether any message was listed. The caller then shows the "Last
+// read" label (ShowLastRead) and the count.
+bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFilters& filters,
+                            const MainState& state, const QDate& today, std::vector<MessageRow>& rows);
+
+}  // namespace wren
