@@ -1,0 +1,103 @@
+#include "client/startup/commandline.h"
+
+namespace wren {
+
+namespace {
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+// Returns false (and sets the error) when the value is missing.
+bool TakeValue(const QStringList& arguments, qsizetype& i, const QString& name, const QString& inlineValue,
+               bool hasInline, QString& target, QString& error)
+{
+    if (hasInline) {
+        target = inlineValue;
+    } else if (i + 1 < arguments.size()) {
+        target = arguments.at(++i);
+    } else {
+        target.clear();
+    }
+    if (target.isEmpty()) {
+        error = QStringLiteral("Option %1 needs a value.").arg(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StartupOptions ParseCommandLine(const QStringList& arguments)
+{
+    StartupOptions options;
+    QStringList classic;
+    bool optionsEnded = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
+            classic.append(arg);
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? arg : arg.left(eq);
+        const QString inlineValue = eq < 0 ? QString() : arg.mid(eq + 1);
+        if (name == QLatin1String("--server")) {
+            if (!TakeValue(arguments, i, name, inlineValue, eq >= 0, options.ServerPath, options.Error))
+                return options;
+        } else if (name == QLatin1String("--home")) {
+            if (!TakeValue(arguments, i, name, inlineValue, eq >= 0, options.HomeDir, options.Error))
+                return options;
+        } else if (arg == QLatin1String("--help")) {
+            options.ShowHelp = true;
+        } else if (arg == QLatin1String("--version")) {
+            options.ShowVersion = true;
+        } else {
+            options.Error = QStringLiteral("Unknown option %1.").arg(arg);
+            return options;
+        }
+    }
+
+    options.CommandLine = classic.join(QLatin1Char(' ')).toUpper();
+    const QString& line = options.CommandLine;
+    if (line.trimmed().isEmpty())
+        return options;
+
+    options.PersonalOnlyMode = line.contains(QLatin1String("/N"));
+    options.ConfiguredOnlyMode = line.contains(QLatin1String("/O"));
+    static const QLatin1String kMailto("MAILTO:");
+    const qsizetype p = line.indexOf(kMailto);
+    if (p >= 0) {
+        options.MailtoMode = true;
+        const qsizetype start = p + kMailto.size();
+        const qsizetype blank = line.indexOf(QLatin1Char(' '), start);
+        options.MailtoAddress = blank < 0 ? line.mid(start) : line.mid(start, blank - start);
+    }
+    return options;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: wrenmsg [options] [/N] [/O] [mailto:ADDRESS]\n"
+        "\n"
+        "  /N               start in the personal view with the new-mail inbox open\n"
+        "  /O               start with only the configured conferences listed\n"
+        "  mailto:ADDRESS   open only a new message to ADDRESS\n"
+        "\n"
+        "Options:\n"
+        "  --server PATH    open the message base at PATH instead of the default\n"
+        "                   (else $WCSRV_SERVER, else the library's default base)\n"
+        "  --home DIR       keep the program folder (folders, address book, work\n"
+        "                   files, tag lines) in DIR (else $WRENMSG_HOME, else\n"
+        "                   $XDG_DATA_HOME/WrenMSG)\n"
+        "  --help           show this text and end\n"
+        "  --version        show the program's version and end\n"
+        "\n"
+        "The settings file is $XDG_CONFIG_HOME/Vantrix/WrenMSG.conf unless\n"
+        "$WRENMSG_SETTINGS names another.\n");
+}
+
+}  // namespace wren

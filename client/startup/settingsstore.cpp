@@ -1,0 +1,213 @@
+#include "client/startup/settingsstore.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QWidget>
+
+namespace wren {
+
+namespace {
+
+// The QSettings group a key path maps to; nullopt-like false when the path is
+// unusable (empty).
+bool GroupForKey(const QString& keyPath, QString& group)
+{
+    QString path = keyPath;
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (path.startsWith(QLatin1Char('\\')))
+        path.remove(0, 1);
+    while (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    if (path.isEmpty())
+        return false;
+
+    // Registry key paths are case-insensitive.
+    const QString own = QString::fromLatin1(kSettingsKey);
+    if (path.compare(own, Qt::CaseInsensitive) == 0) {
+        group.clear();
+    } else if (path.startsWith(own + QLatin1Char('\\'), Qt::CaseInsensitive)) {
+        group = path.mid(own.size() + 1);
+    } else {
+        group = path;
+    }
+    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return true;
+}
+
+bool UsableValueName(const QString& valueName)
+{
+    // QSettings reads both separators as group separators.
+    return !valueName.isEmpty() && !valueName.contains(QLatin1Char('/')) && !valueName.contains(QLatin1Char('\\'));
+}
+
+QString QualifiedName(const QString& group, const QString& valueName)
+{
+    return group.isEmpty() ? valueName : group + QLatin1Char('/') + valueName;
+}
+
+// Whether the file can be written (or created), checked before a write so
+// that a read-only store is left alone.
+bool CanWriteFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    // Walk up to the first folder that exists: it must be a writable folder.
+    QFileInfo dir(info.absolutePath());
+    while (!dir.exists()) {
+        const QString parent = dir.absolutePath();
+        if (parent == dir.absoluteFilePath())
+            return false;
+        dir = QFileInfo(parent);
+    }
+    return dir.isDir() && dir.isWritable();
+}
+
+// The busy pointer: how many ShowBusy calls are outstanding, whether we put
+// an override cursor up, and a count of ShowIdle calls so a BusyCursor can
+// tell that its pointer was already restored.
+int busyDepth = 0;
+bool cursorPushed = false;
+unsigned idleGeneration = 0;
+
+bool HaveGuiApp()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void RestoreIfPushed()
+{
+    if (cursorPushed && HaveGuiApp())
+        QGuiApplication::restoreOverrideCursor();
+    cursorPushed = false;
+}
+
+}  // namespace
+
+QString SettingsFilePath()
+{
+    const QString overridePath = qEnvironmentVariable("WRENMSG_SETTINGS");
+    if (!overridePath.isEmpty())
+        return overridePath;
+    // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when unset.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("Vantrix/WrenMSG.conf"));
+}
+
+QString ReadSetting(int hive, const QString& keyPath, const QString& valueName)
+{
+    // Hive 0 (the mailto handler) is kept by the preferences' own code.
+    if (hive != kSettingsHive)
+        return {};
+    QString group;
+    if (!GroupForKey(keyPath, group) || !UsableValueName(valueName))
+        return {};
+    const QSettings settings(SettingsFilePath(), QSettings::IniFormat);
+    const QVariant value = settings.value(QualifiedName(group, valueName));
+    // A hand-edited file may hold "a, b", which the INI reader turns into a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+bool WriteSetting(int hive, const QString& keyPath, const QString& valueName, const QString& text)
+{
+    if (hive != kSettingsHive)
+        return false;
+    QString group;
+    if (!GroupForKey(keyPath, group) || !UsableValueName(valueName))
+        return false;
+    const QString path = SettingsFilePath();
+    if (!CanWriteFile(path))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    const QString name = QualifiedName(group, valueName);
+    const bool hadValue = settings.contains(name);
+    const QVariant oldValue = settings.value(name);
+    settings.setValue(name, text);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    // QSettings keeps a change it could not save in a cache shared by the
+    // whole process; put the old value back so later reads do not see it.
+    if (hadValue)
+        settings.setValue(name, oldValue);
+    else
+        settings.remove(name);
+    return false;
+}
+
+bool CreateSettingsKey(int hive, const QString& keyPath)
+{
+    if (hive != kSettingsHive)
+        return false;
+    QString group;
+    if (!GroupForKey(keyPath, group))
+        return false;
+    const QString path = SettingsFilePath();
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.isFile();
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void CentreForm(QWidget* form)
+{
+    if (!form)
+        return;
+    QScreen* screen = form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void ShowBusy()
+{
+    ++busyDepth;
+    if (!cursorPushed && HaveGuiApp()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        cursorPushed = true;
+    }
+}
+
+void ShowIdle()
+{
+    busyDepth = 0;
+    ++idleGeneration;
+    RestoreIfPushed();
+}
+
+bool IsBusy()
+{
+    return busyDepth > 0;
+}
+
+BusyCursor::BusyCursor()
+{
+    ShowBusy();
+    generation_ = idleGeneration;
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (generation_ != idleGeneration || busyDepth == 0)
+        return;
+    if (--busyDepth == 0)
+        RestoreIfPushed();
+}
+
+}  // namespace wren
