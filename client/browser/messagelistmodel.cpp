@@ -1,0 +1,166 @@
+#include "client/browser/messagelistmodel.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <numeric>
+
+#include "client/browser/pictures.h"
+
+namespace wren {
+
+MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int MessageListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString MessageListModel::cellText(const MessageRow& row, int column)
+{
+    switch (column) {
+    case ColNumber:
+        return NumberText(row.number);
+    case ColConf:
+        return QString::number(row.conference);
+    case ColDateTime:
+        return DateTimeText(row.msgTime);
+    case ColSize:
+        return SizeText(row.size);
+    case ColTo:
+        return row.to;
+    case ColFrom:
+        return row.from;
+    case ColSubject:
+        return row.subject;
+    case ColSortDate:
+        return SortDateText(row.msgTime);
+    }
+    return {};
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const MessageRow& r = rows_[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(r, index.column());
+    case Qt::DecorationRole:
+        if (index.column() == ColNumber)
+            return ListPicture(r.picture);
+        return {};
+    case Qt::AccessibleTextRole:
+        if (index.column() == ColNumber)
+            return QStringLiteral("%1%2").arg(NumberText(r.number),
+                                             r.received ? tr(", read") : tr(", unread")) +
+                   (r.hasAttachment ? tr(", attachment") : QString());
+        return cellText(r, index.column());
+    case Qt::TextAlignmentRole:
+        if (index.column() == ColSize)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    return {};
+}
+
+QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const headers[ColumnCount] = {"Msg #", "C ", "Date/Time", "Size",
+                                                     "To",    "From", "Subject", "Sort Date"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(headers[section]) : QVariant();
+}
+
+void MessageListModel::setRows(std::vector<MessageRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    applySort();
+    endResetModel();
+}
+
+void MessageListModel::clear()
+{
+    setRows({});
+}
+
+void MessageListModel::setPicture(int r, int picture)
+{
+    if (r < 0 || r >= int(rows_.size()))
+        return;
+    rows_[std::size_t(r)].picture = int8_t(picture);
+    emit dataChanged(index(r, ColNumber), index(r, ColNumber), {Qt::DecorationRole});
+}
+
+void MessageListModel::removeRowsAt(std::vector<int> rowsToRemove)
+{
+    std::sort(rowsToRemove.begin(), rowsToRemove.end(), std::greater<>());
+    rowsToRemove.erase(std::unique(rowsToRemove.begin(), rowsToRemove.end()), rowsToRemove.end());
+    for (int r : rowsToRemove) {
+        if (r < 0 || r >= int(rows_.size()))
+            continue;
+        beginRemoveRows({}, r, r);
+        rows_.erase(rows_.begin() + r);
+        endRemoveRows();
+    }
+}
+
+int MessageListModel::findItem(const QString& itemText, int conference) const
+{
+    bool ok = false;
+    const int number = itemText.trimmed().toInt(&ok);
+    if (!ok)
+        return -1;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].number == number && (conference < 0 || rows_[i].conference == conference))
+            return int(i);
+    return -1;
+}
+
+void MessageListModel::toggleSort(int column)
+{
+    order_ = order_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sort(column, order_);
+}
+
+void MessageListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    sortColumn_ = column == ColDateTime ? ColSortDate : column;
+    order_ = order;
+    applySort();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void MessageListModel::applySort()
+{
+    if (sortColumn_ < 0 || rows_.size() < 2)
+        return;
+    // Sort by the cells' texts, as the list shows them: numbers compare as text.
+    std::vector<QString> keys(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        keys[i] = cellText(rows_[i], sortColumn_);
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    const bool ascending = order_ == Qt::AscendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = QString::compare(keys[a], keys[b], Qt::CaseInsensitive);
+        return ascending ? c < 0 : c > 0;
+    });
+    std::vector<MessageRow> sortedRows;
+    sortedRows.reserve(rows_.size());
+    for (std::size_t i : order)
+        sortedRows.push_back(std::move(rows_[i]));
+    rows_ = std::move(sortedRows);
+}
+
+}  // namespace wren

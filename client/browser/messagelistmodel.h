@@ -1,0 +1,56 @@
+// The message list (ListView1): a table model over light rows with the eight
+// columns "Msg #", "C ", "Date/Time", "Size", "To", "From", "Subject",
+// "Sort Date". Column texts are made on demand, so a conference of 100,000
+// messages costs one small row each.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "client/browser/messagerows.h"
+
+namespace wren {
+
+class MessageListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColNumber, ColConf, ColDateTime, ColSize, ColTo, ColFrom, ColSubject, ColSortDate, ColumnCount };
+
+    explicit MessageListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Replaces every row (the list is cleared first), keeping the sort in force.
+    void setRows(std::vector<MessageRow> rows);
+    void clear();
+    const std::vector<MessageRow>& rows() const { return rows_; }
+    const MessageRow& row(int r) const { return rows_[std::size_t(r)]; }
+    void setPicture(int r, int picture);
+    void removeRowsAt(std::vector<int> rowsToRemove);
+
+    // The text of a cell as the list shows it.
+    static QString cellText(const MessageRow& row, int column);
+    // Row of the first item whose text ("Msg #") is itemText in conference conf; -1 when none.
+    int findItem(const QString& itemText, int conference = -1) const;
+
+    // Sorting by text: a click on a column header inverts the one order of the
+    // list and sorts by that column; "Date/Time" sorts by "Sort Date". The sort
+    // stays in force for later loads.
+    void toggleSort(int column);
+    void sort(int column, Qt::SortOrder order) override;
+    bool sorted() const { return sortColumn_ >= 0; }
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return order_; }
+
+private:
+    void applySort();
+
+    std::vector<MessageRow> rows_;
+    int sortColumn_ = -1;
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+};
+
+}  // namespace wren

@@ -1,0 +1,860 @@
+// The main window's construction: toolbar, menus, filter bar, panes, status
+// bar; its load (configuration, settings, groups, first view); the view
+// toggles; and its shutdown.
+#include "client/browser/wrenmessage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "client/browser/messagelistmodel.h"
+#include "client/browser/pictures.h"
+#include "client/startup/appdirs.h"
+#include "client/startup/settingsstore.h"
+#include "client/startup/splashwindow.h"
+#include "client/startup/version.h"
+#include "common/ui/prompts.h"
+
+namespace wren {
+namespace {
+
+struct ToolDef {
+    const char* key;
+    const char* caption;
+    const char* tooltip;
+    const char* category;
+};
+
+// The tools of "Band1", in band order.
+const ToolDef kTools[WrenMessage::ToolCount] = {
+    {"ABNew", "New", "Add a new message (CTRL-INS)", "Messages"},
+    {"ABPrev", "Prev", "Previous Message (F11)", "Messages"},
+    {"ABNext", "Next", "Next Message (F12)", "Messages"},
+    {"ABKill", "Kill", "Kill this message (Del)", "Messages"},
+    {"ABEdit", "Edit", "Edit this message (CTRL-E)", "Messages"},
+    {"ABReply", "Reply", "Reply to this message (CTRL-R)", "Messages"},
+    {"ABForward", "Forward", "Forward this message (CTRL-F)", "Messages"},
+    {"ABRefresh", "Refresh", "Refresh the message list (F5)", "Messages"},
+    {"ABInbox", "Inbox", "Open your inbox", "Messages"},
+    {"ABSearch", "Search", "Search for messages", "Messages"},
+    {"ABSelected", "Selected", "View your selected conferences", "Messages"},
+    {"ABKilla", "Kill", "Kill this attachment", "Attachments"},
+    {"ABDownload", "Download", "Download this attachment", "Attachments"},
+    {"ABAddress", "Address book", "Open address book", "Tools"},
+    {"ABTodays", " Todays Messages", "View todays messages", "Tools"},
+    {"ABPFolder", " Personal Folder", "Add a new personal folder", "Tools"},
+    {"ABOptions", "Options", "View WrenMSG options", "Tools"},
+    {"ABExit", "Exit", "Exit WrenMSG (F9)", "Tools"},
+};
+
+// Tools and menu items whose commands come with later work: present, disabled.
+const char* const kUnavailable[] = {
+    "ABNew", "ABKill", "ABEdit", "ABReply", "ABForward", "ABSearch", "ABKilla", "ABDownload", "ABAddress",
+    "ABPFolder", "ABOptions",
+    "mnuMSGNew", "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGPrint", "mnuMSGSave",
+    "mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGUserInfo", "mnu_Address", "mnuToolsPack",
+    "mnuToolsAddPF", "mnuToolsURLList", "mnu_Prefs", "mnuHelpContents", "mnuHelpAbout", "mnuHelpWhatsNew",
+    "mnuPFDelete", "mnuPFProperties", "mnu_OpenAttach", "mnu_SaveAttach",
+};
+
+QWidget* fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent)
+    : QMainWindow(parent), server_(server), startup_(startup)
+{
+    setObjectName(QStringLiteral("WrenMessage"));
+    setWindowIcon(ProgramIcon());
+    setWindowTitle(MainWindowCaption(false));
+    resize(900, 620);
+    for (const char* key : kUnavailable)
+        unavailable_.insert(QString::fromLatin1(key));
+    const VersionNumber v = ProgramVersion();
+    version_ = {v.Major, v.Minor, v.Revision};
+    pages_ = CodePages::forOem(server_.GetServerCodePage());
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildPanes();
+
+    auto* bar = statusBar();
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[i] = new QLabel(this);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        bar->addWidget(statusPanels_[i], i == 2 ? 1 : 0);
+    }
+    statusPanels_[2]->setAccessibleName(QStringLiteral("Message count"));
+}
+
+WrenMessage::~WrenMessage() = default;
+
+QAction* WrenMessage::addMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                                  const QKeySequence& shortcut, void (WrenMessage::*slot)())
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (slot)
+        connect(a, &QAction::triggered, this, slot);
+    menu->addAction(a);
+    menuItems_.insert(name, a);
+    if (unavailable_.contains(name))
+        a->setEnabled(false);
+    return a;
+}
+
+void WrenMessage::buildActions()
+{
+    tools_.resize(ToolCount);
+    for (int i = 0; i < ToolCount; ++i) {
+        auto* a = new QAction(QString::fromLatin1(kTools[i].caption), this);
+        a->setObjectName(QString::fromLatin1(kTools[i].key));
+        a->setToolTip(QString::fromLatin1(kTools[i].tooltip));
+        a->setStatusTip(QString::fromLatin1(kTools[i].tooltip));
+        a->setProperty("category", QString::fromLatin1(kTools[i].category));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { runMainTool(i); });
+        tools_[i] = a;
+        if (unavailable_.contains(a->objectName()))
+            a->setEnabled(false);
+    }
+}
+
+void WrenMessage::buildMenus()
+{
+    QMenuBar* mb = menuBar();
+    QMenu* file = mb->addMenu(QStringLiteral("&File"));
+    addMenuItem(file, QStringLiteral("mnu_Exit"), QStringLiteral("Exit WrenMessage"), QKeySequence(Qt::Key_F9),
+                nullptr);
+    connect(menuItems_.value(QStringLiteral("mnu_Exit")), &QAction::triggered, this, &QWidget::close);
+    QAction* viewPab = addMenuItem(file, QStringLiteral("mnuFileViewPAB"), QStringLiteral("View Address Book"), {},
+                                   nullptr);
+    viewPab->setVisible(false);
+    viewPab->setEnabled(false);
+
+    QMenu* view = mb->addMenu(QStringLiteral("&View"));
+    viewToFrom_ = addMenuItem(view, QStringLiteral("mnuViewToFrom"), QStringLiteral("To/From Bar"), {}, nullptr);
+    viewToolBar_ = addMenuItem(view, QStringLiteral("mnuViewToolBar"), QStringLiteral("ToolBar"), {}, nullptr);
+    viewPreview_ = addMenuItem(view, QStringLiteral("mnuViewPreview"), QStringLiteral("Preview Pane"), {}, nullptr);
+    for (QAction* a : {viewToFrom_, viewToolBar_, viewPreview_}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    // The check mark is inverted by the toggles themselves, as the menu item's click does.
+    connect(viewToFrom_, &QAction::triggered, this, [this] { viewToFrom_->setChecked(!viewToFrom_->isChecked()); toggleToFromBar(); });
+    connect(viewToolBar_, &QAction::triggered, this, [this] { viewToolBar_->setChecked(!viewToolBar_->isChecked()); toggleToolBar(); });
+    connect(viewPreview_, &QAction::triggered, this, [this] { viewPreview_->setChecked(!viewPreview_->isChecked()); togglePreviewPane(); });
+
+    QMenu* tools = mb->addMenu(QStringLiteral("&Tools"));
+    addMenuItem(tools, QStringLiteral("mnu_Address"), QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
+    for (const auto& [name, caption] : {std::pair{"mnuToolsCheckMail", "Check for New Mail"},
+                                        std::pair{"mnuToolsUpdateDelay", "Message Update Delay"}}) {
+        QAction* a = addMenuItem(tools, QString::fromLatin1(name), QString::fromLatin1(caption), {}, nullptr);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    QAction* todays = addMenuItem(tools, QStringLiteral("mnuToolsTodays"), QStringLiteral("Todays Messages only"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
+    todays->setVisible(false);
+    connect(todays, &QAction::triggered, this, [this] {
+        state_.CurrentConf.clear();
+        nodeClick(selectedNode());
+    });
+    addMenuItem(tools, QStringLiteral("mnuToolsPack"), QStringLiteral("Pack Personal Folders"), {}, nullptr);
+    addMenuItem(tools, QStringLiteral("mnuToolsAddPF"), QStringLiteral("Add Personal Folder"), {}, nullptr);
+    addMenuItem(tools, QStringLiteral("mnuToolsURLList"), QStringLiteral("Open URL List"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
+    addMenuItem(tools, QStringLiteral("mnu_Prefs"), QStringLiteral("Change Options"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+
+    messageMenu_ = mb->addMenu(QStringLiteral("&Message"));
+    QMenu* m = messageMenu_;
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        int tool;
+    } twins[] = {
+        {"mnuMSGNew", "New", QKeySequence(Qt::CTRL | Qt::Key_Insert), ABNew},
+        {"mnuMSGPrev", "Previous", QKeySequence(Qt::Key_F11), ABPrev},
+        {"mnuMSGNext", "Next", QKeySequence(Qt::Key_F12), ABNext},
+    };
+    for (const auto& t : twins) {
+        QAction* a = addMenuItem(m, QString::fromLatin1(t.name), QString::fromLatin1(t.caption), t.key, nullptr);
+        const int tool = t.tool;
+        connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
+    }
+    prevNextSeparator_ = m->addSeparator();
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        int tool;
+    } twins2[] = {
+        {"mnuMSGKill", "Kill", QKeySequence(Qt::Key_Delete), ABKill},
+        {"mnuMSGEdit", "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), ABEdit},
+        {"mnuMSGReply", "Reply", QKeySequence(Qt::CTRL | Qt::Key_R), ABReply},
+        {"mnuMSGForward", "Forward", QKeySequence(Qt::CTRL | Qt::Key_F), ABForward},
+    };
+    for (const auto& t : twins2) {
+        QAction* a = addMenuItem(m, QString::fromLatin1(t.name), QString::fromLatin1(t.caption), t.key, nullptr);
+        const int tool = t.tool;
+        connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
+    }
+    addMenuItem(m, QStringLiteral("mnuMSGPrint"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
+    QAction* refresh = addMenuItem(m, QStringLiteral("mnuMSGRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), nullptr);
+    connect(refresh, &QAction::triggered, this, [this] { runMainTool(ABRefresh); });
+    m->addSeparator();
+    addMenuItem(m, QStringLiteral("mnu_LoadConf"), QStringLiteral("Reload Conf"), QKeySequence(Qt::Key_F2), &WrenMessage::reloadTree);
+    addMenuItem(m, QStringLiteral("mnu_LoadMSG"), QStringLiteral("Reload MSG"), QKeySequence(Qt::Key_F3), &WrenMessage::reloadMessages);
+    const struct {
+        const char* name;
+        const char* caption;
+        bool personal, configured;
+    } hiddenReloads[] = {
+        {"mnu_LoadPersonal", "Reload Personal", true, false},
+        {"mnu_LoadWINSPersonal", "Reload WINS/Personal", false, false},
+        {"mnu_LoadConfigured", "Reload Only Configured", false, true},
+    };
+    for (const auto& h : hiddenReloads) {
+        QAction* a = addMenuItem(m, QString::fromLatin1(h.name), QString::fromLatin1(h.caption), {}, nullptr);
+        a->setVisible(false);
+        const bool personal = h.personal, configured = h.configured;
+        connect(a, &QAction::triggered, this, [this, personal, configured] {
+            state_.PersonalOnlyMode = personal;
+            state_.ConfiguredOnlyMode = configured;
+            reloadTree();
+        });
+    }
+    m->addSeparator();
+    addMenuItem(m, QStringLiteral("mnuMSGSave"), QStringLiteral("Save this Message"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+    QAction* markRead = addMenuItem(m, QStringLiteral("mnu_MarkRead"), QStringLiteral("Mark as read"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Q), &WrenMessage::markAsRead);
+    markRead->setEnabled(false);
+    m->addSeparator();
+    addMenuItem(m, QStringLiteral("mnuMSGAddPersonal"), QStringLiteral("Add (Personal Address)"), {}, nullptr);
+    addMenuItem(m, QStringLiteral("mnuMSGSearchAddresses"), QStringLiteral("Search on these addresses"), {}, nullptr);
+    addMenuItem(m, QStringLiteral("mnuMSGUserInfo"), QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+    addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
+
+    QMenu* help = mb->addMenu(QStringLiteral("&Help"));
+    addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
+    addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
+    addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+
+    // Pop-up menus.
+    confFlagsMenu_ = new QMenu(QStringLiteral("ConfFlags"), this);
+    confFlagsMenu_->setObjectName(QStringLiteral("ConfFlags"));
+    const char* const flagCaptions[4] = {"Do not scan this conference for new mail",
+                                         "Scan this conference for mail to you only",
+                                         "Scan this conference for mail to you and mail to ALL",
+                                         "Scan this conference for all mail"};
+    for (int v = 0; v < 4; ++v) {
+        QAction* a = confFlagsMenu_->addAction(QString::fromLatin1(flagCaptions[v]));
+        a->setCheckable(true);
+        a->setObjectName(QStringLiteral("mnuConfFlag%1").arg(v));
+        connect(a, &QAction::triggered, this, [this, v] { setConfFlags(v); });
+        confFlagItems_.append(a);
+    }
+    confFlagsMenu_->addSeparator();
+    confFlagsMenu_->addAction(QStringLiteral("Cancel this menu"));
+}
+
+void WrenMessage::buildToolBar()
+{
+    band1_ = new QToolBar(QStringLiteral("Band1"), this);
+    band1_->setObjectName(QStringLiteral("Band1"));
+    band1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    band1_->setIconSize(QSize(24, 24));
+    band1_->setMovable(false);
+    const int icons[ToolCount] = {4, 3, 3, 5, 3, 3, 6, 3, 1, 0, 0, 8, 7, 0, 0, 0, 0, 0};
+    QString lastCategory;
+    for (int i = 0; i < ToolCount; ++i) {
+        QAction* a = tools_[i];
+        const QString category = a->property("category").toString();
+        if (!lastCategory.isEmpty() && category != lastCategory)
+            band1_->addSeparator();
+        lastCategory = category;
+        if (icons[i])
+            a->setIcon(ListPicture(icons[i]));
+        else if (i == ABSearch)
+            a->setIcon(TreePicture(14));
+        else if (i == ABSelected)
+            a->setIcon(TreePicture(12));
+        else if (i == ABExit)
+            a->setIcon(TreePicture(16));
+        else
+            a->setIcon(TreePicture(i == ABTodays ? 15 : 1));
+        band1_->addAction(a);
+        if (QWidget* w = band1_->widgetForAction(a))
+            w->setAccessibleName(a->text().trimmed() + QStringLiteral(": ") + a->toolTip());
+    }
+    addToolBar(Qt::TopToolBarArea, band1_);
+}
+
+void WrenMessage::buildFilterBar(QWidget* parent)
+{
+    filterBar_ = new QWidget(parent);
+    filterBar_->setObjectName(QStringLiteral("FilterBar"));
+    auto* row = new QHBoxLayout(filterBar_);
+    row->setContentsMargins(4, 2, 4, 2);
+    const struct {
+        const char* caption;
+        const char* tip;
+        const char* name;
+    } boxes[5] = {
+        {"To me", "Filter Mail TO you", "SSCheck1"},
+        {"From me", "Filter Mail FROM you", "SSCheck2"},
+        {"New Mail", "Filter New Mail Only", "SSCheck3"},
+        {"Users Only", "Filter mail To/From others only", "SSCheck5"},
+        {"Today Only", "View Todays Messages Only", "SSCheck6"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        filters_[i] = new QCheckBox(QString::fromLatin1(boxes[i].caption), filterBar_);
+        filters_[i]->setToolTip(QString::fromLatin1(boxes[i].tip));
+        filters_[i]->setObjectName(QString::fromLatin1(boxes[i].name));
+        connect(filters_[i], &QCheckBox::clicked, this, [this, i] { filterClicked(i); });
+        row->addWidget(filters_[i]);
+    }
+    snoop_ = new QCheckBox(QStringLiteral("Snoop?"), filterBar_);
+    snoop_->setObjectName(QStringLiteral("SnoopCheck"));
+    snoop_->setToolTip(QStringLiteral("Snoop Mode.  Do not mark as read"));
+    connect(snoop_, &QCheckBox::clicked, this, &WrenMessage::snoopClicked);
+    row->addWidget(snoop_);
+    row->addStretch();
+    lastRead_ = new QLabel(QStringLiteral("Last read:  N/A"), filterBar_);
+    lastRead_->setObjectName(QStringLiteral("LastReadLabel"));
+    QFont f = lastRead_->font();
+    f.setBold(true);
+    f.setPointSizeF(9.75);
+    lastRead_->setFont(f);
+    QPalette pal = lastRead_->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    lastRead_->setPalette(pal);
+    row->addWidget(lastRead_);
+}
+
+void WrenMessage::buildPreview()
+{
+    previewPanel_ = new QWidget;
+    previewPanel_->setObjectName(QStringLiteral("myMSGBar"));
+    auto* v = new QVBoxLayout(previewPanel_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    headerPanel_ = new QWidget(previewPanel_);
+    headerPanel_->setObjectName(QStringLiteral("PreviewHeader"));
+    headerPanel_->setAutoFillBackground(true);
+    auto* hv = new QVBoxLayout(headerPanel_);
+    hv->setContentsMargins(0, 0, 4, 4);
+    hv->setSpacing(2);
+    captionBar_ = new QLabel(QStringLiteral("Current Conference ()"), headerPanel_);
+    captionBar_->setObjectName(QStringLiteral("CaptionBar"));
+    captionBar_->setAccessibleName(QStringLiteral("Current conference"));
+    captionBar_->setAutoFillBackground(true);
+    QPalette cp = captionBar_->palette();
+    cp.setColor(QPalette::Window, QColor(0, 0, 128));
+    cp.setColor(QPalette::WindowText, Qt::white);
+    captionBar_->setPalette(cp);
+    QFont cf = captionBar_->font();
+    cf.setBold(true);
+    captionBar_->setFont(cf);
+    captionBar_->setContentsMargins(6, 2, 6, 2);
+    hv->addWidget(captionBar_);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(4, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(1);
+    const struct {
+        const char* label;
+        const char* name;
+        const char* button;
+    } rows[4] = {{"To:", "To", "View the TO users WINS information"},
+                 {"From:", "From", "View the FROM users WINS information"},
+                 {"Attach:", "Attach", "Download Attachment"},
+                 {"Flags:", "Flags", nullptr}};
+    for (int r = 0; r < 4; ++r) {
+        if (rows[r].button) {
+            auto* b = new QToolButton(headerPanel_);
+            b->setText(QStringLiteral("…"));
+            b->setToolTip(QString::fromLatin1(rows[r].button));
+            b->setAccessibleName(QString::fromLatin1(rows[r].button));
+            b->setAutoRaise(true);
+            b->setEnabled(false);  // the user editor and attachments come with later work
+            grid->addWidget(b, r, 0);
+        }
+        grid->addWidget(fieldLabel(QString::fromLatin1(rows[r].label), headerPanel_), r, 1);
+        auto* value = new QLabel(headerPanel_);
+        value->setObjectName(QStringLiteral("Preview%1").arg(QString::fromLatin1(rows[r].name)));
+        value->setAccessibleName(QString::fromLatin1(rows[r].label));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        grid->addWidget(value, r, 2);
+        headerFields_.insert(QString::fromLatin1(rows[r].name), value);
+    }
+    grid->setColumnStretch(2, 1);
+    urlButton_ = new QPushButton(QStringLiteral("URL's in this message"), headerPanel_);
+    urlButton_->setObjectName(QStringLiteral("URLButton"));
+    urlButton_->hide();
+    grid->addWidget(urlButton_, 0, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    hv->addLayout(grid);
+    v->addWidget(headerPanel_);
+
+    message_ = new QTextEdit(previewPanel_);
+    message_->setObjectName(QStringLiteral("Message"));
+    message_->setProperty("tag", QStringLiteral("Preview Window"));
+    message_->setAccessibleName(QStringLiteral("Message text"));
+    message_->setReadOnly(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    message_->setLineWrapMode(QTextEdit::WidgetWidth);
+    message_->setAcceptRichText(false);
+    v->addWidget(message_, 1);
+}
+
+void WrenMessage::buildPanes()
+{
+    auto* central = new QWidget(this);
+    auto* cv = new QVBoxLayout(central);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName(QStringLiteral("Splitter"));
+    splitter_->setChildrenCollapsible(false);
+
+    treePane_ = new QWidget(splitter_);
+    treePane_->setObjectName(QStringLiteral("TreePane"));
+    auto* tv = new QVBoxLayout(treePane_);
+    tv->setContentsMargins(0, 0, 0, 0);
+    tv->setSpacing(2);
+    combo1_ = new QComboBox(treePane_);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setAccessibleName(QStringLiteral("Conference group"));
+    connect(combo1_, &QComboBox::activated, this, [this] { groupSelectorClick(); });
+    tv->addWidget(combo1_);
+    tree_ = new QTreeWidget(treePane_);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setAccessibleName(QStringLiteral("Conferences"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setIconSize(QSize(16, 16));
+    tree_->setContextMenuPolicy(Qt::PreventContextMenu);
+    tree_->viewport()->installEventFilter(this);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!state_.TreeRightClick)
+            nodeClick(item);
+    });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        // Keyboard moves open the node as a click does; mouse clicks arrive through itemClicked.
+        if (!treeLoading_ && current && tree_->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton) &&
+            !state_.TreeRightClick)
+            nodeClick(current);
+    });
+    tv->addWidget(tree_, 1);
+
+    rightSplitter_ = new QSplitter(Qt::Vertical, splitter_);
+    rightSplitter_->setObjectName(QStringLiteral("RightSplitter"));
+    rightSplitter_->setChildrenCollapsible(false);
+    listPane_ = new QWidget(rightSplitter_);
+    listPane_->setObjectName(QStringLiteral("myListView"));
+    auto* lv = new QVBoxLayout(listPane_);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->setSpacing(0);
+    buildFilterBar(listPane_);
+    lv->addWidget(filterBar_);
+
+    model_ = new MessageListModel(this);
+    list_ = new QTreeView(listPane_);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setAccessibleName(QStringLiteral("Messages"));
+    list_->setModel(model_);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setItemsExpandable(false);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setIconSize(QSize(16, 16));
+    list_->setContextMenuPolicy(Qt::PreventContextMenu);
+    list_->header()->setSectionsClickable(true);
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setStretchLastSection(false);
+    const int widths[8] = {70, 30, 100, 60, 140, 140, 260, 130};
+    for (int c = 0; c < 8; ++c)
+        list_->header()->resizeSection(c, widths[c]);
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        model_->toggleSort(column);
+        list_->header()->setSortIndicator(column, model_->sortOrder());
+    });
+    list_->viewport()->installEventFilter(this);
+    connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& index) { itemClick(index.row()); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                // Keyboard moves show the message as a click does.
+                if (!mouseOnList_ && current.isValid() && list_->hasFocus())
+                    itemClick(current.row());
+            });
+    lv->addWidget(list_, 1);
+
+    buildPreview();
+    rightSplitter_->addWidget(previewPanel_);
+    rightSplitter_->setStretchFactor(0, 1);
+    rightSplitter_->setStretchFactor(1, 2);
+    splitter_->setStretchFactor(1, 1);
+    cv->addWidget(splitter_);
+    setCentralWidget(central);
+}
+
+QAction* WrenMessage::tool(const QString& key) const
+{
+    for (QAction* a : tools_)
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+QCheckBox* WrenMessage::filterBox(int filter) const
+{
+    return filter >= 0 && filter < 5 ? filters_[filter] : nullptr;
+}
+
+QString WrenMessage::lastReadText() const
+{
+    return lastRead_->text();
+}
+
+QString WrenMessage::statusText() const
+{
+    return statusPanels_[2]->text();
+}
+
+QString WrenMessage::captionBarText() const
+{
+    return captionBar_->text();
+}
+
+QString WrenMessage::headerFieldText(const QString& name) const
+{
+    QLabel* l = headerFields_.value(name);
+    return l ? l->text() : QString();
+}
+
+QString WrenMessage::workDir() const
+{
+    return WorkDir(programDir_);
+}
+
+QDateTime WrenMessage::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTime();
+}
+
+ListFilters WrenMessage::currentFilters() const
+{
+    auto value = [](QCheckBox* b) { return b->isChecked() ? CheckBoxChecked : 0; };
+    ListFilters f;
+    f.toMe = value(filters_[FilterToMe]);
+    f.fromMe = value(filters_[FilterFromMe]);
+    f.newMail = value(filters_[FilterNewOnly]);
+    f.usersOnly = value(filters_[FilterUsersOnly]);
+    f.todayOnly = todayOnly_ ? CheckBoxChecked : 0;
+    return f;
+}
+
+// --- Load --------------------------------------------------------------------
+
+bool WrenMessage::load(frmSplash* splash)
+{
+    auto status = [splash](const QString& text) {
+        if (splash)
+            splash->setStatus(text);
+    };
+    // The four fixed items of the group selector.
+    for (const char* item : {"(All)", "(Configured)", "(Personal)", "(WINS/Personal)"})
+        combo1_->addItem(TreePicture(1), QString::fromLatin1(item), QString::fromLatin1(item));
+    combo1_->setCurrentIndex(-1);
+    combo1_->repaint();
+
+    CentreForm(this);
+    status(QStringLiteral("Searching for Wildcat Servers..."));
+
+    wcsrv::TMakewild mw;
+    if (!server_.vbGetMakewild(mw)) {
+        InfoBox(QStringLiteral("Error accessing the VAVUduvod MakeWild Information"), QStringLiteral("MakeWild Error"));
+        return false;
+    }
+    state_.MyName = FieldText(mw.SysopName, pages_);
+    statusPanels_[1]->setText(FieldText(mw.BBSName, pages_));
+
+    programDir_ = ProgramDir();
+    MainViewSettings view = currentView();
+    InitialINILoader(state_, view, programDir_);
+    applySettings(view);
+    statusPanels_[0]->setText(state_.MyName.trimmed());
+
+    status(QStringLiteral("Loading Conferences..."));
+    QDir::setCurrent(programDir_);
+    PrepareProgramDirs(programDir_);
+    loadConfGroups();
+    if (splash)
+        splash->close();
+    chooseFirstView();
+    return true;
+}
+
+void WrenMessage::loadConfGroups()
+{
+    const int count = server_.GetConferenceGroupCount();
+    for (int i = 0; i < count; ++i) {
+        wcsrv::FixedText<32> name;
+        server_.vbGetConferenceGroup(i, name);  // a failing read still adds the item
+        const QString text = QString::number(i) + QStringLiteral(".  ") + FieldText(name, pages_);
+        combo1_->addItem(TreePicture(1), text, text);
+    }
+}
+
+void WrenMessage::chooseFirstView()
+{
+    const auto& options = startup_.Options;
+    auto selectKey = [this](const QString& key) {
+        const int i = combo1_->findData(key);
+        combo1_->setCurrentIndex(i);
+        combo1_->repaint();
+    };
+    if (options.PersonalOnlyMode) {
+        selectKey(QStringLiteral("(Personal)"));
+        show();
+        groupSelectorClick();
+        BusyCursor busy;
+        tree_->clearSelection();
+        if (QTreeWidgetItem* first = tree_->topLevelItem(0))
+            first->setExpanded(true);
+        selectNode(QStringLiteral("Inbox"));
+        state_.CurrentConf.clear();
+        nodeClick(node(QStringLiteral("Inbox")));
+    } else if (options.ConfiguredOnlyMode) {
+        selectKey(QStringLiteral("(Configured)"));
+        show();
+        groupSelectorClick();
+    } else {
+        selectKey(state_.Settings.LastGroupKey);
+        show();
+        raise();
+        activateWindow();
+        if (combo1_->currentIndex() >= 0)
+            groupSelectorClick();
+    }
+    setAvailable(QStringLiteral("ABNew"), true);
+    // No stored group matched: fall back to "(All)".
+    if (combo1_->currentText().trimmed().isEmpty()) {
+        selectKey(QStringLiteral("(All)"));
+        groupSelectorClick();
+    }
+}
+
+MainViewSettings WrenMessage::currentView() const
+{
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    MainViewSettings v;
+    for (int c = 0; c < 7; ++c)
+        v.ColumnWidths[std::size_t(c)] = PixelsToTwips(list_->header()->sectionSize(c), dpi);
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    v.Top = PixelsToTwips(g.top(), dpi);
+    v.Left = PixelsToTwips(g.left(), dpi);
+    v.Height = PixelsToTwips(g.height(), dpi);
+    v.Width = PixelsToTwips(g.width(), dpi);
+    v.TreePaneWidth = PixelsToTwips(treePane_->width(), dpi);
+    v.ListPaneHeight = PixelsToTwips(listPane_->height(), dpi);
+    for (int i = 0; i < 5; ++i)
+        v.FilterChecks[std::size_t(i)] = filters_[i]->isChecked() ? CheckBoxChecked : 0;
+    v.SnoopChecked = snoop_->isChecked();
+    v.ToolBarVisible = viewToolBar_->isChecked();
+    v.ToFromBarVisible = viewToFrom_->isChecked();
+    v.PreviewPaneVisible = viewPreview_->isChecked();
+    v.Minimised = isMinimized();
+    v.SelectedGroupText = combo1_->currentText().trimmed();
+    return v;
+}
+
+void WrenMessage::applySettings(const MainViewSettings& view)
+{
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const SettingsValues& s = state_.Settings;
+    for (int c = 0; c < 7; ++c)
+        if (view.ColumnWidths[std::size_t(c)])
+            list_->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
+    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
+    if (w > 100 && h > 100)
+        setGeometry(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h);
+    const int treeWidth = TwipsToPixels(view.TreePaneWidth, dpi);
+    splitter_->setSizes({treeWidth, std::max(200, width() - treeWidth)});
+    const int listHeight = TwipsToPixels(view.ListPaneHeight, dpi);
+    rightSplitter_->setSizes({listHeight, std::max(100, height() - listHeight)});
+
+    for (int i = 0; i < 5; ++i)
+        filters_[i]->setChecked(view.FilterChecks[std::size_t(i)] != 0);
+    todayOnly_ = view.FilterChecks[FilterTodayOnly] != 0;
+    snoop_->setChecked(s.SnoopMode);
+    setMenuEnabled(QStringLiteral("mnu_MarkRead"), s.SnoopMode);
+    setWindowTitle(view.Caption.isEmpty() ? MainWindowCaption(s.SnoopMode) : view.Caption);
+
+    if (!view.ToolBarVisible && viewToolBar_->isChecked()) {
+        viewToolBar_->setChecked(false);
+        toggleToolBar();
+    }
+    if (!view.ToFromBarVisible && viewToFrom_->isChecked()) {
+        viewToFrom_->setChecked(false);
+        toggleToFromBar();
+    }
+    if (!view.PreviewPaneVisible && viewPreview_->isChecked()) {
+        viewPreview_->setChecked(false);
+        togglePreviewPane();
+    }
+
+    // Preview text: colours and font.
+    QPalette pal = message_->palette();
+    pal.setColor(QPalette::Base, s.MsgBackColor);
+    pal.setColor(QPalette::Text, s.MsgTextColor);
+    message_->setPalette(pal);
+    message_->setFont(MessageFont(s));
+    if (!s.PlainBackground) {
+        QPalette hp = headerPanel_->palette();
+        hp.setColor(QPalette::Window, QColor(236, 233, 216));
+        headerPanel_->setPalette(hp);
+    }
+    if (view.ListFontLoaded) {
+        list_->setFont(ListFont(s));
+        QPalette lp = list_->palette();
+        lp.setColor(QPalette::Text, s.ListTextColor);
+        lp.setColor(QPalette::Base, s.ListBackColor);
+        list_->setPalette(lp);
+    }
+    if (view.TreeFontLoaded) {
+        tree_->setFont(TreeFont(s));
+        QPalette tp = tree_->palette();
+        tp.setColor(QPalette::Base, s.TreeBackColor);
+        tree_->setPalette(tp);
+    }
+}
+
+// --- View toggles --------------------------------------------------------------
+
+void WrenMessage::toggleToolBar()
+{
+    band1_->setVisible(viewToolBar_->isChecked());
+    QApplication::processEvents();
+    if (!band1_->isVisible())
+        repaint();
+}
+
+void WrenMessage::toggleToFromBar()
+{
+    headerPanel_->setVisible(viewToFrom_->isChecked());
+}
+
+void WrenMessage::togglePreviewPane()
+{
+    if (!viewPreview_->isChecked()) {
+        previewPanel_->hide();
+    } else {
+        previewPanel_->show();
+        headerPanel_->setVisible(viewToFrom_->isChecked());
+        const int inner = rightSplitter_->height();
+        rightSplitter_->setSizes({inner - inner / 2, inner / 2});
+    }
+}
+
+// --- Shutdown ------------------------------------------------------------------
+
+void WrenMessage::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        closing_ = true;
+        band1_->hide();
+        QApplication::processEvents();
+        // Settings are taken before the window is hidden, while its geometry is real.
+        const MainViewSettings view = currentView();
+        hide();
+        QApplication::processEvents();
+        CloseINILoader(state_, view);
+        DeleteWorkTempFiles(programDir_);
+        server_.WildcatServerDeleteContext();
+        const auto windows = QApplication::topLevelWidgets();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if (*it != this && (*it)->isVisible())
+                (*it)->close();
+    }
+    event->accept();
+}
+
+bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onTree = watched == tree_->viewport();
+    const bool onList = watched == list_->viewport();
+    if ((onTree || onList) && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const bool right = me->button() == Qt::RightButton;
+        if (onTree) {
+            state_.TreeRightClick = right;
+            if (right) {
+                if (QTreeWidgetItem* item = tree_->itemAt(me->position().toPoint())) {
+                    treeLoading_ = true;
+                    tree_->setCurrentItem(item);
+                    treeLoading_ = false;
+                    nodeClick(item);
+                }
+                return true;
+            }
+        } else {
+            mouseOnList_ = true;
+            const Qt::KeyboardModifiers mods = me->modifiers();
+            state_.ShiftSelect = (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier);
+            state_.ListRightClick = right;
+            if (right) {
+                const QModelIndex index = list_->indexAt(me->position().toPoint());
+                if (index.isValid()) {
+                    if (!isRowSelected(index.row()))
+                        selectOnly(index.row());
+                    itemClick(index.row());
+                }
+                mouseOnList_ = false;
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (onTree)
+            list_->setFocus();
+        if (onList)
+            QMetaObject::invokeMethod(this, [this] { mouseOnList_ = false; }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace wren

@@ -1,0 +1,209 @@
+// WrenMessage: the main window. A group selector and the tree of places on
+// the left, the message list above the preview on the right, the toolbar
+// "Band1", the menus, the filter bar and the status bar. It owns the shared
+// state (MainState) and runs the node click, the item click and the tools.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+
+#include "client/browser/mainstate.h"
+#include "client/browser/messagerows.h"
+#include "client/browser/readmarks.h"
+#include "client/startup/mainsettings.h"
+#include "client/startup/startupstate.h"
+#include "common/server/servertext.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTextEdit;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace wren {
+
+class MessageListModel;
+class frmSplash;
+
+class WrenMessage : public QMainWindow {
+    Q_OBJECT
+public:
+    // Tool positions of "Band1".
+    enum Tool {
+        ABNew, ABPrev, ABNext, ABKill, ABEdit, ABReply, ABForward, ABRefresh, ABInbox, ABSearch, ABSelected,
+        ABKilla, ABDownload, ABAddress, ABTodays, ABPFolder, ABOptions, ABExit, ToolCount
+    };
+
+    WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent = nullptr);
+    ~WrenMessage() override;
+
+    // The main window's load: configuration, settings, folders, groups and the
+    // first view. False when the program must end (the configuration record
+    // could not be read).
+    bool load(frmSplash* splash = nullptr);
+
+    MainState& state() { return state_; }
+    wcsrv::Server& server() { return server_; }
+
+    // --- Tree and group selector ---------------------------------------------
+    void groupSelectorClick();
+    void reloadTree();
+    void nodeClick(QTreeWidgetItem* node);
+    QTreeWidgetItem* node(const QString& key) const;
+    QTreeWidgetItem* selectedNode() const;
+    QString selectedNodeKey() const;
+    void selectNode(const QString& key);  // selects without running the node click
+    void setConfFlags(int value);          // the "ConfFlags" menu items
+
+    // --- List and preview -------------------------------------------------------
+    void loadConference(int conference);
+    void itemClick(int row);
+    bool selectNextMessage(int focusFlag);
+    void selectPreviousMessage(int focusFlag);
+    void updatePrevNextAtStart(bool mirror);
+    void updatePrevNextAtEnd(bool mirror);
+    void setMessageState();
+    void setNoMessageState(bool allowPrint, bool allowKill);
+    void selectAllMessages();
+    void reloadMessages();  // "Reload MSG"
+    void markAsRead();      // "Mark as read"
+    void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
+    void snoopClicked();
+
+    // --- Commands --------------------------------------------------------------
+    void runMainTool(int tool);
+
+    // --- View toggles ----------------------------------------------------------
+    void toggleToolBar();
+    void toggleToFromBar();
+    void togglePreviewPane();
+
+    // --- Widgets, for the windows that work with this one and for tests ----------
+    QComboBox* groupSelector() const { return combo1_; }
+    QTreeWidget* tree() const { return tree_; }
+    QTreeView* list() const { return list_; }
+    MessageListModel* model() const { return model_; }
+    QTextEdit* previewText() const { return message_; }
+    QString previewPlainText() const { return previewRaw_; }
+    QAction* tool(int index) const { return tools_.value(index); }
+    QAction* tool(const QString& key) const;
+    QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
+    QCheckBox* filterBox(int filter) const;
+    QCheckBox* snoopBox() const { return snoop_; }
+    QString lastReadText() const;
+    QString statusText() const;
+    QString captionBarText() const;
+    QString headerFieldText(const QString& name) const;  // "To", "From", "Attach", "Flags"
+    QToolBar* toolBar() const { return band1_; }
+    QWidget* previewHeaderPanel() const { return headerPanel_; }
+    QWidget* previewPanel() const { return previewPanel_; }
+    QMenu* confFlagsMenu() const { return confFlagsMenu_; }
+    QMenu* messageMenu() const { return messageMenu_; }
+    ListFilters currentFilters() const;
+    bool todayOnly() const { return todayOnly_; }
+    QString programDir() const { return programDir_; }
+    QString workDir() const;
+
+    // The clock used for "Today Only" and receipts (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+signals:
+    // The scan progress window of the current scan (tests drive its Cancel).
+    void scanStarted(QWidget* progressWindow);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildFilterBar(QWidget* parent);
+    void buildPanes();
+    void buildPreview();
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
+                         void (WrenMessage::*slot)());
+
+    void applySettings(const MainViewSettings& view);
+    MainViewSettings currentView() const;
+    void loadConfGroups();
+    void chooseFirstView();
+    void shutdown();
+
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
+                             int selectedPicture, bool sortedChild);
+    bool runScan(int kind);
+    void clearPreview();
+    void setPreviewText(const QString& text);
+    void setLastRead(const QString& text);
+    void setStatusCount();
+    void setAvailable(const QString& key, bool enabled);
+    void setToolEnabled(int tool, bool enabled);
+    void setMenuEnabled(const QString& name, bool enabled);
+    int firstSelectedRow() const;
+    bool isRowSelected(int row) const;
+    void selectOnly(int row);
+    void showMessagePopup();
+    void refreshKeepingSelection();
+    void jumpToNode(const QString& key);
+    QDateTime now() const;
+
+    wcsrv::Server& server_;
+    StartupState& startup_;
+    MainState state_;
+    CodePages pages_;
+    ProgramVersion version_;
+    QString programDir_;
+    bool todayOnly_ = false;
+    bool treeLoading_ = false;
+    bool mouseOnList_ = false;
+    bool closing_ = false;
+    std::function<QDateTime()> clock_;
+
+    QToolBar* band1_ = nullptr;
+    QVector<QAction*> tools_;
+    QHash<QString, QAction*> menuItems_;
+    QSet<QString> unavailable_;  // tools and menu items whose commands this build lacks
+    QMenu* messageMenu_ = nullptr;
+    QMenu* confFlagsMenu_ = nullptr;
+    QList<QAction*> confFlagItems_;
+    QAction* prevNextSeparator_ = nullptr;
+
+    QComboBox* combo1_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QHash<QString, QTreeWidgetItem*> nodes_;
+    QTreeView* list_ = nullptr;
+    MessageListModel* model_ = nullptr;
+    QSplitter* splitter_ = nullptr;       // tree pane | right side
+    QSplitter* rightSplitter_ = nullptr;  // myListView / myMSGBar
+    QWidget* treePane_ = nullptr;
+    QWidget* listPane_ = nullptr;
+    QWidget* previewPanel_ = nullptr;
+    QWidget* headerPanel_ = nullptr;
+    QLabel* captionBar_ = nullptr;
+    QHash<QString, QLabel*> headerFields_;
+    QPushButton* urlButton_ = nullptr;
+    QTextEdit* message_ = nullptr;
+    QString previewRaw_;
+    QWidget* filterBar_ = nullptr;
+    QCheckBox* filters_[5] = {};
+    QCheckBox* snoop_ = nullptr;
+    QLabel* lastRead_ = nullptr;
+    QLabel* statusPanels_[3] = {};
+    QAction* viewToFrom_ = nullptr;
+    QAction* viewToolBar_ = nullptr;
+    QAction* viewPreview_ = nullptr;
+};
+
+}  // namespace wren
