@@ -325,6 +325,14 @@ private:
     std::vector<std::unique_ptr<OpenFile>> files_;
     struct SearchCursor;
     std::unique_ptr<SearchCursor> cursor_;
+
+    Store* open();                  // the store, or nullptr (WC_NOT_CONNECTED)
+    bool report(uint32_t error);    // sets the last error; true for WC_OK
+    void changed();                 // after a write: drops the search read-ahead
+    OpenFile* fileFor(int32_t handle);
+    bool loadChunk(OpenFile& f, int64_t index);
+    bool flushChunk(OpenFile& f);
+    void closeAllFiles();
 };
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path = nullptr);

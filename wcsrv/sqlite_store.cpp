@@ -1,0 +1,1086 @@
+// The SQLite store: one database file per message base, WAL mode so readers
+// and one writer of several processes work at once. Every SQL statement of
+// the library is in this file.
+#include "wcsrv/store.h"
+
+#include "wcsrv/codepage.h"
+#include "wcsrv/text_util.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace wcsrv {
+namespace {
+
+using detail::NameKey;
+
+// "WCSB": marks the file as a message base of this library.
+constexpr int32_t kApplicationId = 0x57435342;
+constexpr int kBusyTimeoutMs = 10000;
+// A pending file older than this belongs to a writer that died.
+constexpr int64_t kStalePendingSeconds = 24 * 3600;
+
+// --- User record columns, in the order they are bound and read -------------
+#define WC_USER_TEXTS(X)                                                                                   \
+    X(from_name, From) X(real_name, RealName) X(phone, Phone) X(company, Company) X(address1, Address1) \
+    X(address2, Address2) X(city, City) X(state, State) X(zip, Zip) X(country, Country)              \
+    X(language, Language)
+#define WC_USER_INTS(X)                                                                                    \
+    X(multiple_logins, MultipleLogins) X(sex, Sex) X(editor, Editor) X(help_level, HelpLevel)           \
+    X(terminal_type, TerminalType) X(file_display, FileDisplay) X(msg_display, MsgDisplay)              \
+    X(packet_type, PacketType) X(hot_keys, HotKeys) X(quote_on_reply, QuoteOnReply) X(sorted, Sorted)   \
+    X(paging_available, PagingAvailable) X(erase_more, EraseMore) X(protocol, Protocol)                 \
+    X(lines_per_page, LinesPerPage) X(conference, Conference) X(messages, Messages) X(uploads, Uploads) \
+    X(upload_kb, UploadKb) X(total_downloads, TotalDownloads) X(total_download_kb, TotalDownloadKb)     \
+    X(downloads_today, DownloadsToday) X(download_kb_today, DownloadKbToday) X(times_on, TimesOn)       \
+    X(time_left_today, TimeLeftToday) X(minutes_logged, MinutesLogged)                                  \
+    X(subscription_balance, SubscriptionBalance) X(netmail_balance, NetmailBalance)                     \
+    X(locked_out, LockedOut) X(mail_headers, MailHeaders)
+#define WC_USER_TIMES(X)                                                                                  \
+    X(last_call, LastCall) X(new_files_date, NewFilesDate) X(expire_date, ExpireDate)                  \
+    X(first_call, FirstCall) X(birthday, Birthday)
+
+constexpr int kSecuritySlots = std::tuple_size_v<decltype(TUser::Security)>;
+
+// The user columns after id and name, comma separated.
+std::string UserColumnList() {
+    std::string cols;
+    auto add = [&](const std::string& c) {
+        if (!cols.empty()) cols += ", ";
+        cols += c;
+    };
+#define X(col, member) add(#col);
+    WC_USER_TEXTS(X)
+#undef X
+    for (int i = 0; i < kSecuritySlots; ++i) add("security" + std::to_string(i));
+#define X(col, member) add(#col);
+    WC_USER_INTS(X)
+    WC_USER_TIMES(X)
+#undef X
+    return cols;
+}
+
+int UserColumnCount() {
+    int n = kSecuritySlots;
+#define X(col, member) ++n;
+    WC_USER_TEXTS(X)
+    WC_USER_INTS(X)
+    WC_USER_TIMES(X)
+#undef X
+    return n;
+}
+
+std::string UserColumnDefinitions() {
+    std::string defs;
+#define X(col, member) defs += ",\n  " #col " TEXT NOT NULL DEFAULT ''";
+    WC_USER_TEXTS(X)
+#undef X
+    for (int i = 0; i < kSecuritySlots; ++i) defs += ",\n  security" + std::to_string(i) + " TEXT NOT NULL DEFAULT ''";
+#define X(col, member) defs += ",\n  " #col " INTEGER NOT NULL DEFAULT 0";
+    WC_USER_INTS(X)
+    WC_USER_TIMES(X)
+#undef X
+    return defs;
+}
+
+const std::string& UserColumns() {
+    static const std::string cols = UserColumnList();
+    return cols;
+}
+
+// --- Statements --------------------------------------------------------------
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+// One use of a cached statement: binds, steps, reads columns, and resets the
+// statement when it goes out of scope, so no statement keeps a read
+// transaction open between operations.
+class Query {
+public:
+    explicit Query(sqlite3_stmt* s) : s_(s) {}
+    ~Query() {
+        if (s_) {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int i, int64_t v) {
+        if (s_) sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Query& bindText(int i, std::string_view v) {
+        // An empty view may have a null pointer, which SQLite would bind as NULL.
+        if (s_) sqlite3_bind_text(s_, i, v.data() ? v.data() : "", static_cast<int>(v.size()), SQLITE_STATIC);
+        return *this;
+    }
+    Query& bindBlob(int i, std::string_view v) {
+        if (s_) sqlite3_bind_blob(s_, i, v.data() ? v.data() : "", static_cast<int>(v.size()), SQLITE_STATIC);
+        return *this;
+    }
+    Query& bindNull(int i) {
+        if (s_) sqlite3_bind_null(s_, i);
+        return *this;
+    }
+    int step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+    bool row() { return step() == SQLITE_ROW; }
+    bool done() { return step() == SQLITE_DONE; }
+    int64_t i64(int c) const { return sqlite3_column_int64(s_, c); }
+    int32_t i32(int c) const { return static_cast<int32_t>(sqlite3_column_int64(s_, c)); }
+    std::string_view text(int c) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, c))) : std::string_view();
+    }
+    std::string_view blob(int c) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, c));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, c))) : std::string_view();
+    }
+    bool valid() const { return s_ != nullptr; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+uint64_t PackAddress(const TFidoAddress& a) {
+    return (uint64_t(a.Zone) << 48) | (uint64_t(a.Net) << 32) | (uint64_t(a.Node) << 16) | uint64_t(a.Point);
+}
+TFidoAddress UnpackAddress(uint64_t v) {
+    TFidoAddress a;
+    a.Zone = uint16_t(v >> 48);
+    a.Net = uint16_t(v >> 32);
+    a.Node = uint16_t(v >> 16);
+    a.Point = uint16_t(v);
+    return a;
+}
+
+constexpr const char* kMessageColumns =
+    "id, conf, number, from_id, from_name, from_title, to_id, to_name, to_title, subject, msg_time, private, "
+    "received, receipt_requested, size, attached_file, reference, from_addr, to_addr, fido_flags, reply_count";
+
+void ReadMessageColumns(const Query& q, MessageRow& r) {
+    TMsgHeader& h = r.header;
+    h.Id = q.i32(0);
+    h.Conference = q.i32(1);
+    r.number = q.i32(2);
+    h.From.Id = static_cast<uint32_t>(q.i64(3));
+    h.From.Name.set(q.text(4));
+    h.From.Title.set(q.text(5));
+    h.To.Id = static_cast<uint32_t>(q.i64(6));
+    h.To.Name.set(q.text(7));
+    h.To.Title.set(q.text(8));
+    h.Subject.set(q.text(9));
+    h.MsgTime = static_cast<uint64_t>(q.i64(10));
+    h.Private = q.i32(11);
+    h.Received = q.i32(12);
+    h.ReceiptRequested = q.i32(13);
+    h.MsgSize = q.i32(14);
+    h.AttachedFile.set(q.text(15));
+    h.Reference = q.i32(16);
+    h.FromAddr = UnpackAddress(static_cast<uint64_t>(q.i64(17)));
+    h.ToAddr = UnpackAddress(static_cast<uint64_t>(q.i64(18)));
+    h.FidoFlags = static_cast<uint16_t>(q.i64(19));
+    h.ReplyCount = q.i32(20);
+}
+
+// --- Schema --------------------------------------------------------------------
+// Numbered upgrades: upgrade k brings the schema from version k-1 to k. Each
+// runs in its own transaction with the version bump, so an interrupted
+// upgrade resumes where it stopped.
+std::vector<std::string> Upgrades() {
+    std::vector<std::string> u;
+    u.push_back(R"(
+CREATE TABLE conf_groups(idx INTEGER PRIMARY KEY, name TEXT NOT NULL);
+CREATE TABLE conferences(
+  number INTEGER PRIMARY KEY,
+  name TEXT NOT NULL DEFAULT '',
+  mode INTEGER NOT NULL DEFAULT 0,
+  return_receipt INTEGER NOT NULL DEFAULT 0,
+  attachments INTEGER NOT NULL DEFAULT 1,
+  name_check INTEGER NOT NULL DEFAULT 0,
+  echo_tag TEXT NOT NULL DEFAULT '',
+  last_number INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE group_members(
+  grp INTEGER NOT NULL REFERENCES conf_groups(idx) ON DELETE CASCADE,
+  conf INTEGER NOT NULL REFERENCES conferences(number) ON DELETE CASCADE,
+  PRIMARY KEY(grp, conf)) WITHOUT ROWID;
+CREATE INDEX group_members_conf ON group_members(conf);
+CREATE TABLE messages(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conf INTEGER NOT NULL REFERENCES conferences(number),
+  number INTEGER NOT NULL,
+  from_id INTEGER NOT NULL DEFAULT 0,
+  from_name TEXT NOT NULL DEFAULT '',
+  from_title TEXT NOT NULL DEFAULT '',
+  from_key TEXT NOT NULL DEFAULT '',
+  to_id INTEGER NOT NULL DEFAULT 0,
+  to_name TEXT NOT NULL DEFAULT '',
+  to_title TEXT NOT NULL DEFAULT '',
+  to_key TEXT NOT NULL DEFAULT '',
+  subject TEXT NOT NULL DEFAULT '',
+  msg_time INTEGER NOT NULL DEFAULT 0,
+  private INTEGER NOT NULL DEFAULT 0,
+  received INTEGER NOT NULL DEFAULT 0,
+  receipt_requested INTEGER NOT NULL DEFAULT 0,
+  size INTEGER NOT NULL DEFAULT 0,
+  attached_file TEXT NOT NULL DEFAULT '',
+  reference INTEGER NOT NULL DEFAULT 0,
+  from_addr INTEGER NOT NULL DEFAULT 0,
+  to_addr INTEGER NOT NULL DEFAULT 0,
+  fido_flags INTEGER NOT NULL DEFAULT 0,
+  reply_count INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(conf, number));
+CREATE INDEX messages_conf_id ON messages(conf, id);
+CREATE INDEX messages_from ON messages(conf, from_key, id);
+CREATE INDEX messages_to ON messages(conf, to_key, id);
+CREATE TABLE users(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL DEFAULT '')" +
+                UserColumnDefinitions() + R"();
+CREATE TABLE user_vars(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  section TEXT NOT NULL COLLATE NOCASE,
+  name TEXT NOT NULL COLLATE NOCASE,
+  value TEXT NOT NULL,
+  PRIMARY KEY(user_id, section, name)) WITHOUT ROWID;
+CREATE TABLE pointers(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  conf INTEGER NOT NULL REFERENCES conferences(number) ON DELETE CASCADE,
+  last_read INTEGER NOT NULL DEFAULT 0,
+  flags INTEGER NOT NULL DEFAULT 0 CHECK(flags BETWEEN 0 AND 3),
+  PRIMARY KEY(user_id, conf)) WITHOUT ROWID;
+CREATE INDEX pointers_conf ON pointers(conf);
+CREATE TABLE profiles(
+  kind INTEGER NOT NULL,
+  idx INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  PRIMARY KEY(kind, idx)) WITHOUT ROWID;
+CREATE TABLE files(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  path TEXT UNIQUE,
+  size INTEGER NOT NULL DEFAULT 0,
+  pending_since INTEGER);
+CREATE TABLE file_chunks(
+  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+  idx INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  PRIMARY KEY(file_id, idx));
+)");
+    return u;
+}
+
+int ExecScript(sqlite3* db, const std::string& sql, std::string* error) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc;
+}
+
+// One integer from a one-row statement; nullopt when it fails.
+std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    StmtPtr s(raw);
+    if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int64(s.get(), 0);
+}
+
+std::optional<int64_t> SchemaVersion(sqlite3* db) {
+    return QueryInt(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'schema_version'");
+}
+
+// Brings the schema up to the newest version, one upgrade per transaction.
+bool RunUpgrades(sqlite3* db, std::string* error) {
+    const auto upgrades = Upgrades();
+    for (;;) {
+        if (ExecScript(db, "BEGIN IMMEDIATE", error) != SQLITE_OK) return false;
+        auto v = SchemaVersion(db);
+        if (!v || *v < 0 || *v > static_cast<int64_t>(upgrades.size())) {
+            ExecScript(db, "ROLLBACK", nullptr);
+            if (error) *error = v ? "the base was made by a newer version of the library" : "no schema version";
+            return false;
+        }
+        if (*v == static_cast<int64_t>(upgrades.size())) {
+            ExecScript(db, "COMMIT", nullptr);
+            return true;
+        }
+        const std::string bump =
+            "UPDATE meta SET value = " + std::to_string(*v + 1) + " WHERE key = 'schema_version';";
+        if (ExecScript(db, upgrades[static_cast<std::size_t>(*v)] + bump, error) != SQLITE_OK ||
+            ExecScript(db, "COMMIT", error) != SQLITE_OK) {
+            ExecScript(db, "ROLLBACK", nullptr);
+            return false;
+        }
+    }
+}
+
+bool ConfigureConnection(sqlite3* db) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return ExecScript(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;", nullptr) == SQLITE_OK;
+}
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(DbPtr db) : db_(std::move(db)) {}
+    ~SqliteStore() override {
+        cache_.clear();  // statements before the connection
+    }
+
+    // --- Statement cache and transactions ------------------------------------
+    sqlite3_stmt* stmt(const std::string& sql) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second.get();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        cache_.emplace(sql, StmtPtr(raw));
+        return raw;
+    }
+    Query q(const std::string& sql) { return Query(stmt(sql)); }
+    bool exec(const std::string& sql) { return q(sql).done(); }
+    int changes() const { return sqlite3_changes(db_.get()); }
+    bool inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+    // A write transaction for one operation: its own BEGIN IMMEDIATE outside
+    // a transaction, a savepoint inside one (a batch), so that a failing
+    // operation leaves nothing half done either way.
+    class WriteTxn {
+    public:
+        explicit WriteTxn(SqliteStore& s) : s_(s), nested_(s.inTransaction()) {
+            ok_ = s_.exec(nested_ ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+        }
+        ~WriteTxn() {
+            if (ok_ && !done_) {
+                if (nested_) {
+                    s_.exec("ROLLBACK TO op");
+                    s_.exec("RELEASE op");
+                } else {
+                    s_.exec("ROLLBACK");
+                }
+            }
+        }
+        bool ok() const { return ok_; }
+        bool commit() {
+            if (!ok_) return false;
+            done_ = s_.exec(nested_ ? "RELEASE op" : "COMMIT");
+            return done_;
+        }
+
+    private:
+        SqliteStore& s_;
+        bool nested_;
+        bool ok_ = false;
+        bool done_ = false;
+    };
+
+    bool beginBatch() override {
+        if (batchDepth_ == 0 && inTransaction()) return false;
+        if (!exec(batchDepth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT batch")) return false;
+        ++batchDepth_;
+        return true;
+    }
+    bool commitBatch() override {
+        if (batchDepth_ == 0) return false;
+        if (!exec(batchDepth_ == 1 ? "COMMIT" : "RELEASE batch")) return false;
+        --batchDepth_;
+        return true;
+    }
+    void rollbackBatch() override {
+        if (batchDepth_ == 0) return;
+        if (batchDepth_ == 1) {
+            exec("ROLLBACK");
+        } else {
+            exec("ROLLBACK TO batch");
+            exec("RELEASE batch");
+        }
+        --batchDepth_;
+    }
+    bool inBatch() const override { return batchDepth_ > 0; }
+
+    // Commits of any connection rewrite the WAL index header in shared memory.
+    // Comparing that header with the copy seen last costs a few nanoseconds,
+    // where PRAGMA data_version costs a lock round trip per call; it is the
+    // very header SQLite itself reads to decide whether its snapshot is stale.
+    // Where shared memory is not available, data_version and this
+    // connection's change count serve instead.
+    uint64_t changeCounter() override {
+        if (!shm_) mapShm();
+        if (shm_) {
+            std::array<unsigned char, kWalHeaderBytes> now{};
+            const volatile unsigned char* src = shm_;
+            for (std::size_t i = 0; i < now.size(); ++i) now[i] = src[i];
+            if (now != walHeader_) {
+                walHeader_ = now;
+                ++counter_;
+            }
+            return counter_;
+        }
+        auto dv = QueryInt(db_.get(), "PRAGMA data_version");
+        const int64_t local = sqlite3_total_changes64(db_.get());
+        if (!dv || *dv != dataVersion_ || local != localChanges_) {
+            dataVersion_ = dv.value_or(-1);
+            localChanges_ = local;
+            ++counter_;
+        }
+        return counter_;
+    }
+
+    // --- System -------------------------------------------------------------
+    bool readMakewild(TMakewild& mw) override {
+        Query s = q("SELECT key, value FROM meta WHERE key IN ('sysop_name', 'bbs_name', 'code_page')");
+        int rc;
+        mw = TMakewild{};
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const std::string_view key = s.text(0);
+            if (key == "sysop_name") mw.SysopName.set(s.text(1));
+            else if (key == "bbs_name") mw.BBSName.set(s.text(1));
+            else mw.CodePage = s.i32(1);
+        }
+        return rc == SQLITE_DONE;
+    }
+    bool writeMakewild(const TMakewild& mw) override {
+        WriteTxn t(*this);
+        const std::string sql = "INSERT INTO meta(key, value) VALUES(?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+        if (!t.ok()) return false;
+        // One statement at a time: both use the same cached statement.
+        const std::string sysop = mw.SysopName.str(), bbs = mw.BBSName.str();
+        if (!q(sql).bindText(1, "sysop_name").bindText(2, sysop).done()) return false;
+        if (!q(sql).bindText(1, "bbs_name").bindText(2, bbs).done()) return false;
+        return t.commit();
+    }
+
+    // --- Groups and conferences -------------------------------------------------
+    int32_t groupCount() override {
+        Query s = q("SELECT count(*) FROM conf_groups");
+        return s.row() ? s.i32(0) : -1;
+    }
+    Found groupName(int32_t index, std::string& name) override {
+        Query s = q("SELECT name FROM conf_groups WHERE idx = ?1");
+        s.bind(1, index);
+        int rc = s.step();
+        if (rc == SQLITE_ROW) {
+            name = s.text(0);
+            return Found::Yes;
+        }
+        return rc == SQLITE_DONE ? Found::No : Found::Error;
+    }
+    int32_t addGroup(std::string_view name) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return -1;
+        Query s = q("INSERT INTO conf_groups(idx, name) SELECT coalesce(max(idx) + 1, 0), ?1 FROM conf_groups "
+                    "RETURNING idx");
+        s.bindText(1, name);
+        if (!s.row()) return -1;
+        const int32_t idx = s.i32(0);
+        if (s.step() != SQLITE_DONE) return -1;
+        return t.commit() ? idx : -1;
+    }
+    bool addGroupMember(int32_t group, int32_t conference) override {
+        return q("INSERT OR IGNORE INTO group_members(grp, conf) VALUES(?1, ?2)")
+            .bind(1, group)
+            .bind(2, conference)
+            .done();
+    }
+    int32_t conferenceCount() override {
+        Query s = q("SELECT count(*) FROM conferences");
+        return s.row() ? s.i32(0) : -1;
+    }
+    int32_t nextConference(int32_t group, std::optional<int32_t> after) override {
+        Query s = q(group == 0 ? "SELECT number FROM conferences WHERE number > ?2 ORDER BY number LIMIT 1"
+                               : "SELECT conf FROM group_members WHERE grp = ?1 AND conf > ?2 ORDER BY conf LIMIT 1");
+        s.bind(1, group).bind(2, after ? int64_t(*after) : int64_t(INT64_MIN));
+        int rc = s.step();
+        if (rc == SQLITE_ROW) return s.i32(0);
+        return rc == SQLITE_DONE ? -1 : -2;
+    }
+    Found readConference(int32_t number, TConfDesc& d) override {
+        Query s = q("SELECT number, name, mode, return_receipt, attachments, name_check, echo_tag "
+                    "FROM conferences WHERE number = ?1");
+        s.bind(1, number);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        d = TConfDesc{};
+        d.Number = s.i32(0);
+        d.Name.set(s.text(1));
+        d.Mode = s.i32(2);
+        d.ReturnReceipt = s.i32(3);
+        d.Attachments = s.i32(4);
+        d.NameCheck = s.i32(5);
+        d.EchoTag.set(s.text(6));
+        return Found::Yes;
+    }
+    bool insertConference(const TConfDesc& d) override {
+        return q("INSERT INTO conferences(number, name, mode, return_receipt, attachments, name_check, echo_tag) "
+                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+            .bind(1, d.Number)
+            .bindText(2, d.Name.str())
+            .bind(3, d.Mode)
+            .bind(4, d.ReturnReceipt)
+            .bind(5, d.Attachments)
+            .bind(6, d.NameCheck)
+            .bindText(7, d.EchoTag.str())
+            .done();
+    }
+    Found updateConference(const TConfDesc& d) override {
+        if (!q("UPDATE conferences SET name = ?2, mode = ?3, return_receipt = ?4, attachments = ?5, "
+               "name_check = ?6, echo_tag = ?7 WHERE number = ?1")
+                 .bind(1, d.Number)
+                 .bindText(2, d.Name.str())
+                 .bind(3, d.Mode)
+                 .bind(4, d.ReturnReceipt)
+                 .bind(5, d.Attachments)
+                 .bind(6, d.NameCheck)
+                 .bindText(7, d.EchoTag.str())
+                 .done())
+            return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+
+    // --- Messages -------------------------------------------------------------------
+    Found oneInt(Query& s, int32_t& out) {
+        int rc = s.step();
+        if (rc == SQLITE_ROW) {
+            out = s.i32(0);
+            return Found::Yes;
+        }
+        return rc == SQLITE_DONE ? Found::No : Found::Error;
+    }
+    Found idFromNumber(int32_t conference, int32_t number, int32_t& id) override {
+        Query s = q("SELECT id FROM messages WHERE conf = ?1 AND number = ?2");
+        s.bind(1, conference).bind(2, number);
+        return oneInt(s, id);
+    }
+    Found numberFromId(int32_t conference, int32_t id, int32_t& number) override {
+        Query s = q("SELECT number FROM messages WHERE id = ?2 AND conf = ?1");
+        s.bind(1, conference).bind(2, id);
+        return oneInt(s, number);
+    }
+    Found readMessage(int32_t conference, int32_t id, MessageRow& row) override {
+        Query s = q(std::string("SELECT ") + kMessageColumns + " FROM messages WHERE id = ?2 AND conf = ?1");
+        s.bind(1, conference).bind(2, id);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        row = MessageRow{};
+        ReadMessageColumns(s, row);
+        return Found::Yes;
+    }
+    bool findMessages(int32_t conference, int32_t startId, uint32_t fieldFlags, std::string_view key,
+                      std::size_t limit, std::vector<MessageRow>& rows) override {
+        std::string sql = std::string("SELECT ") + kMessageColumns + " FROM messages WHERE conf = ?1 AND id >= ?2";
+        if (fieldFlags) {
+            std::string cond;
+            auto orAdd = [&](const char* c) { cond += (cond.empty() ? "" : " OR ") + std::string(c); };
+            if (fieldFlags & MsgSearchFrom) orAdd("from_key = ?4");
+            if (fieldFlags & MsgSearchTo) orAdd("to_key = ?4");
+            if (fieldFlags & MsgSearchSubject) orAdd("instr(upper(subject), ?4) > 0");
+            sql += " AND (" + cond + ")";
+        }
+        sql += " ORDER BY id LIMIT ?3";
+        Query s = q(sql);
+        s.bind(1, conference).bind(2, startId).bind(3, static_cast<int64_t>(limit));
+        if (fieldFlags) s.bindText(4, key);
+        rows.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            rows.emplace_back();
+            ReadMessageColumns(s, rows.back());
+        }
+        return rc == SQLITE_DONE;
+    }
+    Found insertMessage(TMsgHeader& h, std::string_view text, int32_t& number) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return Found::Error;
+        {
+            Query n = q("UPDATE conferences SET last_number = last_number + 1 WHERE number = ?1 RETURNING last_number");
+            n.bind(1, h.Conference);
+            int rc = n.step();
+            if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+            number = n.i32(0);
+            if (n.step() != SQLITE_DONE) return Found::Error;
+        }
+        const std::string from = h.From.Name.str(), to = h.To.Name.str();
+        if (!q("INSERT INTO messages(conf, number, from_id, from_name, from_title, from_key, to_id, to_name, "
+               "to_title, to_key, subject, msg_time, private, received, receipt_requested, size, attached_file, "
+               "reference, from_addr, to_addr, fido_flags, reply_count) "
+               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+               "?21, ?22)")
+                 .bind(1, h.Conference)
+                 .bind(2, number)
+                 .bind(3, h.From.Id)
+                 .bindText(4, from)
+                 .bindText(5, h.From.Title.str())
+                 .bindText(6, NameKey(from))
+                 .bind(7, h.To.Id)
+                 .bindText(8, to)
+                 .bindText(9, h.To.Title.str())
+                 .bindText(10, NameKey(to))
+                 .bindText(11, h.Subject.str())
+                 .bind(12, static_cast<int64_t>(h.MsgTime))
+                 .bind(13, h.Private)
+                 .bind(14, h.Received)
+                 .bind(15, h.ReceiptRequested)
+                 .bind(16, h.MsgSize)
+                 .bindText(17, h.AttachedFile.str())
+                 .bind(18, h.Reference)
+                 .bind(19, static_cast<int64_t>(PackAddress(h.FromAddr)))
+                 .bind(20, static_cast<int64_t>(PackAddress(h.ToAddr)))
+                 .bind(21, h.FidoFlags)
+                 .bind(22, h.ReplyCount)
+                 .done())
+            return Found::Error;
+        const int64_t id = sqlite3_last_insert_rowid(db_.get());
+        if (id > INT32_MAX) return Found::Error;  // ids are 32-bit in the records
+        h.Id = static_cast<int32_t>(id);
+        // The text is the file at the message's text path; a stale file there is replaced.
+        const std::string key = FileKey(MessageTextPath(h.Conference, h.Id));
+        if (!q("DELETE FROM files WHERE path = ?1").bindText(1, key).done()) return Found::Error;
+        Query f = q("INSERT INTO files(path, size) VALUES(?1, ?2)");
+        if (!f.bindText(1, key).bind(2, static_cast<int64_t>(text.size())).done()) return Found::Error;
+        const int64_t fileId = sqlite3_last_insert_rowid(db_.get());
+        for (std::size_t off = 0, idx = 0; off < text.size(); off += kChunkSize, ++idx)
+            if (!writeChunk(fileId, static_cast<int64_t>(idx), text.substr(off, kChunkSize))) return Found::Error;
+        return t.commit() ? Found::Yes : Found::Error;
+    }
+    Found deleteMessage(int32_t conference, int32_t id) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return Found::Error;
+        if (!q("DELETE FROM messages WHERE id = ?2 AND conf = ?1").bind(1, conference).bind(2, id).done())
+            return Found::Error;
+        if (changes() == 0) return Found::No;
+        // The text file and everything below it ("...\attach"); '\' + 1 is ']'.
+        const std::string key = FileKey(MessageTextPath(conference, id));
+        if (!q("DELETE FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3)")
+                 .bindText(1, key)
+                 .bindText(2, key + "\\")
+                 .bindText(3, key + "]")
+                 .done())
+            return Found::Error;
+        return t.commit() ? Found::Yes : Found::Error;
+    }
+    Found simpleUpdate(const char* sql, int32_t conference, int32_t id) {
+        if (!q(sql).bind(1, conference).bind(2, id).done()) return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found markReceived(int32_t conference, int32_t id) override {
+        return simpleUpdate("UPDATE messages SET received = 1 WHERE id = ?2 AND conf = ?1", conference, id);
+    }
+    Found incrementReplyCount(int32_t conference, int32_t id) override {
+        return simpleUpdate("UPDATE messages SET reply_count = reply_count + 1 WHERE id = ?2 AND conf = ?1",
+                            conference, id);
+    }
+
+    // --- Pointers and flags -----------------------------------------------------
+    bool readPointer(uint32_t user, int32_t conference, int32_t& lastRead, int32_t& flags) override {
+        Query s = q("SELECT last_read, flags FROM pointers WHERE user_id = ?1 AND conf = ?2");
+        s.bind(1, user).bind(2, conference);
+        lastRead = flags = 0;
+        int rc = s.step();
+        if (rc == SQLITE_ROW) {
+            lastRead = s.i32(0);
+            flags = s.i32(1);
+        }
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+    bool writeLastRead(uint32_t user, int32_t conference, int32_t id) override {
+        return q("INSERT INTO pointers(user_id, conf, last_read) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(user_id, conf) DO UPDATE SET last_read = excluded.last_read")
+            .bind(1, user)
+            .bind(2, conference)
+            .bind(3, id)
+            .done();
+    }
+    bool writeConfFlags(uint32_t user, int32_t conference, int32_t flags) override {
+        return q("INSERT INTO pointers(user_id, conf, flags) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(user_id, conf) DO UPDATE SET flags = excluded.flags")
+            .bind(1, user)
+            .bind(2, conference)
+            .bind(3, flags)
+            .done();
+    }
+
+    // --- Users -----------------------------------------------------------------------
+    static void ReadUserColumns(const Query& s, TUser& u) {
+        u = TUser{};
+        u.Id = static_cast<uint32_t>(s.i64(0));
+        u.Name.set(s.text(1));
+        int c = 2;
+#define X(col, member) u.member.set(s.text(c++));
+        WC_USER_TEXTS(X)
+#undef X
+        for (auto& sec : u.Security) sec.set(s.text(c++));
+#define X(col, member) u.member = s.i32(c++);
+        WC_USER_INTS(X)
+#undef X
+#define X(col, member) u.member = static_cast<uint64_t>(s.i64(c++));
+        WC_USER_TIMES(X)
+#undef X
+    }
+    // Binds the columns of UserColumns() from parameter `first` on.
+    static void BindUserColumns(Query& s, int first, const TUser& u, std::vector<std::string>& keep) {
+        int c = first;
+        keep.reserve(64);  // the bound texts must outlive the statement's use
+        auto text = [&](std::string v) {
+            keep.push_back(std::move(v));
+            s.bindText(c++, keep.back());
+        };
+#define X(col, member) text(u.member.str());
+        WC_USER_TEXTS(X)
+#undef X
+        for (const auto& sec : u.Security) text(sec.str());
+#define X(col, member) s.bind(c++, u.member);
+        WC_USER_INTS(X)
+#undef X
+#define X(col, member) s.bind(c++, static_cast<int64_t>(u.member));
+        WC_USER_TIMES(X)
+#undef X
+    }
+    Found readUserWhere(const char* where, const std::function<void(Query&)>& binder, TUser& user) {
+        Query s = q("SELECT id, name, " + UserColumns() + " FROM users " + where);
+        binder(s);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        ReadUserColumns(s, user);
+        return Found::Yes;
+    }
+    Found readUserById(uint32_t id, TUser& user) override {
+        return readUserWhere("WHERE id = ?1", [&](Query& s) { s.bind(1, id); }, user);
+    }
+    Found readUserByKey(std::string_view nameKey, TUser& user) override {
+        return readUserWhere("WHERE name_key = ?1", [&](Query& s) { s.bindText(1, nameKey); }, user);
+    }
+    Found nextUser(int32_t key, const TUser* after, TUser& user) override {
+        if (key == UserKeyId)
+            return readUserWhere("WHERE id > ?1 ORDER BY id LIMIT 1",
+                                 [&](Query& s) { s.bind(1, after ? int64_t(after->Id) : int64_t(-1)); }, user);
+        const std::string afterKey = after ? NameKey(after->Name.str()) : std::string();
+        // Name keys are unique, so "after this key" is exact; the empty key
+        // sorts before every name.
+        if (!after)
+            return readUserWhere("ORDER BY name_key LIMIT 1", [](Query&) {}, user);
+        return readUserWhere("WHERE name_key > ?1 ORDER BY name_key LIMIT 1",
+                             [&](Query& s) { s.bindText(1, afterKey); }, user);
+    }
+    bool insertUser(TUser& user, std::string_view passwordHash) override {
+        std::string cols = UserColumns();
+        std::string params;
+        const int n = UserColumnCount();
+        for (int i = 0; i < n; ++i) params += ", ?" + std::to_string(i + 4);
+        Query s = q("INSERT INTO users(name, name_key, password_hash, " + cols + ") VALUES(?1, ?2, ?3" + params + ")");
+        const std::string name = user.Name.str();
+        const std::string key = NameKey(name);
+        std::vector<std::string> keep;
+        s.bindText(1, name).bindText(2, key).bindText(3, passwordHash);
+        BindUserColumns(s, 4, user, keep);
+        if (!s.done()) return false;
+        user.Id = static_cast<uint32_t>(sqlite3_last_insert_rowid(db_.get()));
+        return true;
+    }
+    Found updateUser(const TUser& user, const std::string* passwordHash) override {
+        std::string sets = "name = ?2, name_key = ?3";
+        if (passwordHash) sets += ", password_hash = ?4";
+        const std::string cols = UserColumns();
+        // "a, b, c" -> "a = ?5, b = ?6, ..."
+        int param = 5;
+        std::size_t pos = 0;
+        while (pos < cols.size()) {
+            std::size_t end = cols.find(", ", pos);
+            if (end == std::string::npos) end = cols.size();
+            sets += ", " + cols.substr(pos, end - pos) + " = ?" + std::to_string(param++);
+            pos = end + 2;
+        }
+        Query s = q("UPDATE users SET " + sets + " WHERE id = ?1");
+        const std::string name = user.Name.str();
+        const std::string key = NameKey(name);
+        std::vector<std::string> keep;
+        s.bind(1, user.Id).bindText(2, name).bindText(3, key);
+        if (passwordHash) s.bindText(4, *passwordHash);
+        BindUserColumns(s, 5, user, keep);
+        if (!s.done()) return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found deleteUser(uint32_t id) override {
+        if (!q("DELETE FROM users WHERE id = ?1").bind(1, id).done()) return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found readPasswordHash(uint32_t id, std::string& hash) override {
+        Query s = q("SELECT password_hash FROM users WHERE id = ?1");
+        s.bind(1, id);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        hash = s.text(0);
+        return Found::Yes;
+    }
+    Found writePasswordHash(uint32_t id, std::string_view hash) override {
+        if (!q("UPDATE users SET password_hash = ?2 WHERE id = ?1").bind(1, id).bindText(2, hash).done())
+            return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found readUserVariable(uint32_t user, std::string_view section, std::string_view name,
+                           std::string& value) override {
+        Query s = q("SELECT value FROM user_vars WHERE user_id = ?1 AND section = ?2 AND name = ?3");
+        s.bind(1, user).bindText(2, section).bindText(3, name);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        value = s.text(0);
+        return Found::Yes;
+    }
+    bool writeUserVariable(uint32_t user, std::string_view section, std::string_view name,
+                           std::string_view value) override {
+        return q("INSERT INTO user_vars(user_id, section, name, value) VALUES(?1, ?2, ?3, ?4) "
+                 "ON CONFLICT(user_id, section, name) DO UPDATE SET value = excluded.value")
+            .bind(1, user)
+            .bindText(2, section)
+            .bindText(3, name)
+            .bindText(4, value)
+            .done();
+    }
+    int32_t profileCount(ProfileKind kind) override {
+        Query s = q("SELECT count(*) FROM profiles WHERE kind = ?1");
+        s.bind(1, static_cast<int>(kind));
+        return s.row() ? s.i32(0) : -1;
+    }
+    Found profileName(ProfileKind kind, int32_t index, std::string& name) override {
+        Query s = q("SELECT name FROM profiles WHERE kind = ?1 AND idx = ?2");
+        s.bind(1, static_cast<int>(kind)).bind(2, index);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        name = s.text(0);
+        return Found::Yes;
+    }
+    bool addProfile(ProfileKind kind, std::string_view name) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return false;
+        {
+            Query dup = q("SELECT 1 FROM profiles WHERE kind = ?1 AND upper(name) = upper(?2)");
+            dup.bind(1, static_cast<int>(kind)).bindText(2, name);
+            if (dup.step() != SQLITE_DONE) return false;  // taken, or an error
+        }
+        return q("INSERT INTO profiles(kind, idx, name) "
+                 "SELECT ?1, coalesce(max(idx) + 1, 0), ?2 FROM profiles WHERE kind = ?1")
+                   .bind(1, static_cast<int>(kind))
+                   .bindText(2, name)
+                   .done() &&
+               t.commit();
+    }
+
+    // --- File store --------------------------------------------------------------------
+    Found findFile(std::string_view key, StoredFile& file) override {
+        Query s = q("SELECT id, size FROM files WHERE path = ?1");
+        s.bindText(1, key);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        file.id = s.i64(0);
+        file.size = s.i64(1);
+        return Found::Yes;
+    }
+    Found createEmptyFile(std::string_view key, StoredFile& file) override {
+        Query s = q("INSERT INTO files(path, size) VALUES(?1, 0) ON CONFLICT(path) DO NOTHING");
+        if (!s.bindText(1, key).done()) return Found::Error;
+        if (changes() == 0) return Found::No;
+        file.id = sqlite3_last_insert_rowid(db_.get());
+        file.size = 0;
+        return Found::Yes;
+    }
+    bool createPendingFile(std::optional<int64_t> copyFrom, int64_t& id) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return false;
+        if (!q("INSERT INTO files(path, size, pending_since) "
+               "VALUES(NULL, coalesce((SELECT size FROM files WHERE id = ?1), 0), ?2)")
+                 .bind(1, copyFrom.value_or(0))
+                 .bind(2, UnixNow())
+                 .done())
+            return false;
+        id = sqlite3_last_insert_rowid(db_.get());
+        if (copyFrom && !q("INSERT INTO file_chunks(file_id, idx, data) SELECT ?1, idx, data FROM file_chunks "
+                           "WHERE file_id = ?2")
+                             .bind(1, id)
+                             .bind(2, *copyFrom)
+                             .done())
+            return false;
+        return t.commit();
+    }
+    Found readChunk(int64_t fileId, int64_t index, std::string& data) override {
+        Query s = q("SELECT data FROM file_chunks WHERE file_id = ?1 AND idx = ?2");
+        s.bind(1, fileId).bind(2, index);
+        int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        data = s.blob(0);
+        return Found::Yes;
+    }
+    bool writeChunk(int64_t fileId, int64_t index, std::string_view data) override {
+        return q("INSERT OR REPLACE INTO file_chunks(file_id, idx, data) VALUES(?1, ?2, ?3)")
+            .bind(1, fileId)
+            .bind(2, index)
+            .bindBlob(3, data)
+            .done();
+    }
+    bool publishFile(std::string_view key, int64_t fileId, int64_t size) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return false;
+        if (!q("DELETE FROM files WHERE path = ?1 AND id <> ?2").bindText(1, key).bind(2, fileId).done())
+            return false;
+        if (!q("UPDATE files SET path = ?1, size = ?2, pending_since = NULL WHERE id = ?3")
+                 .bindText(1, key)
+                 .bind(2, size)
+                 .bind(3, fileId)
+                 .done() ||
+            changes() != 1)
+            return false;
+        return t.commit();
+    }
+    bool dropFile(int64_t fileId) override { return q("DELETE FROM files WHERE id = ?1").bind(1, fileId).done(); }
+    Found deleteFile(std::string_view key) override {
+        if (!q("DELETE FROM files WHERE path = ?1").bindText(1, key).done()) return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+
+    void dropStalePendingFiles() {
+        q("DELETE FROM files WHERE path IS NULL AND pending_since < ?1")
+            .bind(1, UnixNow() - kStalePendingSeconds)
+            .done();
+    }
+
+private:
+    static constexpr std::size_t kWalHeaderBytes = 48;
+
+    // Region 0 of the WAL index, mapped by SQLite for this connection; asking
+    // the file for it again hands back the same mapping.
+    void mapShm() {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+            return;
+        // The region exists once a read transaction has run in WAL mode.
+        if (!QueryInt(db_.get(), "SELECT count(*) FROM meta")) return;
+        void volatile* p = nullptr;
+        if (file->pMethods->xShmMap(file, 0, 32768, 0, &p) == SQLITE_OK && p)
+            shm_ = static_cast<const volatile unsigned char*>(p);
+    }
+
+    DbPtr db_;
+    std::unordered_map<std::string, StmtPtr> cache_;
+    int batchDepth_ = 0;
+    const volatile unsigned char* shm_ = nullptr;
+    std::array<unsigned char, kWalHeaderBytes> walHeader_{};
+    int64_t dataVersion_ = -1;
+    int64_t localChanges_ = -1;
+    uint64_t counter_ = 0;
+};
+
+void RemoveBaseFiles(const std::string& path) {
+    ::unlink(path.c_str());
+    ::unlink((path + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Store> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fail("no such file: " + path);
+    if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
+    sqlite3* raw = nullptr;
+    // READWRITE without CREATE: SQLite never makes a file that is not there.
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) return fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Only reads until the file is known to be a base: nothing is written to a
+    // file that is not ours.
+    auto appId = QueryInt(db.get(), "PRAGMA application_id");
+    if (!appId || *appId != kApplicationId) return fail("not a message base: " + path);
+    if (!SchemaVersion(db.get())) return fail("not a message base (no schema version): " + path);
+    auto mode = QueryInt(db.get(), "SELECT 1 WHERE (SELECT journal_mode FROM pragma_journal_mode) = 'wal'");
+    if (!mode && ExecScript(db.get(), "PRAGMA journal_mode = WAL", error) != SQLITE_OK)
+        return fail("cannot switch the base to WAL mode");
+    if (!ConfigureConnection(db.get())) return fail("cannot configure the connection");
+    std::string why;
+    if (!RunUpgrades(db.get(), &why)) return fail(why);
+    auto store = std::make_unique<SqliteStore>(std::move(db));
+    store->dropStalePendingFiles();
+    return store;
+}
+
+bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
+                      int32_t codePage, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
+    // O_EXCL: two creators never share a file, and an existing file is left alone.
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + path + ": " + std::strerror(errno));
+    ::close(fd);
+    bool ok = false;
+    std::string why;
+    {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        DbPtr db(raw);
+        if (rc == SQLITE_OK && ConfigureConnection(db.get()) &&
+            ExecScript(db.get(),
+                       "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                           "; PRAGMA journal_mode = WAL;"
+                           "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+                           "INSERT INTO meta(key, value) VALUES('schema_version', 0);",
+                       &why) == SQLITE_OK &&
+            RunUpgrades(db.get(), &why)) {
+            SqliteStore store(std::move(db));
+            TMakewild mw;
+            mw.SysopName.set(detail::TrimBlanks(sysopName));
+            mw.BBSName.set(detail::TrimBlanks(bbsName));
+            ok = store.exec("BEGIN IMMEDIATE") &&
+                 store.q("INSERT INTO meta(key, value) VALUES('code_page', ?1)").bind(1, codePage).done() &&
+                 store.writeMakewild(mw) &&
+                 store.q("INSERT INTO conf_groups(idx, name) VALUES(0, 'All Conferences')").done() &&
+                 store.exec("COMMIT");
+            if (!ok) why = "cannot write the new base";
+        } else if (why.empty()) {
+            why = raw ? sqlite3_errmsg(raw) : "cannot open the new base";
+        }
+    }
+    if (!ok) {
+        RemoveBaseFiles(path);
+        return fail(why);
+    }
+    return true;
+}
+
+}  // namespace wcsrv

@@ -1,0 +1,142 @@
+// The storage behind the server operations. All SQL of the library lives in
+// one implementation of this interface (sqlite_store.cpp), so that another
+// database can take its place without touching the operations.
+//
+// Text arguments are the stored values: record texts trimmed, name keys
+// trimmed and upper-cased, file keys lower-cased server paths.
+#pragma once
+
+#include "wcsrv/wcsrv.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wcsrv {
+
+// Outcome of a lookup: found, not there, or the database failed.
+enum class Found { Yes, No, Error };
+
+struct MessageRow {
+    TMsgHeader header;
+    int32_t number = 0;
+};
+
+struct StoredFile {
+    int64_t id = 0;
+    int64_t size = 0;
+};
+
+enum class ProfileKind { Security = 0, Access = 1 };
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // --- Transactions ----------------------------------------------------
+    // A batch is one write transaction taken at once (BEGIN IMMEDIATE).
+    virtual bool beginBatch() = 0;
+    virtual bool commitBatch() = 0;
+    virtual void rollbackBatch() = 0;
+    virtual bool inBatch() const = 0;
+    // A number that changes whenever the base may have changed, through this
+    // store or any other connection. Cheap enough to call once per operation.
+    virtual uint64_t changeCounter() = 0;
+
+    // --- System ----------------------------------------------------------
+    virtual bool readMakewild(TMakewild& mw) = 0;
+    virtual bool writeMakewild(const TMakewild& mw) = 0;
+
+    // --- Groups and conferences -------------------------------------------
+    virtual int32_t groupCount() = 0;  // -1 on failure
+    virtual Found groupName(int32_t index, std::string& name) = 0;
+    virtual int32_t addGroup(std::string_view name) = 0;  // the new index, -1 on failure
+    virtual bool addGroupMember(int32_t group, int32_t conference) = 0;
+    virtual int32_t conferenceCount() = 0;  // -1 on failure
+    // The lowest conference of the group above `after` (none: from the start);
+    // group 0 holds every conference. -1 when there is none, -2 on failure.
+    virtual int32_t nextConference(int32_t group, std::optional<int32_t> after) = 0;
+    virtual Found readConference(int32_t number, TConfDesc& desc) = 0;
+    virtual bool insertConference(const TConfDesc& desc) = 0;
+    virtual Found updateConference(const TConfDesc& desc) = 0;
+
+    // --- Messages ------------------------------------------------------------
+    virtual Found idFromNumber(int32_t conference, int32_t number, int32_t& id) = 0;
+    virtual Found numberFromId(int32_t conference, int32_t id, int32_t& number) = 0;
+    virtual Found readMessage(int32_t conference, int32_t id, MessageRow& row) = 0;
+    // Up to `limit` messages of the conference with id >= startId, ascending,
+    // that match: fieldFlags 0 matches all; otherwise From (2) / To (4) compare
+    // the name key with `key`, Subject (8) looks for `key` in the upper-cased
+    // subject, any one flagged field matching is enough.
+    virtual bool findMessages(int32_t conference, int32_t startId, uint32_t fieldFlags, std::string_view key,
+                              std::size_t limit, std::vector<MessageRow>& rows) = 0;
+    // Stores header and text in one transaction; allocates the id (filled into
+    // header.Id) and the conference's next number. Not found: no conference.
+    virtual Found insertMessage(TMsgHeader& header, std::string_view text, int32_t& number) = 0;
+    // Removes the message and every file at its text path or below it.
+    virtual Found deleteMessage(int32_t conference, int32_t id) = 0;
+    virtual Found markReceived(int32_t conference, int32_t id) = 0;
+    virtual Found incrementReplyCount(int32_t conference, int32_t id) = 0;
+
+    // --- Pointers and flags ---------------------------------------------------
+    // Unset pointers read as last read 0, flags 0.
+    virtual bool readPointer(uint32_t user, int32_t conference, int32_t& lastRead, int32_t& flags) = 0;
+    virtual bool writeLastRead(uint32_t user, int32_t conference, int32_t id) = 0;
+    virtual bool writeConfFlags(uint32_t user, int32_t conference, int32_t flags) = 0;
+
+    // --- Users -------------------------------------------------------------------
+    virtual Found readUserById(uint32_t id, TUser& user) = 0;
+    virtual Found readUserByKey(std::string_view nameKey, TUser& user) = 0;
+    // The user after `after` in id order (UserKeyId) or name order (UserKeyName);
+    // with no `after`, the first.
+    virtual Found nextUser(int32_t key, const TUser* after, TUser& user) = 0;
+    // Fails when the name is taken. Fills in user.Id.
+    virtual bool insertUser(TUser& user, std::string_view passwordHash) = 0;
+    // Writes every field but the password; a hash given replaces the stored one.
+    virtual Found updateUser(const TUser& user, const std::string* passwordHash) = 0;
+    virtual Found deleteUser(uint32_t id) = 0;
+    virtual Found readPasswordHash(uint32_t id, std::string& hash) = 0;
+    virtual Found writePasswordHash(uint32_t id, std::string_view hash) = 0;
+    virtual Found readUserVariable(uint32_t user, std::string_view section, std::string_view name,
+                                   std::string& value) = 0;
+    virtual bool writeUserVariable(uint32_t user, std::string_view section, std::string_view name,
+                                   std::string_view value) = 0;
+    virtual int32_t profileCount(ProfileKind kind) = 0;  // -1 on failure
+    virtual Found profileName(ProfileKind kind, int32_t index, std::string& name) = 0;
+    virtual bool addProfile(ProfileKind kind, std::string_view name) = 0;
+
+    // --- File store ----------------------------------------------------------------
+    // Files are rows of chunks. A file being written is a pending file with no
+    // path; publishing gives it its path and drops the file it replaces.
+    virtual Found findFile(std::string_view key, StoredFile& file) = 0;
+    // An empty file at key; Found::No when one exists already.
+    virtual Found createEmptyFile(std::string_view key, StoredFile& file) = 0;
+    // A new pending file, a copy of `copyFrom` when given (copied inside the
+    // database, never through memory).
+    virtual bool createPendingFile(std::optional<int64_t> copyFrom, int64_t& id) = 0;
+    virtual Found readChunk(int64_t fileId, int64_t index, std::string& data) = 0;
+    virtual bool writeChunk(int64_t fileId, int64_t index, std::string_view data) = 0;
+    // In one transaction: drop the file at key, if any, and give the pending
+    // file that key and size.
+    virtual bool publishFile(std::string_view key, int64_t fileId, int64_t size) = 0;
+    virtual bool dropFile(int64_t fileId) = 0;
+    virtual Found deleteFile(std::string_view key) = 0;
+
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+};
+
+// Opens an existing base read-write; never creates a file. nullptr and a reason
+// when the file is missing or not a message base.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error);
+// Creates a new base; fails when the file exists.
+bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
+                      int32_t codePage, std::string* error);
+
+// File keys: the lower-cased server path ("wc:\..."); empty for a path that is
+// not a valid server path.
+std::string FileKey(std::string_view path);
+
+}  // namespace wcsrv
