@@ -1,0 +1,132 @@
+#include "wcsrv/admin/ftnimport.h"
+
+#include <cctype>
+
+#include "wcsrv/admin/ftntext.h"
+#include "wcsrv/codepage.h"
+
+namespace wcsrv::admin {
+
+std::string ImportSummary::line() const {
+    std::string s = "imported " + std::to_string(imported) + " messages, skipped " + std::to_string(skipped) +
+                    " damaged, " + std::to_string(unmapped) + " characters could not be mapped";
+    if (unknownCharsets > 0)
+        s += ", " + std::to_string(unknownCharsets) + " in an unknown character set kept as they were";
+    return s;
+}
+
+int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& unknown) {
+    unknown = false;
+    std::string upper;
+    for (char c : TrimBlanks(chrsValue)) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (upper.empty()) return 0;
+    // "IBMPC" only says "a DOS code page": in practice the writer's local one
+    // (866 in Russian echoes), so converting it as 437 would destroy the text.
+    if (upper.rfind("IBMPC", 0) == 0) return 0;
+    const int cp = CodePageFromChrs(chrsValue);
+    if (cp == 0) {
+        unknown = true;
+        return 0;
+    }
+    if (cp == baseCodePage) return 0;
+    if (cp != 65001 && !IsSupportedCodePage(cp)) {
+        unknown = true;
+        return 0;
+    }
+    return cp;
+}
+
+bool CheckConference(Server& server, int32_t conference, std::string& error) {
+    TConfDesc desc;
+    if (server.vbGetConfDesc(conference, desc)) return true;
+    error = "conference " + std::to_string(conference) + " does not exist";
+    return false;
+}
+
+FtnImporter::FtnImporter(Server& server, int32_t conference, ImportSummary& summary)
+    : server_(server), conference_(conference), baseCodePage_(server.GetServerCodePage()), summary_(summary) {}
+
+uint32_t FtnImporter::userId(const std::string& name) {
+    const std::string key = std::string(TrimBlanks(name));
+    if (key.empty()) return 0;
+    auto it = userIds_.find(key);
+    if (it != userIds_.end()) return it->second;
+    TUser user;
+    const uint32_t id = server_.vbGetUserByName(key, user) ? user.Id : 0;
+    userIds_.emplace(key, id);
+    return id;
+}
+
+namespace {
+
+std::string Convert(std::string_view bytes, int32_t from, int32_t to, std::size_t& unmapped) {
+    std::size_t n = 0;
+    std::string out = from == 65001 ? Utf8ToCodePage(bytes, to, &n) : ConvertCodePage(bytes, from, to, &n);
+    unmapped += n;
+    return out;
+}
+
+std::string ChrsNameOf(int32_t codePage) { return "CP" + std::to_string(codePage) + " 2"; }
+
+}  // namespace
+
+bool FtnImporter::add(const FtnMessage& m, std::string& error) {
+    std::string text = NormalizeLineEnds(m.text);
+    std::string from = m.from, to = m.to, subject = m.subject;
+
+    std::optional<std::string_view> chrs = FindKludge(text, "CHRS:");
+    if (!chrs) chrs = FindKludge(text, "CHARSET:");
+    bool unknown = false;
+    const int32_t source = chrs ? SourceCodePage(*chrs, baseCodePage_, unknown) : 0;
+    if (unknown) ++summary_.unknownCharsets;
+    if (source != 0) {
+        text = Convert(text, source, baseCodePage_, summary_.unmapped);
+        from = Convert(from, source, baseCodePage_, summary_.unmapped);
+        to = Convert(to, source, baseCodePage_, summary_.unmapped);
+        subject = Convert(subject, source, baseCodePage_, summary_.unmapped);
+        // The kludge describes the stored text, which is now in the base's page.
+        if (!ReplaceKludge(text, "CHRS:", ChrsNameOf(baseCodePage_))) ReplaceKludge(text, "CHARSET:", ChrsNameOf(baseCodePage_));
+    }
+
+    TMsgHeader h;
+    h.Conference = conference_;
+    h.From.Name.set(TrimBlanks(from));
+    h.From.Id = userId(from);
+    h.To.Name.set(TrimBlanks(to));
+    h.To.Id = userId(to);
+    h.Subject.set(TrimBlanks(subject));
+    h.MsgTime = m.date;
+    h.Private = (m.attributes & FtnAttrPrivate) ? 1 : 0;
+    h.Received = (m.attributes & FtnAttrRead) ? 1 : 0;
+    h.FidoFlags = static_cast<uint16_t>(m.attributes & 0xFFFF);
+    h.FromAddr = m.orig;
+    h.ToAddr = m.dest;
+    if (IsZeroAddress(h.FromAddr)) {
+        if (auto a = OriginLineAddress(text)) h.FromAddr = *a;
+        else if (auto b = MsgIdAddress(text)) h.FromAddr = *b;
+    }
+
+    int32_t original = 0;
+    if (auto reply = FindKludge(text, "REPLY:")) {
+        auto it = idByMsgId_.find(std::string(*reply));
+        if (it != idByMsgId_.end()) original = it->second;
+    }
+    h.Reference = original;
+
+    if (!server_.vbAddMessage(h, text)) {
+        error = "the server refused message " + std::to_string(summary_.imported + summary_.skipped + 1) +
+                " (error " + std::to_string(server_.GetLastError()) + ")";
+        return false;
+    }
+    if (h.Received != 0) server_.vbMarkMessageRead(h);
+    if (original != 0) {
+        TMsgHeader orig;
+        if (server_.vbGetMessageById(conference_, original, orig) && server_.vbIncrementReplyCount(orig))
+            ++summary_.linkedReplies;
+    }
+    if (auto msgid = FindKludge(text, "MSGID:")) idByMsgId_.emplace(std::string(*msgid), h.Id);
+    ++summary_.imported;
+    return true;
+}
+
+}  // namespace wcsrv::admin

@@ -1,0 +1,67 @@
+// Storing FidoNet messages read from a packet or a message base into one
+// conference: line ends, code page, addresses, users and reply links.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wcsrv/wcsrv.h"
+
+namespace wcsrv::admin {
+
+// One message as the source format holds it; texts are the source's bytes.
+struct FtnMessage {
+    std::string from, to, subject;
+    uint64_t date = 0;        // file time, 0 when the source gave none
+    uint32_t attributes = 0;  // FidoNet attribute bits
+    TFidoAddress orig, dest;
+    std::string text;  // kludge lines and body, any line ends
+};
+
+struct ImportSummary {
+    int imported = 0;
+    int skipped = 0;           // damaged frames or messages left out
+    std::size_t unmapped = 0;  // characters with no place in the base's code page
+    int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run
+    int unknownCharsets = 0;   // messages whose CHRS names a code page we cannot convert
+    std::vector<std::string> notes;  // one line per skipped message
+
+    // "imported N messages, skipped K damaged, U characters could not be mapped"
+    std::string line() const;
+};
+
+// FidoNet attribute bits the header flags are taken from.
+enum : uint32_t { FtnAttrPrivate = 0x0001, FtnAttrRead = 0x0004 };
+
+// Adds messages to one conference of an open base. Use inside a
+// Server::Batch so that a failure part-way leaves nothing behind.
+class FtnImporter {
+public:
+    FtnImporter(Server& server, int32_t conference, ImportSummary& summary);
+
+    // False (with error set) when the server refuses the message.
+    bool add(const FtnMessage& message, std::string& error);
+
+private:
+    uint32_t userId(const std::string& name);
+
+    Server& server_;
+    int32_t conference_;
+    int32_t baseCodePage_;
+    ImportSummary& summary_;
+    std::map<std::string, int32_t> idByMsgId_;
+    std::map<std::string, uint32_t> userIds_;
+};
+
+// False with "conference N does not exist" when it does not.
+bool CheckConference(Server& server, int32_t conference, std::string& error);
+
+// The code page named by a CHRS kludge value for a base of codePage: 0 when
+// the text is to be stored as it is. "IBMPC" names the local DOS code page,
+// which is the base's own; an unknown name leaves the text as it is.
+int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& unknown);
+
+}  // namespace wcsrv::admin

@@ -1,0 +1,168 @@
+#include "wcsrv/admin/pktimport.h"
+
+#include "wcsrv/admin/admintime.h"
+#include "wcsrv/admin/bytereader.h"
+#include "wcsrv/admin/fileutil.h"
+#include "wcsrv/admin/ftntext.h"
+
+namespace wcsrv::admin {
+namespace {
+
+constexpr std::size_t kPacketHeaderSize = 58;
+constexpr std::size_t kMessageFixedSize = 14;  // type, nodes, nets, attributes, cost
+constexpr std::size_t kDateSize = 20;
+// Names and subjects longer than the server's fields are not FidoNet any more.
+constexpr std::size_t kMaxName = 72, kMaxSubject = 72;
+
+std::string At(std::size_t offset) { return "message at offset " + std::to_string(offset); }
+
+// Reads the packet header's addresses: zones and points from the type 2+
+// fields when its capability word says so, else the zones of the older
+// extensions when they are set.
+void ReadHeader(const ByteReader& r, PacketContents& out) {
+    uint16_t capValid = 0, capWord = 0;
+    r.u16(0, out.orig.Node);
+    r.u16(2, out.dest.Node);
+    r.u16(20, out.orig.Net);
+    r.u16(22, out.dest.Net);
+    r.u16(40, capValid);
+    r.u16(44, capWord);
+    const bool typeTwoPlus = (capWord & 1) && capValid == static_cast<uint16_t>(capWord >> 8 | capWord << 8);
+    if (typeTwoPlus) {
+        r.u16(46, out.orig.Zone);
+        r.u16(48, out.dest.Zone);
+        r.u16(50, out.orig.Point);
+        r.u16(52, out.dest.Point);
+    } else {
+        r.u16(34, out.orig.Zone);
+        r.u16(36, out.dest.Zone);
+    }
+}
+
+// Netmail addresses: nets and nodes of the packed message, zones from INTL
+// (else the packet's), points from FMPT and TOPT.
+void NetmailAddresses(const PacketContents& pkt, std::string_view text, FtnMessage& m) {
+    m.orig.Zone = pkt.orig.Zone;
+    m.dest.Zone = pkt.dest.Zone;
+    if (auto intl = FindKludge(text, "INTL ")) {
+        const std::size_t blank = intl->find(' ');
+        TFidoAddress dest, orig;
+        if (blank != std::string_view::npos && ParseFtnAddress(intl->substr(0, blank), dest) &&
+            ParseFtnAddress(intl->substr(blank + 1), orig)) {
+            m.dest.Zone = dest.Zone;
+            m.orig.Zone = orig.Zone;
+        }
+    }
+    auto point = [&](std::string_view name, uint16_t& into) {
+        if (auto v = FindKludge(text, name)) {
+            unsigned p = 0;
+            for (char c : *v) {
+                if (c < '0' || c > '9' || p > 0xFFFF) return;
+                p = p * 10 + static_cast<unsigned>(c - '0');
+            }
+            if (p <= 0xFFFF) into = static_cast<uint16_t>(p);
+        }
+    };
+    point("FMPT ", m.orig.Point);
+    point("TOPT ", m.dest.Point);
+}
+
+}  // namespace
+
+bool ReadPacket(std::string_view bytes, PacketContents& out, std::string& error) {
+    const ByteReader r(bytes);
+    uint16_t version = 0;
+    if (!r.has(0, kPacketHeaderSize) || !r.u16(18, version)) {
+        error = "not a FidoNet packet: shorter than its 58-byte header";
+        return false;
+    }
+    if (version != 2) {
+        error = "not a type 2 FidoNet packet (version " + std::to_string(version) + ")";
+        return false;
+    }
+    ReadHeader(r, out);
+
+    std::size_t offset = kPacketHeaderSize;
+    for (;;) {
+        uint16_t type = 0;
+        if (!r.u16(offset, type)) {
+            error = "the packet ends without its end mark (truncated?)";
+            return false;
+        }
+        if (type == 0) return true;
+        if (type != 2) {
+            error = At(offset) + ": message type " + std::to_string(type) + " instead of 2 (damaged packet)";
+            return false;
+        }
+        FtnMessage m;
+        uint16_t attributes = 0;
+        std::string_view date, to, from, subject, text;
+        std::size_t next = 0;
+        if (!r.u16(offset + 2, m.orig.Node) || !r.u16(offset + 4, m.dest.Node) || !r.u16(offset + 6, m.orig.Net) ||
+            !r.u16(offset + 8, m.dest.Net) || !r.u16(offset + 10, attributes) ||
+            !r.fixedString(offset + kMessageFixedSize, kDateSize, date)) {
+            error = At(offset) + ": header runs past the end of the packet (truncated?)";
+            return false;
+        }
+        const std::size_t start = offset;
+        offset += kMessageFixedSize + kDateSize;
+        if (!r.cString(offset, kMaxName, to, next) || !r.cString(offset = next, kMaxName, from, next) ||
+            !r.cString(offset = next, kMaxSubject, subject, next)) {
+            error = At(start) + ": a name or the subject is not terminated (damaged or truncated packet)";
+            return false;
+        }
+        if (!r.cString(offset = next, bytes.size(), text, next)) {
+            error = At(start) + ": the text runs past the end of the packet (truncated?)";
+            return false;
+        }
+        offset = next;
+
+        m.attributes = attributes;
+        m.date = FileTimeFromFtsDate(date);
+        m.to = to;
+        m.from = from;
+        m.subject = subject;
+        std::string area;
+        // Echomail starts with its area line, which tossers drop when storing.
+        if (text.substr(0, 5) == "AREA:") {
+            std::size_t end = text.find_first_of("\r\n");
+            if (end == std::string_view::npos) end = text.size();
+            area = TrimBlanks(text.substr(5, end - 5));
+            text.remove_prefix(std::min(text.size(), end + 1));
+            if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+        }
+        m.text = text;
+        if (area.empty()) {
+            NetmailAddresses(out, NormalizeLineEnds(text), m);
+        } else {
+            // The packed header names the system that packed it, not the author.
+            m.orig = TFidoAddress{};
+            m.dest = TFidoAddress{};
+        }
+        out.messages.push_back(std::move(m));
+        out.areas.push_back(std::move(area));
+    }
+}
+
+bool ImportPacket(Server& server, int32_t conference, const std::string& path, ImportSummary& summary,
+                  std::string& error) {
+    if (!CheckConference(server, conference, error)) return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    PacketContents contents;
+    if (!ReadPacket(bytes, contents, error)) return false;
+
+    Server::Batch batch(server);
+    ImportSummary result;
+    FtnImporter importer(server, conference, result);
+    for (const FtnMessage& m : contents.messages)
+        if (!importer.add(m, error)) return false;
+    if (!batch.commit()) {
+        error = "the base could not store the import (error " + std::to_string(server.GetLastError()) + ")";
+        return false;
+    }
+    summary = std::move(result);
+    return true;
+}
+
+}  // namespace wcsrv::admin

@@ -1,0 +1,141 @@
+#include "wcsrv/wcadmin/cli.h"
+
+#include <charconv>
+#include <iostream>
+
+#include "wcsrv/codepage.h"
+
+namespace wcadmin {
+
+Args::Args(const std::vector<std::string>& raw, const std::vector<std::string>& valueOptions,
+           const std::vector<std::string>& flagOptions) {
+    auto known = [](const std::vector<std::string>& list, const std::string& name) {
+        for (const std::string& n : list)
+            if (n == name) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::string& a = raw[i];
+        if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+            if (a.size() > 1 && a[0] == '-' && a != "-") throw UsageError("unknown option " + a);
+            positional_.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2), value;
+        const std::size_t eq = name.find('=');
+        const bool inlineValue = eq != std::string::npos;
+        if (inlineValue) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (known(valueOptions, name)) {
+            if (!inlineValue) {
+                if (i + 1 >= raw.size()) throw UsageError("--" + name + " needs a value");
+                value = raw[++i];
+            }
+            values_.emplace(name, value);
+        } else if (known(flagOptions, name)) {
+            if (inlineValue) throw UsageError("--" + name + " takes no value");
+            values_.emplace(name, "");
+        } else {
+            throw UsageError("unknown option --" + name);
+        }
+    }
+}
+
+std::string Args::value(const std::string& name) const {
+    auto range = values_.equal_range(name);
+    std::string last;
+    for (auto it = range.first; it != range.second; ++it) last = it->second;
+    return last;
+}
+
+std::vector<std::string> Args::values(const std::string& name) const {
+    std::vector<std::string> out;
+    auto range = values_.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+    return out;
+}
+
+std::string Args::required(const std::string& name) const {
+    if (!has(name)) throw UsageError("--" + name + " is required");
+    return value(name);
+}
+
+int32_t Args::number(const std::string& name, int32_t lo, int32_t hi) const {
+    return ParseNumber(required(name), "--" + name, lo, hi);
+}
+
+int32_t Args::numberOr(const std::string& name, int32_t lo, int32_t hi, int32_t fallback) const {
+    return has(name) ? number(name, lo, hi) : fallback;
+}
+
+void Args::expectPositional(std::size_t count, const std::string& what) const {
+    if (positional_.size() < count) throw UsageError("missing " + what);
+    if (positional_.size() > count) throw UsageError("unexpected argument " + positional_[count]);
+}
+
+int32_t ParseNumber(const std::string& text, const std::string& what, int32_t lo, int32_t hi) {
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size())
+        throw UsageError(what + " must be a number, not \"" + text + "\"");
+    if (v < lo || v > hi)
+        throw UsageError(what + " must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    return static_cast<int32_t>(v);
+}
+
+std::string Context::basePath() const { return basePath_.empty() ? wcsrv::DefaultServerPath() : basePath_; }
+
+wcsrv::Server& Context::server() {
+    if (!server_) {
+        const std::string path = basePath();
+        server_ = wcsrv::WildcatServerConnect(path.c_str());
+        if (!server_) throw Failure("cannot open the message base " + path);
+        if (!server_->WildcatServerCreateContext() || !server_->LoginSystem())
+            throw Failure("cannot log in to the message base " + path);
+    }
+    return *server_;
+}
+
+std::string Context::toBaseStrict(const std::string& utf8, const std::string& what) {
+    std::size_t unmapped = 0;
+    std::string bytes = wcsrv::Utf8ToCodePage(utf8, codePage(), &unmapped);
+    if (unmapped > 0)
+        throw UsageError(what + " \"" + utf8 + "\" has characters that code page " + std::to_string(codePage()) +
+                         " cannot hold");
+    return bytes;
+}
+
+std::string Context::toBaseLenient(const std::string& utf8, const std::string& what) {
+    std::size_t unmapped = 0;
+    std::string bytes = wcsrv::Utf8ToCodePage(utf8, codePage(), &unmapped);
+    if (unmapped > 0)
+        std::cerr << "wcadmin: warning: " << unmapped << " characters of the " << what << " are not in code page "
+                  << codePage() << " and became '?'\n";
+    return bytes;
+}
+
+std::string Context::toUtf8(const std::string& bytes) { return wcsrv::CodePageToUtf8(bytes, codePage()); }
+
+wcsrv::TUser Context::user(const std::string& utf8Name) {
+    wcsrv::TUser u;
+    if (!server().vbGetUserByName(toBaseLenient(utf8Name, "user name"), u)) throw Failure("no user named " + utf8Name);
+    return u;
+}
+
+wcsrv::TConfDesc Context::conference(int32_t number) {
+    wcsrv::TConfDesc d;
+    if (!server().vbGetConfDesc(number, d)) throw Failure("conference " + std::to_string(number) + " does not exist");
+    return d;
+}
+
+std::string PasswordArgument(const std::string& argument) {
+    if (argument != "-") return argument;
+    std::string line;
+    if (!std::getline(std::cin, line)) throw Failure("no password on standard input");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace wcadmin

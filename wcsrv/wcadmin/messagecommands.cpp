@@ -1,0 +1,194 @@
+// Posting, listing and showing messages; importing; the demo base.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+#include "wcsrv/admin/admintime.h"
+#include "wcsrv/admin/demobase.h"
+#include "wcsrv/admin/fileutil.h"
+#include "wcsrv/admin/ftntext.h"
+#include "wcsrv/admin/pktimport.h"
+#include "wcsrv/admin/squishimport.h"
+#include "wcsrv/wcadmin/cli.h"
+
+namespace wcadmin {
+namespace {
+
+using wcsrv::Server;
+using wcsrv::TMsgHeader;
+
+std::string ReadText(const std::string& file) {
+    if (file.empty() || file == "-") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw Failure("cannot read the text from standard input");
+        return text;
+    }
+    std::string text, error;
+    if (!wcsrv::admin::ReadWholeFile(file, text, error)) throw Failure(error);
+    return text;
+}
+
+// A name as a message header holds it: a user's id when there is such a user.
+void SetParty(Context& ctx, wcsrv::TUserInfo& party, const std::string& utf8, const char* what) {
+    const std::string name = ctx.toBaseStrict(utf8, what);
+    if (name.find_first_not_of(' ') == std::string::npos) throw UsageError(std::string(what) + " must not be empty");
+    party.Name.set(name);
+    wcsrv::TUser u;
+    party.Id = ctx.server().vbGetUserByName(name, u) ? u.Id : 0;
+}
+
+void Post(Context& ctx, const Args& a) {
+    a.expectPositional(0, "");
+    const int32_t conf = a.number("conf", 0, 65535);
+    const std::string from = a.required("from"), to = a.required("to"), subject = a.required("subject");
+    const int32_t replyTo = a.numberOr("reply-to", 1, INT32_MAX, 0);
+    Server& s = ctx.server();
+    ctx.conference(conf);
+    TMsgHeader h;
+    h.Conference = conf;
+    SetParty(ctx, h.From, from, "--from");
+    SetParty(ctx, h.To, to, "--to");
+    h.Subject.set(ctx.toBaseLenient(subject, "subject"));
+    h.Private = a.has("private") ? 1 : 0;
+    h.ReceiptRequested = a.has("receipt") ? 1 : 0;
+    TMsgHeader original;
+    if (replyTo != 0) {
+        if (!s.vbGetMessageById(conf, replyTo, original))
+            throw Failure("no message with id " + std::to_string(replyTo) + " in conference " + std::to_string(conf));
+        h.Reference = replyTo;
+    }
+    const std::string text = ctx.toBaseLenient(wcsrv::admin::NormalizeLineEnds(ReadText(a.value("file"))), "text");
+
+    Server::Batch batch(s);
+    if (!s.vbAddMessage(h, text)) throw Failure("cannot store the message (error " + std::to_string(s.GetLastError()) + ")");
+    if (replyTo != 0 && !s.vbIncrementReplyCount(original)) throw Failure("cannot count the reply");
+    if (!batch.commit()) throw Failure("cannot store the message");
+    std::cout << "message id " << h.Id << " number " << s.GetMsgNumberFromId(conf, h.Id) << " in conference " << conf
+              << "\n";
+}
+
+void List(Context& ctx, const Args& a) {
+    a.expectPositional(0, "");
+    const int32_t conf = a.number("conf", 0, 65535);
+    Server& s = ctx.server();
+    ctx.conference(conf);
+    TMsgHeader h;
+    for (int32_t start = 0; s.vbMessageSearch(conf, start, wcsrv::MsgSearchBase, "", h); start = h.Id + 1) {
+        std::cout << s.GetMsgNumberFromId(conf, h.Id) << "\t" << h.Id << "\t" << wcsrv::admin::FormatFileTime(h.MsgTime)
+                  << "\t" << ctx.toUtf8(h.From.Name.str()) << "\t" << ctx.toUtf8(h.To.Name.str()) << "\t"
+                  << ctx.toUtf8(h.Subject.str()) << "\n";
+    }
+}
+
+std::string Address(const wcsrv::TFidoAddress& a) {
+    return wcsrv::admin::IsZeroAddress(a) ? std::string() : " (" + wcsrv::admin::FormatFtnAddress(a) + ")";
+}
+
+void Show(Context& ctx, const Args& a) {
+    a.expectPositional(0, "");
+    const int32_t conf = a.number("conf", 0, 65535);
+    const int32_t number = a.number("number", 1, INT32_MAX);
+    Server& s = ctx.server();
+    const wcsrv::TConfDesc desc = ctx.conference(conf);
+    const int32_t id = s.GetMsgIdFromNumber(conf, number);
+    TMsgHeader h;
+    if (id == 0 || !s.vbGetMessageById(conf, id, h))
+        throw Failure("no message number " + std::to_string(number) + " in conference " + std::to_string(conf));
+    std::string text;
+    if (!s.vbGetText(wcsrv::MessageTextPath(conf, id), text)) throw Failure("cannot read the message text");
+    std::string flags;
+    if (h.Private > 0) flags += " private";
+    if (h.Received > 0) flags += " received";
+    if (h.ReceiptRequested > 0) flags += " receipt-requested";
+    std::cout << "Conference: " << conf << " " << ctx.toUtf8(desc.Name.str()) << "\n"
+              << "Number: " << number << "\nId: " << id << "\n"
+              << "Date: " << wcsrv::admin::FormatFileTime(h.MsgTime) << "\n"
+              << "From: " << ctx.toUtf8(h.From.Name.str()) << Address(h.FromAddr) << "\n"
+              << "To: " << ctx.toUtf8(h.To.Name.str()) << Address(h.ToAddr) << "\n"
+              << "Subject: " << ctx.toUtf8(h.Subject.str()) << "\n";
+    if (!flags.empty()) std::cout << "Flags:" << flags << "\n";
+    if (h.Reference != 0) std::cout << "Reference: " << h.Reference << "\n";
+    if (h.ReplyCount != 0) std::cout << "Replies: " << h.ReplyCount << "\n";
+    if (!h.AttachedFile.empty()) std::cout << "Attachment: " << ctx.toUtf8(h.AttachedFile.str()) << "\n";
+    std::cout << "\n" << ctx.toUtf8(text);
+    if (!text.empty() && text.back() != '\n') std::cout << "\n";
+}
+
+void Import(Context& ctx, const Args& a, bool squish) {
+    a.expectPositional(1, squish ? "PATH (without .sqd)" : "FILE.pkt");
+    const int32_t conf = a.number("conf", 0, 65535);
+    std::string path = a.positional()[0];
+    if (squish && path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
+    Server& s = ctx.server();
+    wcsrv::admin::ImportSummary summary;
+    std::string error;
+    const bool ok = squish ? wcsrv::admin::ImportSquish(s, conf, path, summary, error)
+                           : wcsrv::admin::ImportPacket(s, conf, path, summary, error);
+    if (!ok) throw Failure("import failed, nothing was imported: " + error);
+    for (const std::string& note : summary.notes) std::cerr << "wcadmin: skipped " << note << "\n";
+    std::cout << summary.line() << "\n";
+}
+
+void Demo(Context& ctx, const Args& a) {
+    a.expectPositional(0, "");
+    wcsrv::admin::DemoOptions o;
+    o.seed = static_cast<uint32_t>(a.numberOr("seed", 0, INT32_MAX, 1));
+    o.conferences = a.numberOr("conferences", wcsrv::admin::DemoMinConferences, wcsrv::admin::DemoMaxConferences,
+                               o.conferences);
+    o.messages = a.numberOr("messages", 0, wcsrv::admin::DemoMaxMessages, o.messages);
+    if (a.has("sysop")) o.sysop = a.value("sysop");
+    if (a.has("date")) {
+        o.today = wcsrv::admin::FileTimeFromIsoDate(a.value("date"));
+        if (o.today == 0) throw UsageError("--date must be YYYY-MM-DD");
+    }
+    std::string error;
+    if (!wcsrv::admin::ValidDemoOptions(o, error)) throw UsageError(error);
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::string path = ctx.basePath();
+    wcsrv::admin::DemoSummary summary;
+    bool ok;
+    if (wcsrv::admin::FileExists(path)) {
+        // An empty base made with init may be filled too.
+        ok = wcsrv::admin::FillDemoBase(ctx.server(), o, summary, error);
+    } else {
+        ok = wcsrv::admin::CreateDemoBase(path, o, summary, error);
+    }
+    if (!ok) throw Failure("demo failed: " + error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char took[32];
+    std::snprintf(took, sizeof took, "%.2f", seconds);
+    std::cout << "demo base " << path << ": " << summary.conferences << " conferences in " << summary.groups
+              << " groups, " << summary.users << " users, " << summary.messages << " messages (" << summary.replies
+              << " replies, " << summary.attachments << " attachments, " << summary.receipts
+              << " receipt requests) in " << took << " s\n";
+}
+
+}  // namespace
+
+void AddMessageCommands(std::vector<Command>& commands) {
+    commands.push_back({{"post"},
+                        "--conf N --from NAME --to NAME --subject S [--private] [--receipt] [--reply-to ID] "
+                        "[--file TEXTFILE|-]",
+                        "Posts a message. The text (UTF-8, from --file or standard input) is stored in the base's\n"
+                        "code page with LF line ends. Prints the new message's id and number.",
+                        Post, {"conf", "from", "to", "subject", "reply-to", "file"}, {"private", "receipt"}});
+    commands.push_back({{"list"}, "--conf N", "Lists a conference: number, id, date, from, to, subject.", List,
+                        {"conf"}, {}});
+    commands.push_back({{"show"}, "--conf N --number K", "Shows a message's header fields and its text.", Show,
+                        {"conf", "number"}, {}});
+    commands.push_back({{"import", "squish"}, "--conf N PATH",
+                        "Imports a Squish message base (PATH.sqd, and PATH.sqi when present) into a conference.\n"
+                        "All or nothing; damaged frames listed in the index are skipped and reported.",
+                        [](Context& c, const Args& a) { Import(c, a, true); }, {"conf"}, {}});
+    commands.push_back({{"import", "pkt"}, "--conf N FILE.pkt",
+                        "Imports the messages of a FidoNet type 2 or 2+ packet into a conference. All or nothing.",
+                        [](Context& c, const Args& a) { Import(c, a, false); }, {"conf"}, {}});
+    commands.push_back({{"demo"}, "[--seed N] [--conferences N] [--messages N] [--sysop NAME] [--date YYYY-MM-DD]",
+                        "Builds a demo base at --base: a new file, or an empty base made with init. The same seed\n"
+                        "and sizes give the same base; --date fixes \"today\" for the message dates.",
+                        Demo, {"seed", "conferences", "messages", "sysop", "date"}, {}});
+}
+
+}  // namespace wcadmin
