@@ -1,0 +1,330 @@
+#include "common/server/servertext.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/ui/prompts.h"
+#include "wcsrv/codepage.h"
+
+namespace wren {
+
+namespace {
+
+QString MessagePrefix(int conference, int id)
+{
+    return QStringLiteral("wc:\\conf(%1)\\message(%2)").arg(conference).arg(id);
+}
+
+void ShowCloseError(bool onServer, quint32 error)
+{
+    const QString text = onServer ? QStringLiteral("Error closing Source Handle on server, error %1").arg(error)
+                                  : QStringLiteral("Error closing Source Handle, error %1").arg(error);
+    prompts().messageBox(text, QCoreApplication::applicationName(), PromptIcon::Information, PromptButtons::Ok);
+}
+
+// One end of a copy: a file of the server's file store or a local file. The
+// handle is closed when the object ends unless close() was called.
+class CopyEnd {
+public:
+    CopyEnd(wcsrv::Server& server, const QString& path)
+        : server_(server), onServer_(IsServerPath(path)), path_(onServer_ ? path : path.trimmed())
+    {
+    }
+    ~CopyEnd() { closeQuietly(); }
+    CopyEnd(const CopyEnd&) = delete;
+    CopyEnd& operator=(const CopyEnd&) = delete;
+
+    bool onServer() const { return onServer_; }
+    const QString& path() const { return path_; }
+
+    bool openForReading()
+    {
+        if (onServer_) {
+            handle_ = server_.WcCreateFile(path_.toStdString(), wcsrv::GENERIC_READ, wcsrv::FILE_SHARE_READ,
+                                           wcsrv::OPEN_EXISTING);
+            return handle_ != wcsrv::INVALID_HANDLE;
+        }
+        if (path_.isEmpty())
+            return false;
+        handle_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+        if (handle_ < 0)
+            return false;
+        struct stat st {};
+        // A folder opens for reading on Linux but is no file to copy.
+        if (::fstat(handle_, &st) != 0 || S_ISDIR(st.st_mode)) {
+            closeQuietly();
+            return false;
+        }
+        return true;
+    }
+
+    bool openForWriting()
+    {
+        if (onServer_) {
+            handle_ = server_.WcCreateFile(path_.toStdString(), wcsrv::GENERIC_WRITE, 0, wcsrv::CREATE_ALWAYS);
+            return handle_ != wcsrv::INVALID_HANDLE;
+        }
+        if (path_.isEmpty())
+            return false;
+        handle_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (handle_ < 0)
+            return false;
+        struct stat st {};
+        regularFile_ = ::fstat(handle_, &st) == 0 && S_ISREG(st.st_mode);
+        return true;
+    }
+
+    // Bytes read (0 at the end), or -1 on failure.
+    qint64 read(char* buffer, int size)
+    {
+        if (onServer_) {
+            uint32_t got = 0;
+            if (!server_.WcReadFile(handle_, buffer, uint32_t(size), got) || got > uint32_t(size))
+                return -1;
+            return got;
+        }
+        for (;;) {
+            const ssize_t got = ::read(handle_, buffer, size_t(size));
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got;
+        }
+    }
+
+    bool write(const char* data, qint64 size)
+    {
+        if (onServer_) {
+            uint32_t written = 0;
+            return server_.WcWriteFile(handle_, data, uint32_t(size), written) && written == uint32_t(size);
+        }
+        while (size > 0) {
+            const ssize_t done = ::write(handle_, data, size_t(size));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            data += done;
+            size -= done;
+        }
+        return true;
+    }
+
+    // Closes the file; on failure the error number of the failing side.
+    bool close(quint32& error)
+    {
+        if (handle_ < 0)
+            return true;
+        const int h = handle_;
+        handle_ = -1;
+        if (onServer_) {
+            if (server_.WcCloseHandle(h))
+                return true;
+            error = server_.GetLastError();
+            return false;
+        }
+        if (::close(h) == 0)
+            return true;
+        error = quint32(errno);
+        return false;
+    }
+
+    void closeQuietly()
+    {
+        quint32 ignored = 0;
+        close(ignored);
+    }
+
+    // Removes a destination that was left incomplete (never a device or
+    // other special file that was written to).
+    void remove()
+    {
+        if (onServer_)
+            server_.WcDeleteFile(path_.toStdString());
+        else if (regularFile_)
+            QFile::remove(path_);
+    }
+
+private:
+    wcsrv::Server& server_;
+    bool onServer_;
+    QString path_;
+    int handle_ = -1;
+    bool regularFile_ = false;
+};
+
+// True when source and destination name the same file: copying onto itself
+// would empty it before reading it.
+bool SameFile(const CopyEnd& source, const CopyEnd& destination)
+{
+    if (source.onServer() != destination.onServer())
+        return false;
+    if (source.onServer())
+        return source.path().compare(destination.path(), Qt::CaseInsensitive) == 0;
+    struct stat a {}, b {};
+    return ::stat(QFile::encodeName(source.path()).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(destination.path()).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+QString MessageTextPath(int conference, int id)
+{
+    return MessagePrefix(conference, id);
+}
+
+QString AttachmentPath(int conference, int id)
+{
+    return MessagePrefix(conference, id) + QStringLiteral("\\attach");
+}
+
+QString AttachmentDeletePath(int conference, int id)
+{
+    return MessagePrefix(conference, id) + QStringLiteral("\\Attach");
+}
+
+bool IsServerPath(const QString& path)
+{
+    return path.startsWith(QLatin1String("wc:\\"), Qt::CaseSensitive);
+}
+
+bool CopyServerFile(wcsrv::Server& server, const QString& source, const QString& destination)
+{
+    CopyEnd from(server, source);
+    CopyEnd to(server, destination);
+    // The source is opened first so that a missing one creates nothing.
+    if (!from.openForReading())
+        return false;
+    if (SameFile(from, to))
+        return false;
+    if (!to.openForWriting())
+        return false;
+
+    std::array<char, CopyBufferSize> buffer;
+    for (;;) {
+        const qint64 got = from.read(buffer.data(), CopyBufferSize);
+        if (got == 0)
+            break;
+        if (got < 0 || !to.write(buffer.data(), got)) {
+            from.closeQuietly();
+            to.closeQuietly();
+            to.remove();
+            return false;
+        }
+    }
+
+    quint32 error = 0;
+    const bool sourceClosed = from.close(error);
+    if (!sourceClosed)
+        ShowCloseError(from.onServer(), error);
+    const bool destinationClosed = to.close(error);
+    if (!destinationClosed) {
+        // A destination that did not close cleanly may not hold all it was given.
+        ShowCloseError(to.onServer(), error);
+        to.remove();
+    }
+    return sourceClosed && destinationClosed;
+}
+
+CodePages CodePages::forOem(int oemCodePage)
+{
+    if (!wcsrv::IsSupportedOemCodePage(oemCodePage))
+        return {};
+    return {oemCodePage, wcsrv::AnsiCodePageFor(oemCodePage)};
+}
+
+namespace {
+
+QString BytesToText(QByteArrayView bytes, int codePage)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const char32_t c = wcsrv::CodePageToUnicode(codePage, static_cast<unsigned char>(b));
+        if (QChar::requiresSurrogates(c)) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(char16_t(c));
+        }
+    }
+    return text;
+}
+
+// One byte per character (a surrogate pair is one character); '?' for a
+// character the code page lacks.
+QByteArray TextToBytes(const QString& text, int codePage)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const int b = wcsrv::UnicodeToCodePage(codePage, c);
+        bytes += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+QString OemToAnsiText(QByteArrayView oem, const CodePages& pages)
+{
+    return BytesToText(oem, pages.oem);
+}
+
+QByteArray AnsiToOemText(const QString& text, const CodePages& pages)
+{
+    return TextToBytes(text, pages.oem);
+}
+
+QByteArray TextToAnsiBytes(const QString& text, const CodePages& pages)
+{
+    return TextToBytes(text, pages.ansi);
+}
+
+QString AnsiBytesToText(QByteArrayView ansi, const CodePages& pages)
+{
+    return BytesToText(ansi, pages.ansi);
+}
+
+QString SafeAttachmentName(const QString& serverName)
+{
+    const QString fallback = QStringLiteral("attachment");
+    // Only the last path part counts, whichever separator the sender used.
+    QString name = serverName;
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    // A drive prefix such as "C:" (also a drive-relative "C:name").
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter() && name[0].unicode() < 128)
+        name = name.mid(2);
+
+    QString clean;
+    clean.reserve(name.size());
+    for (QChar c : name)
+        if (c.unicode() >= 32 && c.unicode() != 127)
+            clean += c;
+    clean = clean.trimmed();
+    // No "." or "..", and no hidden file: drop leading dots.
+    qsizetype dots = 0;
+    while (dots < clean.size() && clean[dots] == u'.')
+        ++dots;
+    clean = clean.mid(dots).trimmed();
+    // Stay well inside the file-name limit of Linux file systems.
+    constexpr qsizetype MaxLength = 200;
+    if (clean.size() > MaxLength)
+        clean.truncate(clean[MaxLength - 1].isHighSurrogate() ? MaxLength - 1 : MaxLength);
+    return clean.isEmpty() ? fallback : clean;
+}
+
+}  // namespace wren
