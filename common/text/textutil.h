@@ -29,7 +29,8 @@ void WriteDoubleLE(QByteArray& record, int offset, double value);
 // no daylight-saving rule can shift it. 0 is the empty date (1601-01-01 00:00).
 QDateTime FileTimeToDateTime(quint64 fileTime);
 quint64 DateTimeToFileTime(const QDateTime& dateTime);  // its date and time fields as they stand
-// The wall-clock time of now, as a file time (what the server stamps).
+// The wall-clock time of now, its fields in a Qt::UTC date and time (what the
+// server stamps; DateTimeToFileTime of it gives the file time).
 QDateTime LocalNowAsUtcFields();
 
 // OLE Automation dates: days since 1899-12-30, the fraction the time of day
