@@ -273,8 +273,7 @@ void InitialINILoader(MainState& state, MainViewSettings& view, const QString& p
 
     if (Read(QStringLiteral("SysopName")).isEmpty()) {
         view.FirstRun = true;
-        for (const SettingPair& p : FirstRunDefaults(state.MyName, view.TreePaneWidth, view.ListPaneHeight))
-            WriteSetting(kSettingsHive, kKey, p.Name, p.Text);
+        WriteSettings(kSettingsHive, kKey, FirstRunDefaults(state.MyName, view.TreePaneWidth, view.ListPaneHeight));
     }
 
     // The stored name, untrimmed. When the store could not keep it the name
@@ -374,10 +373,7 @@ bool CloseINILoader(const MainState& state, const MainViewSettings& view)
 {
     if (!state.Settings.SaveSettingsOnExit)
         return true;
-    bool allStored = true;
-    for (const SettingPair& p : ExitSettings(state, view))
-        allStored = WriteSetting(kSettingsHive, kKey, p.Name, p.Text) && allStored;
-    return allStored;
+    return WriteSettings(kSettingsHive, kKey, ExitSettings(state, view));
 }
 
 }  // namespace wren

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/browser/mainstate.h"
+#include "client/startup/settingsstore.h"
 
 namespace wren {
 
@@ -45,13 +46,6 @@ struct MainViewSettings {
     bool FirstRun = false;        // the first-run defaults were written
     bool ListFontLoaded = false;  // apply the list font and colours
     bool TreeFontLoaded = false;  // apply the tree font and TreeBackColor
-};
-
-// One value to store, in the order it is written.
-struct SettingPair {
-    QString Name;
-    QString Text;
-    friend bool operator==(const SettingPair&, const SettingPair&) = default;
 };
 
 // The first-run defaults in the order they are written. FolderSplit and

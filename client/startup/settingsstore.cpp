@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 namespace wren {
@@ -119,28 +120,51 @@ QString ReadSetting(int hive, const QString& keyPath, const QString& valueName)
 
 bool WriteSetting(int hive, const QString& keyPath, const QString& valueName, const QString& text)
 {
+    return WriteSettings(hive, keyPath, {{valueName, text}});
+}
+
+bool WriteSettings(int hive, const QString& keyPath, const std::vector<SettingPair>& values)
+{
     if (hive != kSettingsHive)
         return false;
     QString group;
-    if (!GroupForKey(keyPath, group) || !UsableValueName(valueName))
+    if (!GroupForKey(keyPath, group))
         return false;
+    for (const SettingPair& v : values) {
+        if (!UsableValueName(v.Name))
+            return false;
+    }
+    if (values.empty())
+        return true;
     const QString path = SettingsFilePath();
     if (!CanWriteFile(path))
         return false;
+
     QSettings settings(path, QSettings::IniFormat);
-    const QString name = QualifiedName(group, valueName);
-    const bool hadValue = settings.contains(name);
-    const QVariant oldValue = settings.value(name);
-    settings.setValue(name, text);
+    struct Previous {
+        QString name;
+        bool had;
+        QVariant value;
+    };
+    std::vector<Previous> previous;
+    previous.reserve(values.size());
+    for (const SettingPair& v : values) {
+        const QString name = QualifiedName(group, v.Name);
+        previous.push_back({name, settings.contains(name), settings.value(name)});
+        settings.setValue(name, v.Text);
+    }
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
-    // QSettings keeps a change it could not save in a cache shared by the
-    // whole process; put the old value back so later reads do not see it.
-    if (hadValue)
-        settings.setValue(name, oldValue);
-    else
-        settings.remove(name);
+    // QSettings keeps changes it could not save in a cache shared by the
+    // whole process; put the old values back (last first, for names given
+    // twice) so later reads do not see them.
+    for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+        if (it->had)
+            settings.setValue(it->name, it->value);
+        else
+            settings.remove(it->name);
+    }
     return false;
 }
 

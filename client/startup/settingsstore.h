@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +34,17 @@ QString ReadSetting(int hive, const QString& keyPath, const QString& valueName);
 // once. False when the file cannot be written; the store then keeps what it
 // had before.
 bool WriteSetting(int hive, const QString& keyPath, const QString& valueName, const QString& text);
+
+// One value to store, in the order it is written.
+struct SettingPair {
+    QString Name;
+    QString Text;
+    friend bool operator==(const SettingPair&, const SettingPair&) = default;
+};
+
+// Stores several values under one key path with one write to disk, in the
+// given order. False when the file cannot be written; then none is kept.
+bool WriteSettings(int hive, const QString& keyPath, const std::vector<SettingPair>& values);
 
 // Makes sure the settings file exists so that the key can hold values. Keys
 // need no creation of their own in the INI file; true when the file exists or

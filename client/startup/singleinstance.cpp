@@ -50,4 +50,9 @@ bool AnotherInstanceRunning(const QString& lockPath)
     return lock->error() == QLockFile::LockFailedError;
 }
 
+void ReleaseSingleInstanceLock()
+{
+    HeldLock().reset();
+}
+
 }  // namespace wren

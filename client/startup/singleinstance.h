@@ -17,4 +17,7 @@ QString SingleInstanceLockPath();
 bool AnotherInstanceRunning();
 bool AnotherInstanceRunning(const QString& lockPath);
 
+// Gives the lock up before the process ends (it is given up at exit anyway).
+void ReleaseSingleInstanceLock();
+
 }  // namespace wren
