@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <optional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "wcsrv/admin/admintime.h"
@@ -54,12 +55,28 @@ struct Person {
     uint32_t id = 0;
 };
 
-// What later replies need of a message.
-struct Recent {
-    TMsgHeader header;
-    std::string quoteLines;  // a few body lines to quote
+// The shape of one message, decided before any text is written so that
+// each message is stored once, complete with its reply count.
+struct Planned {
+    int32_t conf = 0;
+    int32_t original = -1;  // index of the message this one answers
+    int16_t from = 0;
+    int16_t to = -1;        // -1: "All"
+    bool isPrivate = false, receipt = false, read = false, attach = false;
+    int32_t replies = 0;
+    uint64_t date = 0;
+    std::string subject;  // code page bytes
+};
+
+// What the text of a later reply needs of a stored message.
+struct Written {
+    int32_t index = 0;
+    int32_t id = 0;
+    std::string quoteLines;
     std::string msgid;
 };
+
+constexpr std::size_t kReplyWindow = 24;  // replies answer one of the last few messages of their conference
 
 std::string Reversed(std::string s) {
     std::reverse(s.begin(), s.end());
@@ -151,10 +168,13 @@ private:
 
 class DemoBuilder {
 public:
-    DemoBuilder(Server& server, const DemoOptions& o, DemoSummary& summary)
-        : server_(server), o_(o), summary_(summary), rnd_(o.seed), bank_(server.GetServerCodePage()) {}
+    DemoBuilder(Server& server, const DemoOptions& o, DemoSummary& summary, bool deferPasswords)
+        : server_(server), o_(o), summary_(summary), shape_(o.seed), words_(o.seed * 2654435761u + 1),
+          bank_(server.GetServerCodePage()), deferPasswords_(deferPasswords) {}
 
     bool run(std::string& error);
+    // Users whose passwords are still to be set (with deferPasswords).
+    const std::vector<std::pair<uint32_t, std::string>>& passwords() const { return passwords_; }
 
 private:
     bool fail(std::string& error, const std::string& what) {
@@ -165,42 +185,45 @@ private:
     bool addGroupsAndConferences(std::string& error);
     bool addUsers(std::string& error);
     bool spendFirstId(std::string& error);
-    bool addMessage(int64_t index, std::string& error);
+    void planMessages();
+    bool writeMessage(int32_t index, std::string& error);
     bool storeAttachment(const TMsgHeader& h, std::string& error);
     bool setSysopPointers(std::string& error);
 
     int32_t pickConference();
-    const Person& somebody() { return people_[1 + rnd_.below(static_cast<uint32_t>(people_.size() - 1))]; }
-    void quote(const Recent& original, std::string& text);
-    void body(const Person& to, bool toAll, std::string& text, std::string& quoteLines);
-    void kludgesForEcho(const Person& from, const Recent* original, std::string& text, std::string& msgid);
-    void kludgesForNetmail(const Person& from, const Person& to, const Recent* original, std::string& text,
+    int16_t somebody() { return static_cast<int16_t>(1 + shape_.below(static_cast<uint32_t>(people_.size() - 1))); }
+    void quote(const Planned& original, const Written& written, std::string& text);
+    void body(const Planned& m, std::string& text, std::string& quoteLines);
+    void kludgesForEcho(const Person& from, const Written* original, std::string& text, std::string& msgid);
+    void kludgesForNetmail(const Person& from, const Person& to, const Written* original, std::string& text,
                            std::string& msgid);
-    void internetHeader(const Person& from, const TMsgHeader& h, std::string& text);
+    void internetHeader(const Person& from, uint64_t date, std::string& text);
 
     Server& server_;
     const DemoOptions& o_;
     DemoSummary& summary_;
-    DemoRandom rnd_;
+    DemoRandom shape_;  // who writes what to whom, and where
+    DemoRandom words_;  // the texts
     DemoTextBank bank_;
-    std::vector<ConfPlan> plan_;
+    bool deferPasswords_;
+    std::vector<std::pair<uint32_t, std::string>> passwords_;
+    std::vector<ConfPlan> confs_;
     std::vector<Person> people_;  // the sysop first
-    std::string all_;
-    std::vector<std::vector<int32_t>> ids_;     // per conference, in order
-    std::vector<std::deque<Recent>> recent_;    // per conference, the last few
+    std::vector<Planned> messages_;
+    std::vector<std::vector<int32_t>> ids_;      // per conference, in order
+    std::vector<std::deque<Written>> written_;   // per conference, the last few
     int totalWeight_ = 0;
     uint64_t today_ = 0;
-    std::optional<DateSpread> dates_;
 };
 
 bool DemoBuilder::run(std::string& error) {
     today_ = o_.today;
     if (today_ == 0) today_ = FileTimeNow() / FileTimeTicksPerDay * FileTimeTicksPerDay;
-    dates_.emplace(today_, o_.messages);
     if (!addProfiles(error) || !addGroupsAndConferences(error) || !addUsers(error) || !spendFirstId(error))
         return false;
-    for (int64_t i = 0; i < o_.messages; ++i)
-        if (!addMessage(i, error)) return false;
+    planMessages();
+    for (int32_t i = 0; i < static_cast<int32_t>(messages_.size()); ++i)
+        if (!writeMessage(i, error)) return false;
     if (!setSysopPointers(error)) return false;
     summary_.unmapped = bank_.unmapped();
     return true;
@@ -236,30 +259,28 @@ bool DemoBuilder::addGroupsAndConferences(std::string& error) {
         groups.push_back(g);
         ++summary_.groups;
     }
-    plan_ = PlanConferences(o_, bank_);
-    for (const ConfPlan& p : plan_) {
+    confs_ = PlanConferences(o_, bank_);
+    for (const ConfPlan& p : confs_) {
         if (!server_.AddConference(p.desc)) return fail(error, "cannot add conference " + std::to_string(p.desc.Number));
         if (!server_.AddConferenceToGroup(groups[static_cast<std::size_t>(p.group)], p.desc.Number))
             return fail(error, "cannot put conference " + std::to_string(p.desc.Number) + " in its group");
         totalWeight_ += p.weight;
         ++summary_.conferences;
     }
-    ids_.assign(plan_.size(), {});
-    recent_.assign(plan_.size(), {});
+    ids_.assign(confs_.size(), {});
+    written_.assign(confs_.size(), {});
     return true;
 }
 
 bool DemoBuilder::addUsers(std::string& error) {
-    const std::string sysop = bank_.encode(o_.sysop);
-    people_.push_back(MakePerson(sysop, "sysop@example.com", 0));
+    people_.push_back(MakePerson(bank_.encode(o_.sysop), "sysop@example.com", 0));
     for (const DemoPerson& p : bank_.people()) people_.push_back(MakePerson(p.name, p.email, static_cast<int>(people_.size())));
-    all_ = "All";
 
     for (std::size_t i = 0; i < people_.size(); ++i) {
         Person& p = people_[i];
         TUser user;
         if (server_.vbGetUserByName(p.name, user)) {
-            p.id = user.Id;  // an existing base may already hold the sysop
+            p.id = user.Id;  // a base made with init already holds the sysop
             continue;
         }
         user.Name.set(p.name);
@@ -271,7 +292,9 @@ bool DemoBuilder::addUsers(std::string& error) {
         user.FirstCall = today_ - (400 + 17 * i) * FileTimeTicksPerDay;
         user.LastCall = today_ - (i % 9) * FileTimeTicksPerDay;
         user.TimesOn = static_cast<int32_t>(10 + 37 * i);
-        if (!server_.AddUser(user, Reversed(p.name))) return fail(error, "cannot add a user");
+        const std::string password = Reversed(p.name);
+        if (!server_.AddUser(user, deferPasswords_ ? std::string() : password)) return fail(error, "cannot add a user");
+        if (deferPasswords_) passwords_.emplace_back(user.Id, password);
         p.id = user.Id;
         ++summary_.users;
     }
@@ -293,32 +316,85 @@ bool DemoBuilder::spendFirstId(std::string& error) {
 }
 
 int32_t DemoBuilder::pickConference() {
-    int w = static_cast<int>(rnd_.below(static_cast<uint32_t>(totalWeight_)));
-    for (const ConfPlan& p : plan_) {
+    int w = static_cast<int>(shape_.below(static_cast<uint32_t>(totalWeight_)));
+    for (const ConfPlan& p : confs_) {
         if (w < p.weight) return p.desc.Number;
         w -= p.weight;
     }
-    return plan_.back().desc.Number;
+    return confs_.back().desc.Number;
 }
 
-void DemoBuilder::quote(const Recent& original, std::string& text) {
-    const std::string author = original.header.From.Name.str();
-    const bool arrows = rnd_.percent(40);
-    std::string prefix;
-    if (arrows) {
-        prefix = "-> ";
-    } else {
-        std::string initials;
-        bool start = true;
-        for (char c : author) {
-            if (c == ' ') start = true;
-            else if (start) initials.push_back(c), start = false;
+void DemoBuilder::planMessages() {
+    const DateSpread dates(today_, o_.messages);
+    std::vector<std::deque<int32_t>> recent(confs_.size());
+    messages_.resize(static_cast<std::size_t>(o_.messages));
+    constexpr int16_t sysop = 0, all = -1;
+    for (int32_t i = 0; i < o_.messages; ++i) {
+        Planned& m = messages_[static_cast<std::size_t>(i)];
+        m.conf = pickConference();
+        m.date = dates.at(i, shape_);
+        const ConfPlan& conf = confs_[static_cast<std::size_t>(m.conf)];
+        std::deque<int32_t>& window = recent[static_cast<std::size_t>(m.conf)];
+        if (!window.empty() && conf.kind != Kind::Sent && conf.kind != Kind::Deleted && shape_.percent(35))
+            m.original = window[shape_.below(static_cast<uint32_t>(window.size()))];
+
+        m.from = somebody();
+        switch (conf.kind) {
+        case Kind::MainBoard:
+            m.to = shape_.percent(60) ? sysop : (shape_.percent(50) ? all : somebody());
+            m.isPrivate = m.to == sysop && shape_.percent(50);
+            break;
+        case Kind::Netmail:
+        case Kind::Internet:
+            m.to = shape_.percent(50) ? sysop : somebody();
+            m.isPrivate = true;
+            break;
+        case Kind::Local:
+        case Kind::Echo:
+            if (shape_.percent(10)) m.from = sysop;
+            m.to = shape_.percent(70) ? all : (shape_.percent(35) ? sysop : somebody());
+            m.isPrivate = m.to != all && shape_.percent(5);
+            break;
+        case Kind::Sent:
+            m.from = sysop;
+            m.to = somebody();
+            m.isPrivate = true;
+            break;
+        case Kind::Deleted:
+            m.to = shape_.percent(50) ? sysop : somebody();
+            m.isPrivate = shape_.percent(50);
+            break;
         }
-        prefix = " " + initials + "> ";
+        if (m.original >= 0) {
+            // A reply goes back to the author, from the one it was written to.
+            Planned& o = messages_[static_cast<std::size_t>(m.original)];
+            m.to = o.from;
+            if (o.to != all && o.to != m.to) m.from = o.to;
+            if (m.from == m.to) m.from = m.to == sysop ? somebody() : sysop;
+            std::string s = o.subject;
+            if (s.rfind("Re: ", 0) != 0) s = "Re: " + s;
+            m.subject = s.substr(0, 72);
+            ++o.replies;
+        } else {
+            m.subject = bank_.subject(shape_);
+        }
+        if (m.from == m.to) m.to = m.from == sysop ? 1 : sysop;
+        m.receipt = m.isPrivate && conf.desc.ReturnReceipt > 0 && m.to != all && shape_.percent(8);
+        // Older personal mail has mostly been read.
+        m.read = m.to != all && m.date + 3 * FileTimeTicksPerDay < today_ && shape_.percent(60);
+        m.attach = conf.desc.Attachments > 0 && shape_.percent(3);
+
+        window.push_back(i);
+        if (window.size() > kReplyWindow) window.pop_front();
     }
-    text += "Quoting " + author + ":\n\n";
+}
+
+void DemoBuilder::quote(const Planned& original, const Written& written, std::string& text) {
+    const Person& author = people_[static_cast<std::size_t>(original.from)];
+    const std::string prefix = words_.percent(40) ? std::string("-> ") : " " + author.initials + "> ";
+    text += "Quoting " + author.name + ":\n\n";
     std::size_t pos = 0;
-    const std::string& lines = original.quoteLines;
+    const std::string& lines = written.quoteLines;
     while (pos < lines.size()) {
         std::size_t end = lines.find('\n', pos);
         if (end == std::string::npos) end = lines.size();
@@ -330,60 +406,61 @@ void DemoBuilder::quote(const Recent& original, std::string& text) {
     text.push_back('\n');
 }
 
-void DemoBuilder::body(const Person& to, bool toAll, std::string& text, std::string& quoteLines) {
-    text += toAll ? std::string("Hello All!") : "Hi " + to.firstName + "!";
+void DemoBuilder::body(const Planned& m, std::string& text, std::string& quoteLines) {
+    if (m.to < 0) text += "Hello All!";
+    else text += "Hi " + people_[static_cast<std::size_t>(m.to)].firstName + "!";
     text += "\n\n";
     const std::size_t first = text.size();
-    const int paragraphs = rnd_.between(1, 3);
+    const int paragraphs = words_.between(1, 3);
     for (int p = 0; p < paragraphs; ++p) {
-        bank_.paragraph(rnd_, text);
+        bank_.paragraph(words_, text);
         if (p + 1 < paragraphs) text.push_back('\n');
     }
     // The first two lines are what a reply quotes.
     std::size_t end = text.find('\n', first);
     if (end != std::string::npos) end = text.find('\n', end + 1);
     quoteLines.assign(text, first, (end == std::string::npos ? text.size() : end) - first);
-    if (rnd_.percent(15)) {
+    if (words_.percent(15)) {
         text.push_back('\n');
-        bank_.link(rnd_, text);
+        bank_.link(words_, text);
     }
     text.push_back('\n');
-    bank_.signature(rnd_, text);
+    bank_.signature(words_, text);
 }
 
-void DemoBuilder::kludgesForEcho(const Person& from, const Recent* original, std::string& text, std::string& msgid) {
-    msgid = FormatFtnAddress(from.address) + " " + Hex8(rnd_.below(0xFFFFFFFFu));
+void DemoBuilder::kludgesForEcho(const Person& from, const Written* original, std::string& text, std::string& msgid) {
+    msgid = FormatFtnAddress(from.address) + " " + Hex8(words_.below(0xFFFFFFFFu));
     text += "\1MSGID: " + msgid + "\n";
     if (original && !original->msgid.empty()) text += "\1REPLY: " + original->msgid + "\n";
     text += "\1CHRS: IBMPC 2\n\1TZUTC: 0100\n";
 }
 
-void DemoBuilder::kludgesForNetmail(const Person& from, const Person& to, const Recent* original, std::string& text,
+void DemoBuilder::kludgesForNetmail(const Person& from, const Person& to, const Written* original, std::string& text,
                                     std::string& msgid) {
     text += "\1INTL " + std::to_string(to.address.Zone) + ":" + std::to_string(to.address.Net) + "/" +
             std::to_string(to.address.Node) + " " + std::to_string(from.address.Zone) + ":" +
             std::to_string(from.address.Net) + "/" + std::to_string(from.address.Node) + "\n";
     if (from.address.Point) text += "\1FMPT " + std::to_string(from.address.Point) + "\n";
     if (to.address.Point) text += "\1TOPT " + std::to_string(to.address.Point) + "\n";
-    msgid = FormatFtnAddress(from.address) + " " + Hex8(rnd_.below(0xFFFFFFFFu));
+    msgid = FormatFtnAddress(from.address) + " " + Hex8(words_.below(0xFFFFFFFFu));
     text += "\1MSGID: " + msgid + "\n";
     if (original && !original->msgid.empty()) text += "\1REPLY: " + original->msgid + "\n";
     text += "\1PID: WrenDemo 1.0\n";
 }
 
-void DemoBuilder::internetHeader(const Person& from, const TMsgHeader& h, std::string& text) {
-    const CivilTime t = CivilFromFileTime(h.MsgTime);
-    char date[64];
+void DemoBuilder::internetHeader(const Person& from, uint64_t date, std::string& text) {
+    const CivilTime t = CivilFromFileTime(date);
+    char stamp[64];
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::snprintf(date, sizeof date, "%d %s %04d %02d:%02d:%02d +0000", t.day, months[t.month - 1], t.year, t.hour,
+    std::snprintf(stamp, sizeof stamp, "%d %s %04d %02d:%02d:%02d +0000", t.day, months[t.month - 1], t.year, t.hour,
                   t.minute, t.second);
     const std::string domain = from.email.substr(from.email.find('@') + 1);
-    text += "Received: from mail." + domain + " (mail." + domain + " [192.0.2." + std::to_string(1 + rnd_.below(250)) +
-            "])\n\tby bbs.example.com with SMTP; " + date + "\n";
+    text += "Received: from mail." + domain + " (mail." + domain + " [192.0.2." +
+            std::to_string(1 + words_.below(250)) + "])\n\tby bbs.example.com with SMTP; " + stamp + "\n";
     text += "From: " + from.email + "\n";
-    text += "Message-Id: <" + Hex8(rnd_.below(0xFFFFFFFFu)) + "." + std::to_string(h.MsgTime % 100000) + "@" + domain + ">\n";
+    text += "Message-Id: <" + Hex8(words_.below(0xFFFFFFFFu)) + "@" + domain + ">\n";
     text += "Content-Type: text/plain; charset=IBM437\n";
-    if (rnd_.percent(15)) {
+    if (words_.percent(15)) {
         text += "Return-receipt-to: someone@example.com\n";
         ++summary_.receipts;
     }
@@ -392,7 +469,7 @@ void DemoBuilder::internetHeader(const Person& from, const TMsgHeader& h, std::s
 
 bool DemoBuilder::storeAttachment(const TMsgHeader& h, std::string& error) {
     std::string content = "Attached file " + h.AttachedFile.str() + " of message " + std::to_string(h.Id) + ".\n";
-    content += bank_.tagline(rnd_);
+    content += bank_.tagline(words_);
     content += "\n";
     const int32_t handle = server_.WcCreateFile(AttachmentPath(h.Conference, h.Id), GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (handle == INVALID_HANDLE) return fail(error, "cannot store an attachment");
@@ -405,134 +482,71 @@ bool DemoBuilder::storeAttachment(const TMsgHeader& h, std::string& error) {
     return true;
 }
 
-bool DemoBuilder::addMessage(int64_t index, std::string& error) {
-    const int32_t conf = pickConference();
-    const ConfPlan& plan = plan_[static_cast<std::size_t>(conf)];
-    std::deque<Recent>& recent = recent_[static_cast<std::size_t>(conf)];
+bool DemoBuilder::writeMessage(int32_t index, std::string& error) {
+    const Planned& m = messages_[static_cast<std::size_t>(index)];
+    const ConfPlan& conf = confs_[static_cast<std::size_t>(m.conf)];
+    std::deque<Written>& window = written_[static_cast<std::size_t>(m.conf)];
+    const Person& from = people_[static_cast<std::size_t>(m.from)];
+    const Person* to = m.to < 0 ? nullptr : &people_[static_cast<std::size_t>(m.to)];
+
+    const Written* original = nullptr;
+    if (m.original >= 0)
+        for (const Written& w : window)
+            if (w.index == m.original) original = &w;
 
     TMsgHeader h;
-    h.Conference = conf;
-    h.MsgTime = dates_->at(index, rnd_);
-
-    Recent* original = nullptr;
-    if (!recent.empty() && plan.kind != Kind::Sent && plan.kind != Kind::Deleted && rnd_.percent(35))
-        original = &recent[rnd_.below(static_cast<uint32_t>(recent.size()))];
-
-    const Person* from = &somebody();
-    const Person* to = nullptr;
-    bool toAll = false;
-    const Person& sysop = people_[0];
-    switch (plan.kind) {
-    case Kind::MainBoard:
-        if (rnd_.percent(60)) to = &sysop;
-        else if (rnd_.percent(50)) toAll = true;
-        else to = &somebody();
-        h.Private = (to == &sysop && rnd_.percent(50)) ? 1 : 0;
-        break;
-    case Kind::Netmail:
-    case Kind::Internet:
-        to = rnd_.percent(50) ? &sysop : &somebody();
-        h.Private = 1;
-        break;
-    case Kind::Local:
-    case Kind::Echo:
-        if (rnd_.percent(10)) from = &sysop;
-        if (rnd_.percent(70)) toAll = true;
-        else to = rnd_.percent(35) ? &sysop : &somebody();
-        h.Private = (!toAll && rnd_.percent(5)) ? 1 : 0;
-        break;
-    case Kind::Sent:
-        from = &sysop;
-        to = &somebody();
-        h.Private = 1;
-        break;
-    case Kind::Deleted:
-        to = rnd_.percent(50) ? &sysop : &somebody();
-        h.Private = rnd_.percent(50) ? 1 : 0;
-        break;
-    }
-    if (original) {
-        // A reply goes back to the author, usually from the one it was sent to.
-        const std::string author = original->header.From.Name.str();
-        for (const Person& p : people_)
-            if (p.name == author) to = &p;
-        toAll = false;
-        const std::string wasTo = original->header.To.Name.str();
-        for (const Person& p : people_)
-            if (p.name == wasTo && &p != to && rnd_.percent(70)) from = &p;
-        if (from == to) from = to == &sysop ? &somebody() : &sysop;
-    }
-    if (!toAll && !to) to = &sysop;
-    if (from == to) to = from == &sysop ? &people_[1] : &sysop;
-
-    h.From.Id = from->id;
-    h.From.Name.set(from->name);
-    if (toAll) {
-        h.To.Name.set(all_);
-    } else {
-        h.To.Id = to->id;
-        h.To.Name.set(to->name);
-    }
-    if (original) {
-        std::string s = original->header.Subject.str();
-        if (s.rfind("Re: ", 0) != 0) s = "Re: " + s;
-        h.Subject.set(s);
-        h.Reference = original->header.Id;
-    } else {
-        h.Subject.set(bank_.subject(rnd_));
-    }
+    h.Conference = m.conf;
+    h.MsgTime = m.date;
+    h.From.Id = from.id;
+    h.From.Name.set(from.name);
+    h.To.Id = to ? to->id : 0;
+    h.To.Name.set(to ? to->name : std::string("All"));
+    h.Subject.set(m.subject);
+    h.Private = m.isPrivate ? 1 : 0;
+    h.Received = m.read ? 1 : 0;
+    h.ReceiptRequested = m.receipt ? 1 : 0;
+    h.ReplyCount = m.replies;
+    h.Reference = original ? original->id : 0;
+    if (m.receipt) ++summary_.receipts;
 
     std::string text;
     text.reserve(1024);
     std::string msgid, quoteLines;
-    if (plan.kind == Kind::Echo) kludgesForEcho(*from, original, text, msgid);
-    if (plan.kind == Kind::Netmail) {
-        kludgesForNetmail(*from, *to, original, text, msgid);
-        h.FromAddr = from->address;
+    if (conf.kind == Kind::Echo) {
+        kludgesForEcho(from, original, text, msgid);
+        h.FromAddr = from.address;
+    }
+    if (conf.kind == Kind::Netmail && to) {
+        kludgesForNetmail(from, *to, original, text, msgid);
+        h.FromAddr = from.address;
         h.ToAddr = to->address;
         h.FidoFlags = 0x0001 | 0x0100;  // private, local
     }
-    if (plan.kind == Kind::Internet) internetHeader(*from, h, text);
-    if (original) quote(*original, text);
-    body(toAll ? sysop : *to, toAll, text, quoteLines);
-    text += from->firstName;
+    if (conf.kind == Kind::Internet) internetHeader(from, m.date, text);
+    if (original) quote(messages_[static_cast<std::size_t>(m.original)], *original, text);
+    body(m, text, quoteLines);
+    text += from.firstName;
     text.push_back('\n');
-    if (plan.kind == Kind::Echo) {
-        h.FromAddr = from->address;
-        text += "\n--- WrenDemo 1.0\n * Origin: The Wren's Nest BBS (" + FormatFtnAddress(from->address) + ")\n";
-        text += "SEEN-BY: " + std::to_string(from->address.Net) + "/" + std::to_string(from->address.Node) +
-                " 10 20 30\n\1PATH: " + std::to_string(from->address.Net) + "/" + std::to_string(from->address.Node) +
-                "\n";
-    } else if (plan.kind == Kind::Netmail) {
+    if (conf.kind == Kind::Echo) {
+        const std::string node = std::to_string(from.address.Net) + "/" + std::to_string(from.address.Node);
+        text += "\n--- WrenDemo 1.0\n * Origin: The Wren's Nest BBS (" + FormatFtnAddress(from.address) + ")\n";
+        text += "SEEN-BY: " + node + " 10 20 30\n\1PATH: " + node + "\n";
+    } else if (conf.kind == Kind::Netmail) {
         text += "\n--- WrenDemo 1.0\n";
-    } else if (rnd_.percent(20)) {
+    } else if (words_.percent(20)) {
         text += "\n";
-        text += bank_.tagline(rnd_);
+        text += bank_.tagline(words_);
         text += "\n";
     }
-
-    if (h.Private && plan.desc.ReturnReceipt > 0 && !toAll && rnd_.percent(8)) {
-        h.ReceiptRequested = 1;
-        ++summary_.receipts;
-    }
-    // Older personal mail has mostly been read.
-    const bool read = !toAll && h.MsgTime + 3 * FileTimeTicksPerDay < today_ && rnd_.percent(60);
-    h.Received = read ? 1 : 0;
-    const bool attach = plan.desc.Attachments > 0 && rnd_.percent(3);
-    if (attach) h.AttachedFile.set(bank_.attachmentName(rnd_));
+    if (m.attach) h.AttachedFile.set(bank_.attachmentName(words_));
 
     if (!server_.vbAddMessage(h, text)) return fail(error, "cannot store message " + std::to_string(index + 1));
-    if (read && !server_.vbMarkMessageRead(h)) return fail(error, "cannot mark a message read");
-    if (attach && !storeAttachment(h, error)) return false;
-    if (original) {
-        if (!server_.vbIncrementReplyCount(original->header)) return fail(error, "cannot count a reply");
-        ++original->header.ReplyCount;
-        ++summary_.replies;
-    }
+    if (m.attach && !storeAttachment(h, error)) return false;
+    if (original) ++summary_.replies;
 
-    ids_[static_cast<std::size_t>(conf)].push_back(h.Id);
-    recent.push_back(Recent{h, std::move(quoteLines), std::move(msgid)});
-    if (recent.size() > 24) recent.pop_front();
+    ids_[static_cast<std::size_t>(m.conf)].push_back(h.Id);
+    window.push_back(Written{index, h.Id, std::move(quoteLines), std::move(msgid)});
+    if (window.size() > kReplyWindow) window.pop_front();
     ++summary_.messages;
     return true;
 }
@@ -540,7 +554,7 @@ bool DemoBuilder::addMessage(int64_t index, std::string& error) {
 bool DemoBuilder::setSysopPointers(std::string& error) {
     const uint32_t sysop = people_[0].id;
     const int lastTopic = o_.conferences - 3;  // left unscanned, as some always are
-    for (const ConfPlan& p : plan_) {
+    for (const ConfPlan& p : confs_) {
         const int32_t c = p.desc.Number;
         int32_t flags = 1 + c % 3;
         if (p.kind == Kind::Sent || p.kind == Kind::Deleted || (c == lastTopic && lastTopic >= 3)) flags = 0;
@@ -554,9 +568,37 @@ bool DemoBuilder::setSysopPointers(std::string& error) {
     return true;
 }
 
-}  // namespace
+// Sets passwords through connections of their own, a few at a time: the
+// hashing is deliberately slow, and this way it runs on every core.
+bool SetPasswordsInParallel(const std::string& path, const std::vector<std::pair<uint32_t, std::string>>& passwords,
+                            std::string& error) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>({cores, passwords.size(), 4});
+    std::vector<char> done(passwords.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            std::unique_ptr<Server> server = WildcatServerConnect(path.c_str());
+            if (!server) return;
+            for (std::size_t i = w; i < passwords.size(); i += workers)
+                done[i] = server->SetUserPassword(passwords[i].first, passwords[i].second) ? 1 : 0;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    // A write that met another writer's lock is simply tried again.
+    std::unique_ptr<Server> server = WildcatServerConnect(path.c_str());
+    for (std::size_t i = 0; i < passwords.size(); ++i) {
+        if (done[i]) continue;
+        if (!server || !server->SetUserPassword(passwords[i].first, passwords[i].second)) {
+            error = "cannot set the users' passwords";
+            return false;
+        }
+    }
+    return true;
+}
 
-bool FillDemoBase(Server& server, const DemoOptions& options, DemoSummary& summary, std::string& error) {
+bool Fill(Server& server, const DemoOptions& options, DemoSummary& summary, bool deferPasswords,
+          std::vector<std::pair<uint32_t, std::string>>& passwords, std::string& error) {
     if (!ValidDemoOptions(options, error)) return false;
     if (server.GetConferenceCount() != 0) {
         error = "the base already has conferences; the demo needs a new or empty base";
@@ -564,14 +606,22 @@ bool FillDemoBase(Server& server, const DemoOptions& options, DemoSummary& summa
     }
     Server::Batch batch(server);
     DemoSummary result;
-    DemoBuilder builder(server, options, result);
+    DemoBuilder builder(server, options, result, deferPasswords);
     if (!builder.run(error)) return false;
     if (!batch.commit()) {
         error = "the base could not store the demo (error " + std::to_string(server.GetLastError()) + ")";
         return false;
     }
     summary = result;
+    passwords = builder.passwords();
     return true;
+}
+
+}  // namespace
+
+bool FillDemoBase(Server& server, const DemoOptions& options, DemoSummary& summary, std::string& error) {
+    std::vector<std::pair<uint32_t, std::string>> none;
+    return Fill(server, options, summary, false, none, error);
 }
 
 bool CreateDemoBase(const std::string& path, const DemoOptions& options, DemoSummary& summary, std::string& error) {
@@ -587,11 +637,15 @@ bool CreateDemoBase(const std::string& path, const DemoOptions& options, DemoSum
         RemoveBaseFiles(path);
         return false;
     }
+    // A new file is removed again on failure, so the passwords may be set
+    // after the batch, in parallel.
     bool ok = false;
     {
+        std::vector<std::pair<uint32_t, std::string>> passwords;
         std::unique_ptr<Server> server = WildcatServerConnect(path.c_str());
         if (!server) error = "cannot open the new base " + path;
-        else ok = FillDemoBase(*server, options, summary, error);
+        else ok = Fill(*server, options, summary, true, passwords, error) &&
+                  SetPasswordsInParallel(path, passwords, error);
     }
     if (!ok) RemoveBaseFiles(path);
     return ok;
