@@ -79,6 +79,7 @@ private slots:
     void receiptRequestedShownTwice();
     void receiptAddressFirstShowingOnly();
     void receiptAddressIsCutAtLineEnd();
+    void receiptKeepsNamesAsStored();
     void notToMe();
     void inboxPointerRules();
     void lowerIdLeavesPointer();
@@ -211,6 +212,24 @@ void TestReadMarks::receiptAddressIsCutAtLineEnd()
     const auto receipts = f.receipts(5);
     QCOMPARE(receipts.size(), std::size_t(1));
     QCOMPARE(receipts[0].To.Name.str(), std::string("carol@example.org"));
+}
+
+// Names and subject go into the receipt's text exactly as the base stores
+// them, so the receipt reads back like the message it answers.
+void TestReadMarks::receiptKeepsNamesAsStored()
+{
+    test::PromptsScope prompts;
+    Fixture f;
+    Post p{5, "SOMEONE ELSE", "J\x9ARGEN", "Gr\x81\xE1" "e"};  // JÜRGEN, Grüße in code page 437
+    const auto m = f.b.post(p);
+    const ReturnReceipt r = BuildReturnReceipt(f.b.header(5, m.Id), QString(), kClock, kVersion);
+    QVERIFY(r.text.startsWith(QStringLiteral("Your message to JÜRGEN, regarding Grüße\n")));
+
+    QVERIFY(SendReturnReceipt(f.server(), f.state, f.b.header(5, m.Id), QString(), kVersion, kClock));
+    const auto receipts = f.receipts(5);
+    QCOMPARE(receipts.size(), std::size_t(1));
+    const QByteArray stored = QByteArray::fromStdString(f.b.text(5, receipts[0].Id));
+    QVERIFY(stored.startsWith("Your message to J\x9ARGEN, regarding Gr\x81\xE1" "e\n"));
 }
 
 void TestReadMarks::notToMe()
