@@ -122,7 +122,7 @@ void TestWcsrvCodePage::conversions() {
     QCOMPARE(ConvertCodePage("\x8F\xE0\xA8\xA2\xA5\xE2\xC4", 866, 1251, &unmapped),
              std::string("\xCF\xF0\xE8\xE2\xE5\xF2?"));
     QCOMPARE(unmapped, std::size_t(1));
-    QCOMPARE(ConvertCodePage("\x82\xE9", 437, 1252, &unmapped), std::string("\xE9\xE9"));  // é both
+    QCOMPARE(ConvertCodePage("\x82\x81", 437, 1252, &unmapped), std::string("\xE9\xFC"));  // é ü
 }
 
 void TestWcsrvCodePage::chrsNames() {
