@@ -74,6 +74,11 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
         const qsizetype start = p + kMailto.size();
         const qsizetype blank = line.indexOf(QLatin1Char(' '), start);
         options.MailtoAddress = blank < 0 ? line.mid(start) : line.mid(start, blank - start);
+        // A browser may add "?subject=..." and other fields; they are not
+        // part of the address.
+        const qsizetype query = options.MailtoAddress.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            options.MailtoAddress.truncate(query);
     }
     return options;
 }

@@ -20,7 +20,7 @@ struct StartupOptions {
     bool PersonalOnlyMode = false;    // "/N"
     bool ConfiguredOnlyMode = false;  // "/O"
     bool MailtoMode = false;          // "MAILTO:" present: open only a new-message window
-    QString MailtoAddress;            // upper case, up to the next blank
+    QString MailtoAddress;            // upper case, up to the next blank or "?"
 };
 
 // Parses the arguments (without the program name). Arguments beginning with

@@ -56,8 +56,10 @@ std::vector<SettingPair> FirstRunDefaults(const QString& myName, double treePane
 std::vector<SettingPair> ExitSettings(const MainState& state, const MainViewSettings& view);
 
 // Loads the settings into the state and the view values, writing the
-// first-run defaults when SysopName is empty. programDir stands in for empty
-// download and upload folders. Steps that cannot read or convert a value skip it.
+// first-run defaults when SysopName is empty. MyName becomes the stored
+// SysopName (it keeps the server's name when the store could not keep one).
+// programDir stands in for empty download and upload folders. Steps that
+// cannot read or convert a value skip it.
 void InitialINILoader(MainState& state, MainViewSettings& view, const QString& programDir);
 
 // Saves the exit values when SaveSettingsOnExit is set. False when a write

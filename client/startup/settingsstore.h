@@ -2,9 +2,10 @@
 // INI file, plus the small window helpers every window uses (centring and the
 // busy pointer).
 //
-// Hive numbers: 1 is the user's settings (the file below); 0 is the mailto
-// handler registration, which the preferences own. Any other number makes
-// the routines return at once (empty text, or false).
+// Hive numbers: 1 is the user's settings (the file below). 0 is the mailto
+// handler registration, which the preferences keep with their own code; here
+// it reads "" and refuses writes. Any other number makes the routines return
+// at once (empty text, or false).
 #pragma once
 
 #include <QString>

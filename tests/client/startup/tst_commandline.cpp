@@ -33,6 +33,8 @@ void TestCommandLine::classicSwitches_data()
         << QStringList{"mailto:a@b /o"} << false << true << true << "A@B";
     QTest::newRow("mailto after other words") << QStringList{"junk", "Mailto:Me@Here"} << false << false << true
                                               << "ME@HERE";
+    QTest::newRow("mailto url with subject") << QStringList{"mailto:ann@x.org?subject=Hi%20there"} << false
+                                             << false << true << "ANN@X.ORG";
     QTest::newRow("mailto without address") << QStringList{"mailto:"} << false << false << true << "";
     QTest::newRow("other words ignored") << QStringList{"hello", "world"} << false << false << false << "";
 }
