@@ -83,12 +83,16 @@ void GroupList(Context& ctx, const Args& a) {
 
 const std::vector<std::string> kConfOptions{"name", "mode", "receipts", "attachments", "namecheck", "group", "echotag"};
 
-// Applies the options given to desc and returns the groups to join.
-std::vector<int32_t> ApplyConfOptions(Context& ctx, const Args& a, TConfDesc& d) {
+// The numeric settings given; checked before the base is opened.
+void ApplyConfNumbers(const Args& a, TConfDesc& d) {
     if (a.has("mode")) d.Mode = a.number("mode", 0, 7);
     if (a.has("receipts")) d.ReturnReceipt = a.number("receipts", -1, 1 << 30);
     if (a.has("attachments")) d.Attachments = a.number("attachments", -1, 1 << 30);
     if (a.has("namecheck")) d.NameCheck = a.number("namecheck", 0, 1 << 30);
+}
+
+// The text settings given; returns the groups to join.
+std::vector<int32_t> ApplyConfTexts(Context& ctx, const Args& a, TConfDesc& d) {
     if (a.has("echotag")) d.EchoTag.set(ctx.toBaseStrict(a.value("echotag"), "echo tag"));
     std::vector<int32_t> groups;
     for (const std::string& g : a.values("group")) groups.push_back(GroupArgument(ctx, g));
@@ -103,12 +107,13 @@ void JoinGroups(Context& ctx, int32_t conference, const std::vector<int32_t>& gr
 
 void ConfAdd(Context& ctx, const Args& a) {
     a.expectPositional(2, "NUMBER NAME");
+    if (a.has("name")) throw UsageError("give the name as the second argument");
     TConfDesc d;
     d.Number = ParseNumber(a.positional()[0], "conference number", 0, kMaxConference);
+    ApplyConfNumbers(a, d);
     d.Name.set(ctx.toBaseStrict(a.positional()[1], "conference name"));
-    if (a.has("name")) throw UsageError("give the name as the second argument");
     Server& s = ctx.server();
-    const std::vector<int32_t> groups = ApplyConfOptions(ctx, a, d);
+    const std::vector<int32_t> groups = ApplyConfTexts(ctx, a, d);
     TConfDesc existing;
     if (s.vbGetConfDesc(d.Number, existing)) throw Failure("conference " + std::to_string(d.Number) + " exists already");
     Server::Batch batch(s);
@@ -121,10 +126,13 @@ void ConfAdd(Context& ctx, const Args& a) {
 void ConfSet(Context& ctx, const Args& a) {
     a.expectPositional(1, "NUMBER");
     const int32_t number = ParseNumber(a.positional()[0], "conference number", 0, kMaxConference);
+    TConfDesc check;
+    ApplyConfNumbers(a, check);
     TConfDesc d = ctx.conference(number);
+    ApplyConfNumbers(a, d);
     if (a.has("name")) d.Name.set(ctx.toBaseStrict(a.value("name"), "conference name"));
     Server& s = ctx.server();
-    const std::vector<int32_t> groups = ApplyConfOptions(ctx, a, d);
+    const std::vector<int32_t> groups = ApplyConfTexts(ctx, a, d);
     Server::Batch batch(s);
     if (!s.UpdateConference(d)) throw Failure("cannot change conference " + std::to_string(number));
     JoinGroups(ctx, number, groups);

@@ -87,42 +87,47 @@ void UserCheckPassword(Context& ctx, const Args& a) {
         throw Failure("the password does not match");
 }
 
-int32_t ConferenceArgument(Context& ctx, const std::string& text) {
-    const int32_t c = ParseNumber(text, "conference", 0, 65535);
-    ctx.conference(c);
-    return c;
+// The user and conference arguments of the pointer and flag commands; the
+// numbers are checked before the base is opened.
+struct UserConf {
+    TUser user;
+    int32_t conference = 0;
+};
+
+UserConf UserAndConference(Context& ctx, const Args& a) {
+    UserConf uc;
+    uc.conference = ParseNumber(a.positional()[1], "conference", 0, 65535);
+    uc.user = ctx.user(a.positional()[0]);
+    ctx.conference(uc.conference);
+    return uc;
 }
 
 void LastReadSet(Context& ctx, const Args& a) {
     a.expectPositional(3, "USER CONF ID");
-    const TUser u = ctx.user(a.positional()[0]);
-    const int32_t c = ConferenceArgument(ctx, a.positional()[1]);
     const int32_t id = ParseNumber(a.positional()[2], "message id", 0, INT32_MAX);
-    if (!ctx.server().SetUserLastRead(u.Id, c, id)) throw Failure("cannot set the last-read pointer");
+    const UserConf uc = UserAndConference(ctx, a);
+    if (!ctx.server().SetUserLastRead(uc.user.Id, uc.conference, id)) throw Failure("cannot set the last-read pointer");
 }
 
 void LastReadGet(Context& ctx, const Args& a) {
     a.expectPositional(2, "USER CONF");
-    const TUser u = ctx.user(a.positional()[0]);
-    const int32_t c = ConferenceArgument(ctx, a.positional()[1]);
-    const int32_t id = ctx.server().GetUserLastRead(u.Id, c);
+    const UserConf uc = UserAndConference(ctx, a);
+    const int32_t id = ctx.server().GetUserLastRead(uc.user.Id, uc.conference);
     if (id < 0) throw Failure("cannot read the last-read pointer");
     std::cout << id << "\n";
 }
 
 void FlagsSet(Context& ctx, const Args& a) {
     a.expectPositional(3, "USER CONF FLAGS");
-    const TUser u = ctx.user(a.positional()[0]);
-    const int32_t c = ConferenceArgument(ctx, a.positional()[1]);
     const int32_t flags = ParseNumber(a.positional()[2], "scan flags", 0, 3);
-    if (!ctx.server().SetUserConfFlags(u.Id, c, flags)) throw Failure("cannot set the scan flags");
+    const UserConf uc = UserAndConference(ctx, a);
+    if (!ctx.server().SetUserConfFlags(uc.user.Id, uc.conference, flags)) throw Failure("cannot set the scan flags");
 }
 
 void FlagsGet(Context& ctx, const Args& a) {
     a.expectPositional(2, "USER CONF");
-    const TUser u = ctx.user(a.positional()[0]);
-    const int32_t c = ConferenceArgument(ctx, a.positional()[1]);
-    const int32_t flags = ctx.server().GetUserConfFlags(u.Id, c);
+    const UserConf uc = UserAndConference(ctx, a);
+    const int32_t flags = ctx.server().GetUserConfFlags(uc.user.Id, uc.conference);
     if (flags < 0) throw Failure("cannot read the scan flags");
     std::cout << flags << "\n";
 }

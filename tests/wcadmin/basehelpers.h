@@ -1,0 +1,68 @@
+// Small helpers the wcadmin tests share: a fresh base with one conference and
+// a full read-back of a conference.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wcsrv/wcsrv.h"
+
+namespace wcadmintest {
+
+// Creates a base at path with the given code page and the conferences
+// numbered in confs (mode given per conference).
+inline std::unique_ptr<wcsrv::Server> NewBase(const QString& path, int codePage,
+                                              const std::vector<std::pair<int32_t, int32_t>>& confs) {
+    const std::string p = path.toStdString();
+    if (!wcsrv::Server::CreateBase(p, "SYSOP", "Test BBS", codePage)) return nullptr;
+    auto server = wcsrv::WildcatServerConnect(p.c_str());
+    if (!server) return nullptr;
+    for (auto [number, mode] : confs) {
+        wcsrv::TConfDesc d;
+        d.Number = number;
+        d.Name.set("Conference " + std::to_string(number));
+        d.Mode = mode;
+        if (!server->AddConference(d)) return nullptr;
+    }
+    return server;
+}
+
+struct Stored {
+    wcsrv::TMsgHeader header;
+    int32_t number = 0;
+    std::string text;
+};
+
+// Every message of the conference in id order, with its number and text.
+inline std::vector<Stored> ReadConference(wcsrv::Server& server, int32_t conference) {
+    std::vector<Stored> out;
+    wcsrv::TMsgHeader h;
+    for (int32_t start = 0; server.vbMessageSearch(conference, start, wcsrv::MsgSearchBase, "", h); start = h.Id + 1) {
+        Stored s;
+        s.header = h;
+        s.number = server.GetMsgNumberFromId(conference, h.Id);
+        server.vbGetText(wcsrv::MessageTextPath(conference, h.Id), s.text);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+inline std::string KludgeValue(const std::string& text, const std::string& name) {
+    const std::string key = "\1" + name;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(pos, key.size(), key) == 0) {
+            std::string v = text.substr(pos + key.size(), end - pos - key.size());
+            while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+            return v;
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
+}  // namespace wcadmintest
