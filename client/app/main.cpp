@@ -1,6 +1,7 @@
 // WrenMSG: start-up (command line, single instance, tag lines, connection
 // and system log-in), then the main window until it closes.
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>

@@ -137,14 +137,26 @@ void MessageListModel::sort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     sortColumn_ = column == ColDateTime ? ColSortDate : column;
     order_ = order;
-    applySort();
+    // Selections and the current item follow their rows to the new places.
+    const QModelIndexList before = persistentIndexList();
+    const std::vector<std::size_t> moved = applySort();
+    if (!moved.empty()) {
+        std::vector<int> newRow(moved.size());
+        for (std::size_t to = 0; to < moved.size(); ++to)
+            newRow[moved[to]] = int(to);
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& i : before)
+            after.append(index(newRow[std::size_t(i.row())], i.column()));
+        changePersistentIndexList(before, after);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void MessageListModel::applySort()
+std::vector<std::size_t> MessageListModel::applySort()
 {
     if (sortColumn_ < 0 || rows_.size() < 2)
-        return;
+        return {};
     // Sort by the cells' texts, as the list shows them: numbers compare as text.
     std::vector<QString> keys(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -161,6 +173,7 @@ void MessageListModel::applySort()
     for (std::size_t i : order)
         sortedRows.push_back(std::move(rows_[i]));
     rows_ = std::move(sortedRows);
+    return order;
 }
 
 }  // namespace wren

@@ -46,7 +46,8 @@ public:
     Qt::SortOrder sortOrder() const { return order_; }
 
 private:
-    void applySort();
+    // Sorts the rows; returns, for each new position, the old one (empty when unsorted).
+    std::vector<std::size_t> applySort();
 
     std::vector<MessageRow> rows_;
     int sortColumn_ = -1;

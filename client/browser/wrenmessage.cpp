@@ -816,6 +816,8 @@ void WrenMessage::closeEvent(QCloseEvent* event)
 
 bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!tree_ || !list_)
+        return QMainWindow::eventFilter(watched, event);
     const bool onTree = watched == tree_->viewport();
     const bool onList = watched == list_->viewport();
     if ((onTree || onList) && event->type() == QEvent::MouseButtonPress) {

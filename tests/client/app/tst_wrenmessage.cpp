@@ -1,0 +1,449 @@
+// The main window driven as a user drives it, offscreen, against a small
+// fixture base: the tree, a conference's list with its filters, the preview,
+// the read bookkeeping, the scans and the tool states.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "client/browser/messagelistmodel.h"
+#include "client/browser/waitinbox.h"
+#include "client/browser/wrenmessage.h"
+#include "client/startup/settingsstore.h"
+#include "tests/support/fixturebase.h"
+#include "tests/support/scriptedprompts.h"
+#include "tests/support/testenvironment.h"
+
+using namespace wren;
+using namespace wren::test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
+
+// Everything one test needs: a fresh environment and base, scripted boxes,
+// and the main window over its own server context.
+struct Harness {
+    TestEnvironment env;
+    PromptsScope prompts;
+    std::unique_ptr<FixtureBase> base;
+    std::unique_ptr<wcsrv::Server> server;
+    StartupState startup;
+    std::unique_ptr<WrenMessage> window;
+
+    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+
+    // Snoop mode is on after a first run; most tests want the bookkeeping.
+    bool open(bool snoop = false)
+    {
+        if (!base->isValid())
+            return false;
+        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
+        if (!server)
+            return false;
+        window = std::make_unique<WrenMessage>(*server, startup);
+        window->setClock([] { return kNow; });
+        if (!window->load())
+            return false;
+        if (window->snoopBox()->isChecked() != snoop)
+            QTest::mouseClick(window->snoopBox(), Qt::LeftButton, {}, QPoint(5, 5));
+        return true;
+    }
+
+    MessageListModel& model() { return *window->model(); }
+    void click(const QString& key)
+    {
+        window->selectNode(key);
+        window->nodeClick(window->node(key));
+    }
+    ScriptedPrompts& boxes() { return prompts.script(); }
+};
+
+PostOptions dated(const QDateTime& when, bool receipt = false)
+{
+    PostOptions o;
+    o.date = when;
+    o.receiptRequested = receipt;
+    return o;
+}
+
+QStringList column(MessageListModel& m, int col)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, col)).toString();
+    return out;
+}
+
+}  // namespace
+
+class TestWrenMessage : public QObject {
+    Q_OBJECT
+private slots:
+    void loadBuildsSelectorAndTree();
+    void conferenceClickListsAndPreviewsFirstMessage();
+    void filterBoxesAskTheServerForTheRightMessages();
+    void previewCutsHeadersAndDoesTheBookkeeping();
+    void snoopModeChangesNothingOnTheServer();
+    void markAsReadAnswersReceiptsOfSelectedMail();
+    void scansListAndCancel();
+    void scanFlagMenuWritesFlags();
+    void prevNextAndSorting();
+    void groupSelectorModes();
+};
+
+void TestWrenMessage::loadBuildsSelectorAndTree()
+{
+    Harness h;
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QStringList items;
+    for (int i = 0; i < w.groupSelector()->count(); ++i)
+        items << w.groupSelector()->itemText(i);
+    QCOMPARE(items.mid(0, 4), (QStringList{"(All)", "(Configured)", "(Personal)", "(WINS/Personal)"}));
+    QVERIFY(items.contains(QStringLiteral("0.  All Conferences")));
+    QCOMPARE(w.groupSelector()->currentText(), QStringLiteral("(All)"));
+
+    // The personal root's children stand in alphabetical order; conferences in enumeration order.
+    QTreeWidgetItem* personal = w.node("Personal");
+    QVERIFY(personal);
+    QStringList children;
+    for (int i = 0; i < personal->childCount(); ++i)
+        children << personal->child(i)->text(0);
+    QCOMPARE(children, (QStringList{"Inbox (All Mail)", "Inbox (New Mail)", "Search", "Selected Conferences (All)"}));
+    QTreeWidgetItem* server = w.node("WCFolders");
+    QVERIFY(server);
+    QCOMPARE(server->text(0), QStringLiteral("WINS - Folders"));
+    QCOMPARE(w.node("A1")->text(0), QStringLiteral("1. General"));
+    QCOMPARE(server->childCount(), 6);
+    QCOMPARE(w.state().ConfCount, 6);
+    QCOMPARE(w.windowTitle(), QStringLiteral("WrenMessage - Message Client (Snoop ON)"));
+    QCOMPARE(w.tree()->accessibleName(), QStringLiteral("Conferences"));
+    QCOMPARE(w.list()->accessibleName(), QStringLiteral("Messages"));
+    QCOMPARE(w.previewText()->accessibleName(), QStringLiteral("Message text"));
+
+    // Band1: 18 tools with their captions and tooltips; later work's tools are disabled.
+    QCOMPARE(w.tool(WrenMessage::ABTodays)->text(), QStringLiteral(" Todays Messages"));
+    QCOMPARE(w.tool("ABExit")->toolTip(), QStringLiteral("Exit WrenMSG (F9)"));
+    QVERIFY(!w.tool("ABReply")->isEnabled());
+    QCOMPARE(w.menuItem("mnu_LoadMSG")->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(h.boxes().boxes().size(), 0);
+}
+
+void TestWrenMessage::conferenceClickListsAndPreviewsFirstMessage()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "First", "Hello there", dated(kNow.addDays(-3)));
+    b.post(FixtureBase::General, "SYSOP", "JANE ROE", "Second", "Reply", dated(kNow.addDays(-2)));
+    b.post(FixtureBase::General, "JANE ROE", "ALL", "Third", "News", dated(kNow.addDays(-1)));
+    QVERIFY(h.open(true));
+    h.click("A1");
+    QCOMPARE(h.model().rowCount(), 3);
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 3"));
+    // Column one shows message numbers (1..3), not ids, with one leading blank.
+    QCOMPARE(column(h.model(), 0), (QStringList{" 1", " 2", " 3"}));
+    QCOMPARE(column(h.model(), 1), (QStringList{"1", "1", "1"}));
+    // Item 1 is selected and shown.
+    QVERIFY(h.window->previewPlainText().startsWith(QStringLiteral("Subject: First\r\n\r\nHello there")));
+    QCOMPARE(h.window->headerFieldText("From"), QStringLiteral("JOHN DOE"));
+    QCOMPARE(h.window->headerFieldText("Attach"), QStringLiteral("None"));
+    QCOMPARE(h.window->captionBarText(), QStringLiteral("Current Conference (General)"));
+    QCOMPARE(h.window->lastReadText(), QStringLiteral("Last read:  0"));
+    QVERIFY(h.window->tool("ABPrev")->isEnabled() == false);
+    QVERIFY(h.window->tool("ABNext")->isEnabled());
+
+    // Clicking the shown node again does nothing; F3 reloads it.
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "Fourth", "More", dated(kNow));
+    h.click("A1");
+    QCOMPARE(h.model().rowCount(), 3);
+    h.window->reloadMessages();
+    QCOMPARE(h.model().rowCount(), 4);
+
+    // An empty conference: empty list, count 0, the label still shows the pointer.
+    h.click("A11");
+    QCOMPARE(h.model().rowCount(), 0);
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 0"));
+    QVERIFY(h.window->lastReadText().startsWith(QStringLiteral("Last read:  ")));
+}
+
+void TestWrenMessage::filterBoxesAskTheServerForTheRightMessages()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "to me", "x", dated(kNow.addDays(-5)));
+    b.post(FixtureBase::General, "SYSOP", "JOHN DOE", "from me", "x", dated(kNow.addDays(-4)));
+    b.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "others", "x", dated(QDateTime(kNow.date().addDays(-1), QTime(23, 59), Qt::UTC)));
+    b.post(FixtureBase::General, "JANE ROE", "JOHN DOE", "today", "x", dated(QDateTime(kNow.date(), QTime(0, 1), Qt::UTC)));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    h.click("A1");
+    QCOMPARE(h.model().rowCount(), 4);
+
+    auto subjects = [&] { return column(h.model(), MessageListModel::ColSubject); };
+    auto clickBox = [&](int filter) { QTest::mouseClick(w.filterBox(filter), Qt::LeftButton, {}, QPoint(5, 5)); };
+
+    clickBox(FilterToMe);
+    QCOMPARE(subjects(), QStringList{"to me"});
+    clickBox(FilterFromMe);  // both: to or from me
+    QCOMPARE(subjects(), (QStringList{"to me", "from me"}));
+    clickBox(FilterUsersOnly);  // the two boxes are ignored, mail to and from me dropped
+    QCOMPARE(subjects(), (QStringList{"others", "today"}));
+    clickBox(FilterTodayOnly);  // yesterday 23:59 is not today
+    QCOMPARE(subjects(), QStringList{"today"});
+    for (int f : {FilterToMe, FilterFromMe, FilterUsersOnly, FilterTodayOnly})
+        clickBox(f);
+    QCOMPARE(h.model().rowCount(), 4);
+
+    // New Mail starts after the user's pointer.
+    wcsrv::TMsgHeader second;
+    const int id2 = h.server->GetMsgIdFromNumber(FixtureBase::General, 2);
+    QVERIFY(h.server->SetUserLastRead(b.userId("SYSOP"), FixtureBase::General, id2));
+    clickBox(FilterNewOnly);
+    QCOMPARE(subjects(), (QStringList{"from me", "others", "today"}));
+    QCOMPARE(w.lastReadText(), QStringLiteral("Last read:  2"));
+}
+
+void TestWrenMessage::previewCutsHeadersAndDoesTheBookkeeping()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "not mine", "x", dated(kNow.addDays(-2)));
+    const QString text = QStringLiteral("\x01MSGID: 1:2/3 abcd\n\x01PID: Test\nThe body line.\n");
+    const wcsrv::TMsgHeader mine =
+        b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "Please confirm", text, dated(kNow.addDays(-1), true));
+    QVERIFY(mine.Id > 0);
+    QVERIFY(h.open(false));
+    WrenMessage& w = *h.window;
+    w.state().Settings.HideHeaders = true;
+    const uint32_t sysop = b.userId("SYSOP");
+
+    h.click("A1");  // shows item 1: not to me, still moves the pointer
+    QCOMPARE(h.server->GetUserLastRead(sysop, FixtureBase::General),
+             h.server->GetMsgIdFromNumber(FixtureBase::General, 1));
+
+    w.list()->setFocus();
+    QVERIFY(w.selectNextMessage(0));
+    QCOMPARE(w.previewPlainText(), QStringLiteral("Subject: Please confirm\r\n\r\nThe body line.\n"));
+    QCOMPARE(w.state().CurrentHeaderBlock, QStringLiteral("\x01MSGID: 1:2/3 abcd\n\x01PID: Test\n"));
+    QCOMPARE(w.headerFieldText("Flags"), QStringLiteral(" RReq"));
+    QCOMPARE(w.state().Preview.PreviewMsgNumber, QStringLiteral("2"));
+    QVERIFY(QFile::exists(w.state().Preview.PreviewTempFile));
+    QVERIFY(w.state().Preview.PreviewTempFile.endsWith(QString::number(mine.Id) + QStringLiteral(".tmp")));
+
+    // Marked read, pointer moved, one receipt to the sender in the same conference.
+    wcsrv::TMsgHeader after;
+    QVERIFY(h.server->vbGetMessageById(FixtureBase::General, mine.Id, after));
+    QCOMPARE(after.Received, 1);
+    QCOMPARE(h.server->GetUserLastRead(sysop, FixtureBase::General), mine.Id);
+    QCOMPARE(w.lastReadText(), QStringLiteral("Last read:  2"));
+    QCOMPARE(h.model().row(1).picture, int8_t(3));
+    wcsrv::TMsgHeader receipt;
+    QVERIFY(h.server->vbMessageSearch(FixtureBase::General, mine.Id + 1, 5, "", receipt));
+    QCOMPARE(receipt.Subject.str(), std::string("Return Receipt"));
+    QCOMPARE(receipt.To.Name.str(), std::string("JOHN DOE"));
+    QCOMPARE(receipt.Reference, mine.Id);
+
+    // Shown again (F3 reload): no second receipt.
+    w.reloadMessages();
+    QVERIFY(w.selectNextMessage(0));
+    wcsrv::TMsgHeader extra;
+    int receipts = 0;
+    for (int start = 0; h.server->vbMessageSearch(FixtureBase::General, start, 5 | 8, "RETURN RECEIPT", extra);
+         start = extra.Id + 1)
+        ++receipts;
+    QCOMPARE(receipts, 1);
+    QCOMPARE(h.boxes().boxes().size(), 0);
+
+    // A message that vanished under the list: the refresh box and a reload.
+    const int row = 0;
+    wcsrv::TMsgHeader first;
+    QVERIFY(h.server->vbGetMessageById(FixtureBase::General,
+                                       h.server->GetMsgIdFromNumber(FixtureBase::General, 1), first));
+    QVERIFY(h.server->vbDeleteMessage(first));
+    w.state().CurrentItemText.clear();
+    w.itemClick(row);
+    QCOMPARE(h.boxes().count(QStringLiteral("Unable to open selected message. Refreshing Conference!")), 1);
+    QCOMPARE(h.model().rowCount(), 2);
+}
+
+void TestWrenMessage::snoopModeChangesNothingOnTheServer()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    for (int i = 0; i < 3; ++i)
+        b.post(FixtureBase::MainBoard, "JOHN DOE", "SYSOP", QStringLiteral("m%1").arg(i), "x", dated(kNow, true));
+    QVERIFY(h.open(true));
+    auto snapshot = [&] {
+        QStringList s;
+        wcsrv::TMsgHeader hd;
+        for (int c : {FixtureBase::MainBoard, FixtureBase::General})
+            for (int start = 0; h.server->vbMessageSearch(c, start, 5, "", hd); start = hd.Id + 1)
+                s << QStringLiteral("%1/%2/%3").arg(c).arg(hd.Id).arg(hd.Received);
+        s << QString::number(h.server->GetUserLastRead(b.userId("SYSOP"), FixtureBase::MainBoard));
+        return s;
+    };
+    const QStringList before = snapshot();
+    h.click("A0");
+    h.window->selectNextMessage(0);
+    h.window->selectNextMessage(0);
+    QCOMPARE(snapshot(), before);
+    QVERIFY(h.window->menuItem("mnu_MarkRead")->isEnabled());
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("WrenMessage - Message Client (Snoop ON)"));
+}
+
+void TestWrenMessage::markAsReadAnswersReceiptsOfSelectedMail()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    const auto a = b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "a", "x", dated(kNow, true));
+    const auto c = b.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "b", "x", dated(kNow, true));
+    const auto d = b.post(FixtureBase::General, "JANE ROE", "SYSOP", "c", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    h.click("A1");
+    h.window->selectAllMessages();
+    h.window->markAsRead();
+    auto received = [&](const wcsrv::TMsgHeader& m) {
+        wcsrv::TMsgHeader x;
+        return h.server->vbGetMessageById(FixtureBase::General, m.Id, x) ? x.Received : -1;
+    };
+    QCOMPARE(received(a), 1);
+    QCOMPARE(received(c), 0);  // not to me
+    QCOMPARE(received(d), 1);
+    QCOMPARE(h.model().row(0).picture, int8_t(3));
+    QCOMPARE(h.model().row(1).picture, int8_t(4));
+    // One receipt, for the one message that asked; the pointer did not move.
+    QVERIFY(h.server->GetMsgIdFromNumber(FixtureBase::General, 4) != 0);
+    QCOMPARE(h.server->GetMsgIdFromNumber(FixtureBase::General, 5), 0);
+    QCOMPARE(h.server->GetUserLastRead(b.userId("SYSOP"), FixtureBase::General), 0);
+}
+
+void TestWrenMessage::scansListAndCancel()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    const uint32_t sysop = b.userId("SYSOP");
+    b.post(FixtureBase::MainBoard, "JOHN DOE", "SYSOP", "main", "x", dated(kNow));
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "general", "x", dated(kNow));
+    b.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "others", "x", dated(kNow));
+    PostOptions read = dated(kNow);
+    read.received = true;
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "old", "x", read);
+    QVERIFY(h.open(true));
+
+    // No scan flags anywhere: the nothing-found box and an empty list.
+    h.click("Inbox");
+    QCOMPARE(h.model().rowCount(), 0);
+    QCOMPARE(h.boxes().count(QStringLiteral("Sorry, no new mail right now!")), 1);
+
+    for (int c : {FixtureBase::MainBoard, FixtureBase::General})
+        QVERIFY(h.server->SetUserConfFlags(sysop, c, 1));
+    h.window->runMainTool(WrenMessage::ABInbox);
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"main", "general"}));
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 2"));
+    h.click("InboxAll");
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"main", "general", "old"}));
+    h.window->runMainTool(WrenMessage::ABSelected);
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"general", "others"}));
+
+    // Cancel pressed while the first conference is shown: the scan stops at the next one.
+    QObject::connect(h.window.get(), &WrenMessage::scanStarted, h.window.get(), [](QWidget* w) {
+        auto* progress = qobject_cast<WaitInbox*>(w);
+        QObject::connect(progress, &WaitInbox::conferenceShown, progress,
+                         [progress] { QTest::mouseClick(progress->cancelButton(), Qt::LeftButton); });
+    });
+    h.boxes().clear();
+    h.click("InboxAll");
+    QCOMPARE(h.model().rowCount(), 0);
+    QCOMPARE(h.boxes().count(QStringLiteral("Sorry, there is no mail in your Inbox")), 1);
+}
+
+void TestWrenMessage::scanFlagMenuWritesFlags()
+{
+    Harness h;
+    QVERIFY(h.open(true));
+    const uint32_t sysop = h.base->userId("SYSOP");
+    h.window->selectNode("A3");
+    h.window->confFlagsMenu()->actions().at(2)->trigger();
+    QCOMPARE(h.server->GetUserConfFlags(sysop, FixtureBase::InternetMail), 2);
+
+    // Right-click shows the menu with the current value checked and opens the conference.
+    QTimer::singleShot(0, h.window.get(), [&] { h.window->confFlagsMenu()->close(); });
+    const QRect r = h.window->tree()->visualItemRect(h.window->node("A3"));
+    h.window->show();
+    QTest::mouseClick(h.window->tree()->viewport(), Qt::RightButton, {}, r.center());
+    QVERIFY(h.window->confFlagsMenu()->actions().at(2)->isChecked());
+    QCOMPARE(h.window->state().CurrentConf, QStringLiteral("A3"));
+}
+
+void TestWrenMessage::prevNextAndSorting()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "A", "B", "s1", "x", dated(kNow.addDays(-1)));
+    b.post(FixtureBase::General, "A", "B", "s2", "x", dated(kNow.addDays(-3)));
+    b.post(FixtureBase::General, "A", "B", "s3", "x", dated(kNow.addDays(-2)));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    h.click("A1");
+    QVERIFY(!w.tool("ABPrev")->isEnabled());
+    w.runMainTool(WrenMessage::ABNext);
+    w.runMainTool(WrenMessage::ABNext);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("s3"));
+    QVERIFY(w.tool("ABPrev")->isEnabled());
+    QVERIFY(!w.tool("ABNext")->isEnabled());
+    w.runMainTool(WrenMessage::ABPrev);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("s2"));
+
+    // "Date/Time" sorts by the full time stamp; each click inverts the order.
+    emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
+    const QStringList first = column(h.model(), MessageListModel::ColSubject);
+    emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
+    const QStringList second = column(h.model(), MessageListModel::ColSubject);
+    QCOMPARE(first.size(), 3);
+    QVERIFY(first == (QStringList{"s2", "s3", "s1"}) || first == (QStringList{"s1", "s3", "s2"}));
+    QStringList reversed(first.rbegin(), first.rend());
+    QCOMPARE(second, reversed);
+
+    // Refresh keeps the selection on the same message.
+    const QString shown = w.state().Preview.PreviewSubject;
+    w.runMainTool(WrenMessage::ABRefresh);
+    QCOMPARE(w.state().Preview.PreviewSubject, shown);
+}
+
+void TestWrenMessage::groupSelectorModes()
+{
+    Harness h;
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    const uint32_t sysop = h.base->userId("SYSOP");
+    QVERIFY(h.server->SetUserConfFlags(sysop, FixtureBase::General, 3));
+    auto select = [&](const QString& text) {
+        w.groupSelector()->setCurrentIndex(w.groupSelector()->findText(text));
+        w.groupSelectorClick();
+    };
+    select("(Personal)");
+    QCOMPARE(w.tree()->topLevelItemCount(), 1);
+    select("(Configured)");
+    QCOMPARE(w.node("WCFolders")->childCount(), 1);
+    QVERIFY(w.node("A1"));
+    // A group's own number selects its conferences.
+    const QString network = QStringLiteral("%1.  Network").arg(h.base->networkGroup());
+    select(network);
+    QCOMPARE(w.state().ConfGroup, h.base->networkGroup());
+    QCOMPARE(w.node("WCFolders")->childCount(), 2);
+    select("0.  All Conferences");
+    QCOMPARE(w.state().ConfGroup, 0);
+    QCOMPARE(w.node("WCFolders")->childCount(), 6);
+}
+
+QTEST_MAIN(TestWrenMessage)
+#include "tst_wrenmessage.moc"
