@@ -6,7 +6,9 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "client/browser/mainstate.h"
