@@ -1,0 +1,259 @@
+// wcadmin as the sysop uses it: exit codes and one-line errors, and a round
+// trip through init, conferences, users, posting, listing and showing.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "basehelpers.h"
+#include "tests/support/fixtures.h"
+#include "wcsrv/codepage.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result Run(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(QStringLiteral(WCADMIN_PATH), args);
+    if (!p.waitForStarted()) return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        return {};
+    }
+    Result r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wrongArguments_data();
+    void wrongArguments();
+    void helpForEveryCommand();
+    void roundTrip();
+    void failedCommandsLeaveNothingBehind();
+    void importAndDemo();
+
+private:
+    QTemporaryDir dir_;
+    QString base_;
+};
+
+void TestCli::initTestCase() {
+    QVERIFY(dir_.isValid());
+    base_ = dir_.filePath("cli.wcdb");
+    const Result r = Run({"--base", base_, "init", "--sysop", "Sysop", "--bbs", "Wren Test"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(base_));
+}
+
+void TestCli::wrongArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("missing subcommand") << QStringList{"user"};
+    QTest::newRow("unknown subcommand") << QStringList{"conf", "remove", "3"};
+    QTest::newRow("unknown option") << QStringList{"list", "--conf", "0", "--colour"};
+    QTest::newRow("missing option") << QStringList{"list"};
+    QTest::newRow("option without value") << QStringList{"list", "--conf"};
+    QTest::newRow("not a number") << QStringList{"list", "--conf", "zero"};
+    QTest::newRow("flags out of range") << QStringList{"flags", "set", "Sysop", "0", "7"};
+    QTest::newRow("conference number") << QStringList{"conf", "add", "-1", "Negative"};
+    QTest::newRow("mode out of range") << QStringList{"conf", "add", "8", "Eight", "--mode", "9"};
+    QTest::newRow("extra argument") << QStringList{"user", "show", "Sysop", "extra"};
+    QTest::newRow("init without bbs") << QStringList{"init", "--sysop", "S"};
+    QTest::newRow("init code page") << QStringList{"init", "--sysop", "S", "--bbs", "B", "--codepage", "1252"};
+    QTest::newRow("post without subject") << QStringList{"post", "--conf", "0", "--from", "A", "--to", "B"};
+    QTest::newRow("name outside the code page") << QStringList{"user", "add", "€uro Man"};
+    QTest::newRow("demo too small") << QStringList{"demo", "--conferences", "2"};
+}
+
+void TestCli::wrongArguments() {
+    QFETCH(QStringList, args);
+    const Result r = Run(QStringList{"--base", base_} + args);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.err.startsWith("wcadmin: "));
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestCli::helpForEveryCommand() {
+    const Result overview = Run({"--help"});
+    QCOMPARE(overview.exitCode, 0);
+    int commands = 0;
+    for (const QString& line : overview.out.split('\n')) {
+        if (!line.startsWith("  ")) continue;
+        // "  user add NAME [...]": the command words are the lower-case ones.
+        QStringList words;
+        for (const QString& w : line.trimmed().split(' ')) {
+            if (w.isEmpty() || !w.at(0).isLower()) break;
+            words << w;
+        }
+        const Result help = Run(words + QStringList{"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith("Usage: wcadmin [--base PATH] " + words.join(' ')), qPrintable(words.join(' ')));
+        ++commands;
+    }
+    QVERIFY(commands >= 20);
+}
+
+void TestCli::roundTrip() {
+    auto ok = [this](const QStringList& args, const QByteArray& input = {}) {
+        const Result r = Run(QStringList{"--base", base_} + args, input);
+        if (r.exitCode != 0) qWarning("%s: %s", qPrintable(args.join(' ')), qPrintable(r.err));
+        return r;
+    };
+    QCOMPARE(ok({"group", "add", "Local"}).out, QString("group 1 Local\n"));
+    QCOMPARE(ok({"conf", "add", "0", "Main Board", "--group", "Local", "--receipts", "1"}).exitCode, 0);
+    QCOMPARE(ok({"conf", "add", "3", "Netmail", "--mode", "3", "--attachments", "0"}).exitCode, 0);
+    QCOMPARE(ok({"conf", "list", "--group", "Local"}).out.count('\n'), 1);
+    QVERIFY(ok({"conf", "list"}).out.contains("3\tNetmail\tmode 3\treceipts 0\tattachments 0"));
+    QCOMPARE(ok({"conf", "set", "3", "--name", "FidoNet Netmail"}).exitCode, 0);
+    QVERIFY(ok({"conf", "list"}).out.contains("3\tFidoNet Netmail\tmode 3"));
+
+    // A name with code page 437 letters, given and shown in UTF-8.
+    QCOMPARE(ok({"profile", "add-security", "Normal"}).exitCode, 0);
+    QCOMPARE(ok({"user", "add", "Zoë Müller", "--password", "-", "--from", "Zoe", "--security", "Normal"},
+                "s3cret\n").exitCode, 0);
+    QVERIFY(ok({"user", "list"}).out.contains("\tZoë Müller\tNormal\n"));
+    const Result shown = ok({"user", "show", "Zoë Müller"});
+    QVERIFY(shown.out.contains("From: Zoe\n"));
+    QVERIFY(!shown.out.contains("s3cret", Qt::CaseInsensitive));
+    QCOMPARE(Run({"--base", base_, "user", "check-password", "Zoë Müller", "S3CRET"}).exitCode, 0);
+    QCOMPARE(Run({"--base", base_, "user", "check-password", "Zoë Müller", "wrong"}).exitCode, 1);
+    QCOMPARE(ok({"user", "passwd", "Zoë Müller", "-"}, "other\n").exitCode, 0);
+    QCOMPARE(Run({"--base", base_, "user", "check-password", "Zoë Müller", "other"}).exitCode, 0);
+
+    // Posting: UTF-8 in, code page 437 and LF line ends stored.
+    const Result posted = ok({"post", "--conf", "0", "--from", "Zoë Müller", "--to", "Sysop", "--subject",
+                              "Café ½ price", "--private", "--receipt", "--file", "-"},
+                             "Line one\r\nLine two ░▒▓\rLast\n");
+    QVERIFY2(posted.out.startsWith("message id "), qPrintable(posted.out));
+    const int id = posted.out.section(' ', 2, 2).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(posted.out.section(' ', 4, 4), QString("1"));
+
+    {
+        auto server = wcsrv::WildcatServerConnect(base_.toStdString().c_str());
+        QVERIFY(server);
+        wcsrv::TMsgHeader h;
+        QVERIFY(server->vbGetMessageById(0, id, h));
+        QCOMPARE(h.Subject.str(), std::string("Caf\x82 \xAB price"));
+        QCOMPARE(h.Private, 1);
+        QCOMPARE(h.ReceiptRequested, 1);
+        QVERIFY(h.From.Id != 0);  // a user of the base
+        std::string text;
+        QVERIFY(server->vbGetText(wcsrv::MessageTextPath(0, id), text));
+        QCOMPARE(text, std::string("Line one\nLine two \xB0\xB1\xB2\nLast\n"));
+    }
+
+    const Result listed = ok({"list", "--conf", "0"});
+    QVERIFY(listed.out.startsWith("1\t" + QString::number(id) + "\t"));
+    QVERIFY(listed.out.contains("\tZoë Müller\tSysop\tCafé ½ price\n"));
+    const Result message = ok({"show", "--conf", "0", "--number", "1"});
+    QVERIFY(message.out.contains("Subject: Café ½ price\n"));
+    QVERIFY(message.out.contains("Flags: private receipt-requested\n"));
+    QVERIFY(message.out.endsWith("\n\nLine one\nLine two ░▒▓\nLast\n"));
+
+    // A reply counts on the original.
+    const Result reply = ok({"post", "--conf", "0", "--from", "Sysop", "--to", "Zoë Müller", "--subject", "Re: Café",
+                             "--reply-to", QString::number(id)},
+                            "Thanks €5\n");
+    QVERIFY(reply.err.contains("warning"));  // the euro sign is not in 437
+    QVERIFY(ok({"show", "--conf", "0", "--number", "1"}).out.contains("Replies: 1\n"));
+    const Result second = ok({"show", "--conf", "0", "--number", "2"});
+    QVERIFY(second.out.contains("Reference: " + QString::number(id) + "\n"));
+    QVERIFY(second.out.endsWith("Thanks ?5\n"));
+
+    // Pointers and flags.
+    QCOMPARE(ok({"lastread", "get", "Sysop", "0"}).out, QString("0\n"));
+    QCOMPARE(ok({"lastread", "set", "Sysop", "0", QString::number(id)}).exitCode, 0);
+    QCOMPARE(ok({"lastread", "get", "Sysop", "0"}).out, QString::number(id) + "\n");
+    QCOMPARE(ok({"flags", "set", "Sysop", "3", "2"}).exitCode, 0);
+    QCOMPARE(ok({"flags", "get", "Sysop", "3"}).out, QString("2\n"));
+}
+
+void TestCli::failedCommandsLeaveNothingBehind() {
+    // A base that is not there: exit 1, one line.
+    Result r = Run({"--base", dir_.filePath("missing.wcdb"), "conf", "list"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(!QFile::exists(dir_.filePath("missing.wcdb")));
+
+    // init never overwrites, and leaves no file where it could not create one.
+    const QByteArray before = [this] {
+        QFile f(base_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    r = Run({"--base", base_, "init", "--sysop", "S", "--bbs", "B"});
+    QCOMPARE(r.exitCode, 1);
+    QFile after(base_);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    r = Run({"--base", dir_.filePath("no/such/folder/x.wcdb"), "init", "--sysop", "S", "--bbs", "B"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!QFile::exists(dir_.filePath("no/such/folder/x.wcdb")));
+
+    // Other failures: exit 1 with one line.
+    for (const QStringList& args : {QStringList{"user", "show", "Nobody"}, QStringList{"show", "--conf", "0", "--number", "99"},
+                                     QStringList{"list", "--conf", "77"}, QStringList{"conf", "add", "0", "Again"},
+                                     QStringList{"post", "--conf", "0", "--from", "A", "--to", "B", "--subject", "S",
+                                                 "--reply-to", "99999", "--file", "-"}}) {
+        r = Run(QStringList{"--base", base_} + args);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+}
+
+void TestCli::importAndDemo() {
+    WREN_REQUIRE_FIXTURES();
+    const QString squish = wren::test::fixturePath("squish/ru.linux.chainik");
+    QVERIFY(Run({"--base", base_, "conf", "add", "20", "RU.LINUX.CHAINIK", "--echotag", "RU.LINUX.CHAINIK"}).exitCode == 0);
+
+    // A cut copy fails as a whole.
+    QFile whole(squish + ".sqd");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(dir_.filePath("cut.sqd"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() - 1000));
+    cut.close();
+    Result r = Run({"--base", base_, "import", "squish", "--conf", "20", dir_.filePath("cut")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.err.contains("truncated"));
+    QCOMPARE(Run({"--base", base_, "list", "--conf", "20"}).out, QString());
+
+    r = Run({"--base", base_, "import", "squish", "--conf", "20", squish + ".sqd"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith("imported 1834 messages, skipped 0 damaged, "));
+    QCOMPARE(Run({"--base", base_, "list", "--conf", "20"}).out.count('\n'), 1834);
+
+    r = Run({"--base", base_, "import", "pkt", "--conf", "3", wren::test::fixturePath("ftn/sample.pkt")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(Run({"--base", base_, "show", "--conf", "3", "--number", "1"}).out.contains("From: Lars (1:322/761)\n"));
+
+    // The demo wants a base of its own.
+    r = Run({"--base", base_, "demo", "--messages", "10"});
+    QCOMPARE(r.exitCode, 1);
+    const QString demo = dir_.filePath("demo.wcdb");
+    r = Run({"demo", "--messages", "40", "--seed", "3", "--base", demo});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("40 messages"));
+    QVERIFY(Run({"--base", demo, "conf", "list"}).out.contains("1\tFidoNet Netmail\tmode 3"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
