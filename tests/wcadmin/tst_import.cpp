@@ -63,6 +63,7 @@ private slots:
     void squishIntoItsOwnCodePage();
     void squishConvertedIntoCodePage437();
     void packetNetmail();
+    void packetEchomailConverted();
     void squishDamage_data();
     void squishDamage();
     void packetCutAnywhereFailsCleanly();
@@ -231,6 +232,49 @@ void TestImport::packetNetmail() {
     QCOMPARE(FormatFtnAddress(m.header.ToAddr), std::string("99:99/99"));
     QCOMPARE(m.text, std::string("\1INTL 99:99/99 1:322/761\n\1PID: fidonet.makemsg\n\1MSGID: 1:322/761 ea6ec1dd\n"
                                  "This is a sample message.\n"));
+}
+
+void TestImport::packetEchomailConverted() {
+    // A packet of one echomail message in code page 866, made here: a type
+    // 2+ header, then the packed message and the end mark.
+    std::string pkt(58, '\0');
+    pkt[18] = 2;                     // packet version
+    pkt[40] = 0, pkt[41] = 1;        // capability word, byte-swapped copy
+    pkt[44] = 1, pkt[45] = 0;        // capability word: type 2+
+    pkt[46] = 2;                     // origin zone
+    std::string msg("\x02\x00" "\x0a\x00\x0b\x00\x0c\x00\x0d\x00" "\x00\x00\x00\x00", 14);
+    std::string date = "03 Mar 14  10:11:12";
+    date.resize(20, '\0');
+    msg += date;
+    msg += std::string("All\0", 4) + std::string("Ivan\0", 5) + std::string("\x8f\xe0\xa8\xa2\xa5\xe2\0", 7);
+    msg += "AREA:RU.TEST\r\1MSGID: 2:5020/1042 1234abcd\r\1CHRS: CP866 2\r"
+           "\x8f\xe0\xa8\xa2\xa5\xe2, All!\r\r--- test\r * Origin: Somewhere (2:5020/1042.5)\rSEEN-BY: 5020/1042\r";
+    msg.push_back('\0');
+    pkt += msg + std::string("\0\0", 2);
+
+    PacketContents contents;
+    std::string error;
+    QVERIFY2(ReadPacket(pkt, contents, error), error.c_str());
+    QCOMPARE(int(contents.areas.size()), 1);
+    QCOMPARE(contents.areas.front(), std::string("RU.TEST"));
+
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("echo.pkt"), pkt);
+    auto server = NewBase(dir.filePath("echo.wcdb"), 437, {{kEcho, ConfModePublic}});
+    QVERIFY(server);
+    ImportSummary summary;
+    QVERIFY2(ImportPacket(*server, kEcho, dir.filePath("echo.pkt").toStdString(), summary, error), error.c_str());
+    QCOMPARE(summary.imported, 1);
+    QCOMPARE(summary.unmapped, std::size_t(12));  // "Привет" in the subject and the text
+    const auto messages = ReadConference(*server, kEcho);
+    QCOMPARE(int(messages.size()), 1);
+    const auto& m = messages.front();
+    QCOMPARE(m.header.Subject.str(), std::string("??????"));
+    QCOMPARE(FormatFileTime(m.header.MsgTime), std::string("2014-03-03 10:11:12"));
+    // The author's address comes from the origin line, not from the packer.
+    QCOMPARE(FormatFtnAddress(m.header.FromAddr), std::string("2:5020/1042.5"));
+    QCOMPARE(m.text, std::string("\1MSGID: 2:5020/1042 1234abcd\n\1CHRS: CP437 2\n??????, All!\n\n--- test\n"
+                                 " * Origin: Somewhere (2:5020/1042.5)\nSEEN-BY: 5020/1042\n"));
 }
 
 void TestImport::squishDamage_data() {

@@ -118,7 +118,6 @@ bool FtnImporter::add(const FtnMessage& m, std::string& error) {
                 " (error " + std::to_string(server_.GetLastError()) + ")";
         return false;
     }
-    if (h.Received != 0) server_.vbMarkMessageRead(h);
     if (original != 0) {
         TMsgHeader orig;
         if (server_.vbGetMessageById(conference_, original, orig) && server_.vbIncrementReplyCount(orig))

@@ -180,10 +180,12 @@ void AddMessageCommands(std::vector<Command>& commands) {
                         {"conf", "number"}, {}});
     commands.push_back({{"import", "squish"}, "--conf N PATH",
                         "Imports a Squish message base (PATH.sqd, and PATH.sqi when present) into a conference.\n"
-                        "All or nothing; damaged frames listed in the index are skipped and reported.",
+                        "All or nothing; damaged frames listed in the index are skipped and reported.\n"
+                        "Importing the same base twice stores its messages twice.",
                         [](Context& c, const Args& a) { Import(c, a, true); }, {"conf"}, {}});
     commands.push_back({{"import", "pkt"}, "--conf N FILE.pkt",
-                        "Imports the messages of a FidoNet type 2 or 2+ packet into a conference. All or nothing.",
+                        "Imports the messages of a FidoNet type 2 or 2+ packet into a conference. All or nothing.\n"
+                        "Importing the same packet twice stores its messages twice.",
                         [](Context& c, const Args& a) { Import(c, a, false); }, {"conf"}, {}});
     commands.push_back({{"demo"}, "[--seed N] [--conferences N] [--messages N] [--sysop NAME] [--date YYYY-MM-DD]",
                         "Builds a demo base at --base: a new file, or an empty base made with init. The same seed\n"
