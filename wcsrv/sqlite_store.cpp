@@ -27,6 +27,8 @@ using detail::NameKey;
 // "WCSB": marks the file as a message base of this library.
 constexpr int32_t kApplicationId = 0x57435342;
 constexpr int kBusyTimeoutMs = 10000;
+// Large pages: fewer writes when a big batch goes through the write-ahead log.
+constexpr int kPageSize = 16384;
 // A pending file older than this belongs to a writer that died.
 constexpr int64_t kStalePendingSeconds = 24 * 3600;
 
@@ -345,7 +347,7 @@ bool RunUpgrades(sqlite3* db, std::string* error) {
 
 bool ConfigureConnection(sqlite3* db) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    return ExecScript(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;", nullptr) == SQLITE_OK;
+    return ExecScript(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;", nullptr) == SQLITE_OK;
 }
 
 class SqliteStore final : public Store {
@@ -372,46 +374,48 @@ public:
     int changes() const { return sqlite3_changes(db_.get()); }
     bool inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
-    // A write transaction for one operation: its own BEGIN IMMEDIATE outside
-    // a transaction, a savepoint inside one (a batch), so that a failing
-    // operation leaves nothing half done either way.
+    // A write transaction for one operation. Outside a batch it is its own
+    // BEGIN IMMEDIATE ... COMMIT. Inside a batch the operation runs in the
+    // batch's transaction as it is (a savepoint per operation would copy every
+    // page it touches, which makes big imports crawl); an operation that fails
+    // after it changed something spoils the batch, which then refuses to
+    // commit, so a half-done operation is never kept.
     class WriteTxn {
     public:
-        explicit WriteTxn(SqliteStore& s) : s_(s), nested_(s.inTransaction()) {
-            ok_ = s_.exec(nested_ ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+        explicit WriteTxn(SqliteStore& s)
+            : s_(s), inBatch_(s.batchDepth_ > 0), changesBefore_(sqlite3_total_changes64(s.db_.get())) {
+            ok_ = inBatch_ || s_.exec("BEGIN IMMEDIATE");
         }
         ~WriteTxn() {
-            if (ok_ && !done_) {
-                if (nested_) {
-                    s_.exec("ROLLBACK TO op");
-                    s_.exec("RELEASE op");
-                } else {
-                    s_.exec("ROLLBACK");
-                }
-            }
+            if (!ok_ || done_) return;
+            if (!inBatch_) s_.exec("ROLLBACK");
+            else if (sqlite3_total_changes64(s_.db_.get()) != changesBefore_) s_.batchSpoiled_ = true;
         }
         bool ok() const { return ok_; }
         bool commit() {
             if (!ok_) return false;
-            done_ = s_.exec(nested_ ? "RELEASE op" : "COMMIT");
+            done_ = inBatch_ || s_.exec("COMMIT");
             return done_;
         }
 
     private:
         SqliteStore& s_;
-        bool nested_;
+        bool inBatch_;
+        int64_t changesBefore_;
         bool ok_ = false;
         bool done_ = false;
     };
 
+    // Batches nest: the outermost is the transaction, inner ones savepoints.
     bool beginBatch() override {
         if (batchDepth_ == 0 && inTransaction()) return false;
         if (!exec(batchDepth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT batch")) return false;
+        if (batchDepth_ == 0) batchSpoiled_ = false;
         ++batchDepth_;
         return true;
     }
     bool commitBatch() override {
-        if (batchDepth_ == 0) return false;
+        if (batchDepth_ == 0 || batchSpoiled_) return false;
         if (!exec(batchDepth_ == 1 ? "COMMIT" : "RELEASE batch")) return false;
         --batchDepth_;
         return true;
@@ -420,6 +424,7 @@ public:
         if (batchDepth_ == 0) return;
         if (batchDepth_ == 1) {
             exec("ROLLBACK");
+            batchSpoiled_ = false;
         } else {
             exec("ROLLBACK TO batch");
             exec("RELEASE batch");
@@ -992,6 +997,7 @@ private:
     DbPtr db_;
     std::unordered_map<std::string, StmtPtr> cache_;
     int batchDepth_ = 0;
+    bool batchSpoiled_ = false;
     const volatile unsigned char* shm_ = nullptr;
     std::array<unsigned char, kWalHeaderBytes> walHeader_{};
     int64_t dataVersion_ = -1;
@@ -1056,7 +1062,7 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
         DbPtr db(raw);
         if (rc == SQLITE_OK && ConfigureConnection(db.get()) &&
             ExecScript(db.get(),
-                       "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                       "PRAGMA page_size = " + std::to_string(kPageSize) + "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                            "; PRAGMA journal_mode = WAL;"
                            "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
                            "INSERT INTO meta(key, value) VALUES('schema_version', 0);",
@@ -1066,11 +1072,11 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
             TMakewild mw;
             mw.SysopName.set(detail::TrimBlanks(sysopName));
             mw.BBSName.set(detail::TrimBlanks(bbsName));
-            ok = store.exec("BEGIN IMMEDIATE") &&
+            ok = store.beginBatch() &&
                  store.q("INSERT INTO meta(key, value) VALUES('code_page', ?1)").bind(1, codePage).done() &&
                  store.writeMakewild(mw) &&
                  store.q("INSERT INTO conf_groups(idx, name) VALUES(0, 'All Conferences')").done() &&
-                 store.exec("COMMIT");
+                 store.commitBatch();
             if (!ok) why = "cannot write the new base";
         } else if (why.empty()) {
             why = raw ? sqlite3_errmsg(raw) : "cannot open the new base";

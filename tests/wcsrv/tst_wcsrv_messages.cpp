@@ -304,8 +304,10 @@ void TestWcsrvMessages::batchCommitsOrRollsBack() {
     std::string text;
     QVERIFY(!s.vbGetText(MessageTextPath(1, 1), text));
     {
+        // A message refused for its unknown conference does not spoil the batch.
         Server::Batch batch(s);
         QVERIFY(Post(s, 1, "A", "B", "kept").Id);
+        QCOMPARE(Post(s, 9, "A", "B", "refused").Id, 0);
         QVERIFY(batch.commit());
     }
     auto other = b.connect();
