@@ -971,10 +971,16 @@ public:
         return changes() ? Found::Yes : Found::No;
     }
 
+    // Pending files left by writers that died. Looked for first with a read,
+    // so that opening a base does not wait for another process's write lock.
     void dropStalePendingFiles() {
-        q("DELETE FROM files WHERE path IS NULL AND pending_since < ?1")
-            .bind(1, UnixNow() - kStalePendingSeconds)
-            .done();
+        const int64_t cutoff = UnixNow() - kStalePendingSeconds;
+        bool any = false;
+        {
+            Query s = q("SELECT 1 FROM files WHERE path IS NULL AND pending_since < ?1 LIMIT 1");
+            any = s.bind(1, cutoff).row();
+        }
+        if (any) q("DELETE FROM files WHERE path IS NULL AND pending_since < ?1").bind(1, cutoff).done();
     }
 
 private:
@@ -1036,8 +1042,13 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     if (!mode && ExecScript(db.get(), "PRAGMA journal_mode = WAL", error) != SQLITE_OK)
         return fail("cannot switch the base to WAL mode");
     if (!ConfigureConnection(db.get())) return fail("cannot configure the connection");
+    // Upgrades take the write lock, so only a base that needs one waits for it:
+    // opening a current base never queues behind another process's batch.
     std::string why;
-    if (!RunUpgrades(db.get(), &why)) return fail(why);
+    const auto version = SchemaVersion(db.get());
+    if (!version || *version != static_cast<int64_t>(Upgrades().size())) {
+        if (!RunUpgrades(db.get(), &why)) return fail(why);
+    }
     auto store = std::make_unique<SqliteStore>(std::move(db));
     store->dropStalePendingFiles();
     return store;

@@ -142,22 +142,27 @@ void TestWcsrvMessages::search_data() {
 
     // Conference 1: 1 John Smith -> All "Hello world"; 2 other conference;
     // 3 Jane Doe -> John Smith "Re: Hello world"; 4 "john smith  " -> Jane Doe
-    // "Meeting"; 5 Bob -> Johnny Smith "smith's hello".
-    QTest::newRow("no filter") << 5u << "" << 0 << QList<int>{1, 3, 4, 5};
-    QTest::newRow("no field flag ignores text") << 1u << "JOHN SMITH" << 0 << QList<int>{1, 3, 4, 5};
-    QTest::newRow("blank text matches all") << 7u << "   " << 0 << QList<int>{1, 3, 4, 5};
+    // "Meeting"; 5 Bob -> Johnny Smith "smith's hello"; 6 Carol -> Dave
+    // "Notes for John Smith".
+    const QList<int> all{1, 3, 4, 5, 6};
+    QTest::newRow("no filter") << 5u << "" << 0 << all;
+    QTest::newRow("no field flag ignores text") << 1u << "JOHN SMITH" << 0 << all;
+    QTest::newRow("blank text matches all") << 7u << "   " << 0 << all;
     QTest::newRow("from") << 3u << "JOHN SMITH" << 0 << QList<int>{1, 4};
     QTest::newRow("from, text upper-cased") << 3u << " john smith" << 0 << QList<int>{1, 4};
     QTest::newRow("from, partial name") << 3u << "JOHN" << 0 << QList<int>{};
     QTest::newRow("to, whole name only") << 5u << "JOHN SMITH" << 0 << QList<int>{3};
     QTest::newRow("to") << 5u << "JANE DOE" << 0 << QList<int>{4};
-    QTest::newRow("from or to") << 7u << "JOHN SMITH" << 0 << QList<int>{1, 3, 4};
     QTest::newRow("subject substring") << 9u << "HELLO" << 0 << QList<int>{1, 3, 5};
     QTest::newRow("subject from start id") << 9u << "WORLD" << 2 << QList<int>{3};
-    QTest::newRow("all fields") << 15u << "SMITH" << 0 << QList<int>{5};
-    QTest::newRow("all fields, name") << 15u << "JANE DOE" << 0 << QList<int>{3, 4};
-    QTest::newRow("start id inclusive") << 5u << "" << 4 << QList<int>{4, 5};
-    QTest::newRow("start id past the end") << 5u << "" << 6 << QList<int>{};
+    QTest::newRow("from or to") << 7u << "JOHN SMITH" << 0 << QList<int>{1, 3, 4};
+    QTest::newRow("from or subject") << 11u << "JOHN SMITH" << 0 << QList<int>{1, 4, 6};
+    QTest::newRow("to or subject") << 13u << "JOHN SMITH" << 0 << QList<int>{3, 6};
+    QTest::newRow("all fields") << 15u << "JOHN SMITH" << 0 << QList<int>{1, 3, 4, 6};
+    QTest::newRow("all fields, part of a name") << 15u << "SMITH" << 0 << QList<int>{5, 6};
+    QTest::newRow("start id inclusive") << 5u << "" << 4 << QList<int>{4, 5, 6};
+    QTest::newRow("start id inclusive, filtered") << 3u << "JOHN SMITH" << 4 << QList<int>{4};
+    QTest::newRow("start id past the end") << 5u << "" << 7 << QList<int>{};
 }
 
 void TestWcsrvMessages::search() {
@@ -177,6 +182,7 @@ void TestWcsrvMessages::search() {
         QCOMPARE(Post(*s, 1, "Jane Doe", "John Smith", "Re: Hello world").Id, 3);
         QCOMPARE(Post(*s, 1, "john smith  ", "Jane Doe", "Meeting").Id, 4);
         QCOMPARE(Post(*s, 1, "Bob", "Johnny Smith", "smith's hello").Id, 5);
+        QCOMPARE(Post(*s, 1, "Carol", "Dave", "Notes for John Smith").Id, 6);
     }
     const std::string t = text.toStdString();
     QCOMPARE(ToList(ListIds(*s, 1, flags, t, startId)), expected);
