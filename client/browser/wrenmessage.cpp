@@ -37,6 +37,10 @@
 namespace wren {
 namespace {
 
+// Pane sizes, in pixels, of a window that has never been shown.
+constexpr int kStartTreeWidth = 200;
+constexpr int kStartListHeight = 180;
+
 struct ToolDef {
     const char* key;
     const char* caption;
@@ -323,6 +327,9 @@ void WrenMessage::buildFilterBar(QWidget* parent)
 {
     filterBar_ = new QWidget(parent);
     filterBar_->setObjectName(QStringLiteral("FilterBar"));
+    // Like a panel, the bar clips its boxes rather than forcing the list pane
+    // (and so the window) wider than the user made it.
+    filterBar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(filterBar_);
     row->setContentsMargins(4, 2, 4, 2);
     const struct {
@@ -650,7 +657,7 @@ void WrenMessage::chooseFirstView()
     };
     if (options.PersonalOnlyMode) {
         selectKey(QStringLiteral("(Personal)"));
-        show();
+        showAndLayOut();
         groupSelectorClick();
         BusyCursor busy;
         tree_->clearSelection();
@@ -661,11 +668,11 @@ void WrenMessage::chooseFirstView()
         nodeClick(node(QStringLiteral("Inbox")));
     } else if (options.ConfiguredOnlyMode) {
         selectKey(QStringLiteral("(Configured)"));
-        show();
+        showAndLayOut();
         groupSelectorClick();
     } else {
         selectKey(state_.Settings.LastGroupKey);
-        show();
+        showAndLayOut();
         raise();
         activateWindow();
         if (combo1_->currentIndex() >= 0)
@@ -679,6 +686,13 @@ void WrenMessage::chooseFirstView()
     }
 }
 
+void WrenMessage::showAndLayOut()
+{
+    show();
+    QApplication::processEvents();
+    applyPaneSizes();
+}
+
 MainViewSettings WrenMessage::currentView() const
 {
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
@@ -690,8 +704,10 @@ MainViewSettings WrenMessage::currentView() const
     v.Left = PixelsToTwips(g.left(), dpi);
     v.Height = PixelsToTwips(g.height(), dpi);
     v.Width = PixelsToTwips(g.width(), dpi);
-    v.TreePaneWidth = PixelsToTwips(treePane_->width(), dpi);
-    v.ListPaneHeight = PixelsToTwips(listPane_->height(), dpi);
+    // Before the window is first shown the panes have no real size yet; their
+    // starting sizes stand in for them.
+    v.TreePaneWidth = PixelsToTwips(isVisible() ? treePane_->width() : kStartTreeWidth, dpi);
+    v.ListPaneHeight = PixelsToTwips(isVisible() ? listPane_->height() : kStartListHeight, dpi);
     for (int i = 0; i < 5; ++i)
         v.FilterChecks[std::size_t(i)] = filters_[i]->isChecked() ? CheckBoxChecked : 0;
     v.SnoopChecked = snoop_->isChecked();
@@ -713,10 +729,10 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
     if (w > 100 && h > 100)
         setGeometry(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h);
-    const int treeWidth = TwipsToPixels(view.TreePaneWidth, dpi);
-    splitter_->setSizes({treeWidth, std::max(200, width() - treeWidth)});
-    const int listHeight = TwipsToPixels(view.ListPaneHeight, dpi);
-    rightSplitter_->setSizes({listHeight, std::max(100, height() - listHeight)});
+    // The splitters can place their panes only once the window has its size.
+    paneTreeWidth_ = TwipsToPixels(view.TreePaneWidth, dpi);
+    paneListHeight_ = TwipsToPixels(view.ListPaneHeight, dpi);
+    applyPaneSizes();
 
     for (int i = 0; i < 5; ++i)
         filters_[i]->setChecked(view.FilterChecks[std::size_t(i)] != 0);
@@ -762,6 +778,14 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         tp.setColor(QPalette::Base, s.TreeBackColor);
         tree_->setPalette(tp);
     }
+}
+
+void WrenMessage::applyPaneSizes()
+{
+    const int across = std::max(splitter_->width(), width());
+    splitter_->setSizes({paneTreeWidth_, std::max(100, across - paneTreeWidth_)});
+    const int down = std::max(rightSplitter_->height(), 200);
+    rightSplitter_->setSizes({paneListHeight_, std::max(80, down - paneListHeight_)});
 }
 
 // --- View toggles --------------------------------------------------------------

@@ -139,6 +139,8 @@ private:
     MainViewSettings currentView() const;
     void loadConfGroups();
     void chooseFirstView();
+    void showAndLayOut();
+    void applyPaneSizes();
     void shutdown();
 
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
@@ -169,6 +171,8 @@ private:
     bool treeLoading_ = false;
     bool mouseOnList_ = false;
     bool closing_ = false;
+    int paneTreeWidth_ = 200;
+    int paneListHeight_ = 180;
     std::function<QDateTime()> clock_;
 
     QToolBar* band1_ = nullptr;
