@@ -187,7 +187,8 @@ enum : uint32_t {
 class Store;  // the SQL store behind the operations
 
 // One server context. A program holds one; each plugin object holds its own.
-// Several contexts, in one process or several, may use the same base at once.
+// Several contexts, in one process or several, may use the same base at once;
+// one context is used by one thread at a time.
 class Server {
 public:
     ~Server();

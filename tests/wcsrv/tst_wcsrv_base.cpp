@@ -32,6 +32,7 @@ private slots:
     void defaultBase();
     void createBase();
     void deletedContextRefusesEverything();
+    void connectDoesNotWaitForAWriter();
     void conferencesAndGroups();
 };
 
@@ -172,6 +173,22 @@ void TestWcsrvBase::deletedContextRefusesEverything() {
     // The message posted before is still there for others.
     auto other = b.connect();
     QVERIFY(other->vbGetText(MessageTextPath(1, posted.Id), text));
+}
+
+// Another context holding a long batch must not keep a new connection out.
+void TestWcsrvBase::connectDoesNotWaitForAWriter() {
+    TempBase b;
+    QVERIFY(b.server);
+    QVERIFY(AddConf(*b.server, 1));
+    Server::Batch batch(*b.server);
+    QVERIFY(Post(*b.server, 1, "A", "B", "uncommitted").Id);
+    QElapsedTimer timer;
+    timer.start();
+    auto other = b.connect();
+    QVERIFY(other);
+    QCOMPARE(other->GetConferenceCount(), 1);
+    QCOMPARE(other->GetMsgIdFromNumber(1, 1), 0);  // the batch is not visible yet
+    QVERIFY(timer.elapsed() < 2000);
 }
 
 void TestWcsrvBase::conferencesAndGroups() {
