@@ -1,0 +1,84 @@
+#include "client/app/startupsequence.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "client/startup/appdirs.h"
+#include "client/startup/singleinstance.h"
+#include "client/startup/splashwindow.h"
+#include "client/startup/version.h"
+#include "common/ui/prompts.h"
+
+namespace wren {
+
+std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program)
+{
+    StartupState& startup = program.startup;
+    startup.Options = ParseCommandLine(arguments);
+    const StartupOptions& options = startup.Options;
+    if (!options.Error.isEmpty()) {
+        std::fprintf(stderr, "wrenmsg: %s\n%s", qPrintable(options.Error), qPrintable(UsageText()));
+        return 2;
+    }
+    if (options.ShowHelp) {
+        std::fputs(qPrintable(UsageText()), stdout);
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::printf("WrenMSG %s\n", qPrintable(ProgramVersionText()));
+        return 0;
+    }
+    ApplyStartupOptions(options);
+
+    frmSplash splash;
+    if (!options.MailtoMode) {
+        splash.show();
+        splash.repaint();
+    }
+    // A mailto start may run beside a running instance.
+    if (!options.MailtoMode && AnotherInstanceRunning()) {
+        InfoBox(QStringLiteral("WrenMSG is already running!"), QStringLiteral("WrenMSG Status"));
+        return 0;
+    }
+    QApplication::processEvents();
+
+    const QString tagPath = TagLinesPath(ProgramDir());
+    if (QFileInfo::exists(tagPath))
+        splash.setStatus(QStringLiteral("Loading Taglines..."));
+    startup.Tags = LoadTagLines(tagPath);
+    if (startup.StartupDone)
+        return std::nullopt;
+    startup.StartupDone = true;
+
+    program.server = wcsrv::WildcatServerConnect(nullptr);
+    if (!program.server) {
+        splash.hide();
+        InfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"));
+        return 1;
+    }
+    splash.setStatus(QStringLiteral("Creating Server Context..."));
+    program.server->WildcatServerCreateContext();
+    splash.setStatus(QStringLiteral("Logging into the System..."));
+    program.server->LoginSystem();
+    splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
+
+    if (options.MailtoMode) {
+        // Writing messages comes with the compose windows; until then a mailto
+        // start says so and ends.
+        InfoBox(QStringLiteral("Writing a new message to %1 is not available in this version of WrenMSG.")
+                    .arg(options.MailtoAddress.trimmed()),
+                QStringLiteral("WrenMSG"));
+        return 0;
+    }
+
+    program.window = std::make_unique<WrenMessage>(*program.server, startup);
+    if (!program.window->load(&splash)) {
+        program.window.reset();
+        return 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace wren

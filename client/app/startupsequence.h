@@ -1,0 +1,29 @@
+// The start-up of WrenMSG, from the command line to the main window shown:
+// options, single instance, tag lines, connection, context, system log-in,
+// and the main window's load. Kept apart from main() so tests can run it.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "client/browser/wrenmessage.h"
+#include "client/startup/startupstate.h"
+#include "wcsrv/wcsrv.h"
+
+namespace wren {
+
+// What lives while the program runs.
+struct RunningProgram {
+    StartupState startup;
+    std::unique_ptr<wcsrv::Server> server;
+    std::unique_ptr<WrenMessage> window;
+};
+
+// Runs the start-up with the arguments (without the program name). Returns
+// the exit code when the program ends here (help, version, bad options,
+// another instance, no server, a mailto start, no configuration record), or
+// nothing when the main window is up and the event loop should run.
+std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program);
+
+}  // namespace wren

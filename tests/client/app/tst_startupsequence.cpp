@@ -1,0 +1,157 @@
+// The start-up from the command line to the main window: failures that end
+// the program with their boxes, the single instance, a mailto start, and the
+// "/N" start into the inbox.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "client/app/startupsequence.h"
+#include "client/startup/singleinstance.h"
+#include "tests/support/fixturebase.h"
+#include "tests/support/scriptedprompts.h"
+#include "tests/support/testenvironment.h"
+
+using namespace wren;
+using namespace wren::test;
+
+class TestStartupSequence : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup()
+    {
+        ReleaseSingleInstanceLock();
+        env_.reset();  // puts the environment back before the next test makes its own
+    }
+    void unreachableBaseEndsBeforeTheMainWindow_data();
+    void unreachableBaseEndsBeforeTheMainWindow();
+    void secondInstanceEnds();
+    void mailtoStartEndsWithAMessage();
+    void normalStartShowsTheMainWindow();
+    void personalStartOpensTheInbox();
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+void TestStartupSequence::init()
+{
+    env_ = std::make_unique<TestEnvironment>();
+    // The single-instance lock goes to the runtime folder: keep it inside the test's folder.
+    const QString runtime = env_->path(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+}
+
+void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("not a message base") << QByteArray("just some text\n");
+}
+
+void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
+{
+    QFETCH(QByteArray, content);
+    if (!content.isEmpty()) {
+        QFile f(env_->basePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QVERIFY(!program.window);
+    QCOMPARE(prompts->boxes().size(), 1);
+    QCOMPARE(prompts->last().text, QStringLiteral("Unable to log into Wildcat Server"));
+    QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
+    QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
+}
+
+void TestStartupSequence::secondInstanceEnds()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    QLockFile other(SingleInstanceLockPath());
+    QVERIFY(other.tryLock());
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(0));
+    QVERIFY(!program.window);
+    QCOMPARE(prompts->count(QStringLiteral("WrenMSG is already running!")), 1);
+    QCOMPARE(prompts->last().title, QStringLiteral("WrenMSG Status"));
+
+    // A mailto start may run beside it.
+    prompts->clear();
+    RunningProgram mailto;
+    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, mailto), std::optional<int>(0));
+    QCOMPARE(prompts->count(QStringLiteral("WrenMSG is already running!")), 0);
+}
+
+void TestStartupSequence::mailtoStartEndsWithAMessage()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, program), std::optional<int>(0));
+    QVERIFY(!program.window);
+    QVERIFY(program.startup.Options.MailtoMode);
+    QCOMPARE(program.startup.Options.MailtoAddress, QStringLiteral("JOHN@EXAMPLE.ORG"));
+    QCOMPARE(prompts->countContaining(QStringLiteral("JOHN@EXAMPLE.ORG")), 1);
+}
+
+void TestStartupSequence::normalStartShowsTheMainWindow()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    QFile tags(QDir(env_->homeDir()).filePath(QStringLiteral("TagLines.txt")));
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    tags.write("  first tag  \n\n   \nsecond\n");
+    tags.close();
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::nullopt);
+    QVERIFY(program.window);
+    QVERIFY(program.window->isVisible());
+    QCOMPARE(program.window->groupSelector()->currentText(), QStringLiteral("(All)"));
+    QCOMPARE(program.window->state().MyName, QStringLiteral("SYSOP"));
+    QCOMPARE(program.startup.Tags.Lines, (QStringList{"  first tag  ", "second"}));
+    QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
+    QCOMPARE(prompts->boxes().size(), 0);
+
+    // Closing saves the settings (SaveSettings is on after a first run).
+    program.window->close();
+    auto settings = env_->openSettings();
+    QCOMPARE(settings->value(QStringLiteral("LastGroup")).toString(), QStringLiteral("(All)"));
+    QCOMPARE(settings->value(QStringLiteral("MSGSnoop")).toString(), QStringLiteral("1"));
+    QVERIFY(!settings->value(QStringLiteral("Column1")).toString().isEmpty());
+}
+
+void TestStartupSequence::personalStartOpensTheInbox()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    PostOptions unread;
+    base.post(FixtureBase::General, QStringLiteral("JOHN DOE"), QStringLiteral("SYSOP"), QStringLiteral("hello"),
+              QStringLiteral("x"), unread);
+    QVERIFY(base.server().SetUserConfFlags(base.userId(QStringLiteral("SYSOP")), FixtureBase::General, 1));
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({QStringLiteral("/n")}, program), std::nullopt);
+    WrenMessage& w = *program.window;
+    QCOMPARE(w.groupSelector()->currentText(), QStringLiteral("(Personal)"));
+    QCOMPARE(w.tree()->topLevelItemCount(), 1);
+    QCOMPARE(w.selectedNodeKey(), QStringLiteral("Inbox"));
+    QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
+    QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1"));
+    QCOMPARE(prompts->boxes().size(), 0);
+}
+
+QTEST_MAIN(TestStartupSequence)
+#include "tst_startupsequence.moc"
