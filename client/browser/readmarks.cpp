@@ -24,7 +24,7 @@ QDateTime OrNow(const QDateTime& now)
 // message whose text named an address, to that address. True when one was
 // posted.
 bool AnswerReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
-                   const ProgramVersion& version, const QDateTime& now)
+                   const SignatureVersion& version, const QDateTime& now)
 {
     const bool received = header.Received != 0;
     if (header.ReceiptRequested <= 0 || received) {
@@ -75,7 +75,7 @@ bool MarkMessageRead(wcsrv::Server& server, const wcsrv::TMsgHeader& header)
 }
 
 ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QString& address, const QDateTime& now,
-                                 const ProgramVersion& version, const CodePages& pages)
+                                 const SignatureVersion& version, const CodePages& pages)
 {
     ReturnReceipt r;
     wcsrv::TMsgHeader& h = r.header;
@@ -98,14 +98,14 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
              now.toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(" at ") +
              now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(".\r\n\r\n") +
              QStringLiteral("...WrenStats Module (WrenMSG v%1.%2 Build %3)\r\n")
-                 .arg(version.major)
-                 .arg(version.minor)
-                 .arg(version.revision);
+                 .arg(version.Major)
+                 .arg(version.Minor)
+                 .arg(version.Revision);
     return r;
 }
 
 bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& answered,
-                       const QString& address, const ProgramVersion& version, const QDateTime& now)
+                       const QString& address, const SignatureVersion& version, const QDateTime& now)
 {
     QString to = address;
     if (!to.isEmpty()) {
@@ -129,7 +129,7 @@ bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMs
 }
 
 ReadOutcome ApplyReadRules(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
-                           const QString& selectedNodeKey, const ProgramVersion& version, const QDateTime& now)
+                           const QString& selectedNodeKey, const SignatureVersion& version, const QDateTime& now)
 {
     ReadOutcome out;
     const CodePages pages = ServerCodePages(server);
@@ -152,7 +152,7 @@ ReadOutcome ApplyReadRules(wcsrv::Server& server, MainState& state, const wcsrv:
 }
 
 std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, const std::vector<SelectedMessage>& items,
-                                    const ProgramVersion& version, const QDateTime& now)
+                                    const SignatureVersion& version, const QDateTime& now)
 {
     std::vector<std::size_t> nowRead;
     const CodePages pages = ServerCodePages(server);

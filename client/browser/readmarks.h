@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "client/browser/mainstate.h"
+#include "client/startup/version.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wren {
 
 // The program's version as the receipt's signature line shows it.
-struct ProgramVersion {
-    int major = 1;
-    int minor = 50;
-    int revision = 5;
-};
+using SignatureVersion = VersionNumber;
 
 // The "Last read" label for MyName's pointer in a conference: "Last read:  N"
 // with N the message number of the last-read id, or "Last read:  N/A" when
@@ -46,7 +43,7 @@ struct ReturnReceipt {
 // answered message's sender; otherwise to the address (user id 0). now is the
 // moment of reading shown in the text.
 ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QString& address, const QDateTime& now,
-                                 const ProgramVersion& version, const CodePages& pages = {});
+                                 const SignatureVersion& version, const CodePages& pages = {});
 
 // Posts a return receipt for the answered message, to address when it is not
 // empty (cut before its first line end and trimmed), else to the sender; an
@@ -54,7 +51,7 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
 // changed. On failure shows "There was an error sending the Return Receipt".
 // now invalid: the current time.
 bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& answered,
-                       const QString& address, const ProgramVersion& version, const QDateTime& now = {});
+                       const QString& address, const SignatureVersion& version, const QDateTime& now = {});
 
 // What showing a message changed, for the window to reflect.
 struct ReadOutcome {
@@ -72,7 +69,7 @@ struct ReadOutcome {
 // message of a conference other than 0 and for conference-0 mail to MyName;
 // in the inboxes ("Inbox", "InboxAll") for conference 0 only.
 ReadOutcome ApplyReadRules(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
-                           const QString& selectedNodeKey, const ProgramVersion& version, const QDateTime& now = {});
+                           const QString& selectedNodeKey, const SignatureVersion& version, const QDateTime& now = {});
 
 // A selected list item of the "Mark as read" command.
 struct SelectedMessage {
@@ -86,6 +83,6 @@ struct SelectedMessage {
 // items) whose list picture becomes 3. A message that cannot be read shows
 // "Error accessing the selected message!" and the command goes on.
 std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, const std::vector<SelectedMessage>& items,
-                                    const ProgramVersion& version, const QDateTime& now = {});
+                                    const SignatureVersion& version, const QDateTime& now = {});
 
 }  // namespace wren

@@ -100,8 +100,7 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     resize(900, 620);
     for (const char* key : kUnavailable)
         unavailable_.insert(QString::fromLatin1(key));
-    const VersionNumber v = ProgramVersion();
-    version_ = {v.Major, v.Minor, v.Revision};
+    version_ = ProgramVersion();
     pages_ = CodePages::forOem(server_.GetServerCodePage());
 
     buildActions();

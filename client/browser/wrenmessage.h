@@ -165,7 +165,7 @@ private:
     StartupState& startup_;
     MainState state_;
     CodePages pages_;
-    ProgramVersion version_;
+    SignatureVersion version_;
     QString programDir_;
     bool todayOnly_ = false;
     bool treeLoading_ = false;

@@ -18,7 +18,7 @@ using wren::test::Post;
 namespace {
 
 const QDateTime kClock(QDate(2024, 2, 9), QTime(7, 3, 5));
-const ProgramVersion kVersion{1, 50, 5};
+const SignatureVersion kVersion{1, 50, 5};
 
 // A base with MyName "John Doe" as a user and conferences 0 and 5.
 struct Fixture {
