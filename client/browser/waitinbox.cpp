@@ -50,6 +50,7 @@ WaitInbox::WaitInbox(QWidget* owner, bool plainBackground)
         panel->setPalette(pal);
     }
     auto* text = new QVBoxLayout;
+    text->setSpacing(6);
     text->addWidget(panelCaption_);
     text->addWidget(status_);
     text->addWidget(progress_);
@@ -72,6 +73,9 @@ void WaitInbox::start(int maximum, const QString& panelCaption)
     if (!panelCaption.isEmpty()) {
         panelCaption_->setText(panelCaption);
         panelCaption_->show();
+        // The window was sized without the caption line; make room for it.
+        layout()->activate();
+        setFixedSize(sizeHint());
     }
     progress_->setRange(0, std::max(1, maximum));
     progress_->setValue(0);

@@ -98,6 +98,7 @@ private slots:
     void scanFlagMenuWritesFlags();
     void prevNextAndSorting();
     void groupSelectorModes();
+    void lostServerFailsQuietly();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -443,6 +444,30 @@ void TestWrenMessage::groupSelectorModes()
     select("0.  All Conferences");
     QCOMPARE(w.state().ConfGroup, 0);
     QCOMPARE(w.node("WCFolders")->childCount(), 6);
+}
+
+void TestWrenMessage::lostServerFailsQuietly()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "hello", "x", dated(kNow));
+    QVERIFY(h.open(false));
+    WrenMessage& w = *h.window;
+    h.click("A1");
+    QCOMPARE(h.model().rowCount(), 1);
+
+    // The connection goes away under the window: every view fails with its box, nothing crashes.
+    h.server->WildcatServerDeleteContext();
+    w.reloadMessages();
+    QCOMPARE(h.model().rowCount(), 0);
+    QCOMPARE(w.lastReadText(), QStringLiteral("Last read:  N/A"));
+    h.click("InboxAll");
+    QCOMPARE(h.boxes().count(QStringLiteral("Error getting user information")), 1);
+    w.reloadTree();
+    QVERIFY(w.node("Personal"));
+    QVERIFY(w.node("WCFolders"));
+    QCOMPARE(w.node("WCFolders")->childCount(), 0);
+    w.setConfFlags(1);
+    QCOMPARE(h.boxes().count(QStringLiteral("Error accessing the user record")), 1);
 }
 
 QTEST_MAIN(TestWrenMessage)
