@@ -172,10 +172,10 @@ void WrenMessage::buildMenus()
         a->setCheckable(true);
         a->setChecked(true);
     }
-    // The check mark is inverted by the toggles themselves, as the menu item's click does.
-    connect(viewToFrom_, &QAction::triggered, this, [this] { viewToFrom_->setChecked(!viewToFrom_->isChecked()); toggleToFromBar(); });
-    connect(viewToolBar_, &QAction::triggered, this, [this] { viewToolBar_->setChecked(!viewToolBar_->isChecked()); toggleToolBar(); });
-    connect(viewPreview_, &QAction::triggered, this, [this] { viewPreview_->setChecked(!viewPreview_->isChecked()); togglePreviewPane(); });
+    // Checkable actions invert their check mark when chosen; the toggles follow it.
+    connect(viewToFrom_, &QAction::triggered, this, &WrenMessage::toggleToFromBar);
+    connect(viewToolBar_, &QAction::triggered, this, &WrenMessage::toggleToolBar);
+    connect(viewPreview_, &QAction::triggered, this, &WrenMessage::togglePreviewPane);
 
     QMenu* tools = mb->addMenu(QStringLiteral("&Tools"));
     addMenuItem(tools, QStringLiteral("mnu_Address"), QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);

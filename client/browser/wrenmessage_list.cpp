@@ -257,12 +257,14 @@ void WrenMessage::itemClick(int row)
     const QString itemKey = itemText + QLatin1Char('/') + QString::number(item.conference);
     if (itemKey == state_.CurrentItemText && !state_.ListRightClick)
         return;
-    state_.CurrentItemText = itemKey;
 
     // Personal folder messages come with the folders; only server messages show here.
     setMessageState();
+    // A Shift-click only extends the selection. The item does not count as
+    // shown, so a plain click on it afterwards shows it.
     if (state_.ShiftSelect)
         return;
+    state_.CurrentItemText = itemKey;
 
     const int number = item.number;
     const int conference = item.conference;

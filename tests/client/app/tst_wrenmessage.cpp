@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QSettings>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -99,6 +101,8 @@ private slots:
     void prevNextAndSorting();
     void groupSelectorModes();
     void lostServerFailsQuietly();
+    void headersShownAndReceiptAddress();
+    void shiftClickAndViewToggles();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -468,6 +472,63 @@ void TestWrenMessage::lostServerFailsQuietly()
     QCOMPARE(w.node("WCFolders")->childCount(), 0);
     w.setConfFlags(1);
     QCOMPARE(h.boxes().count(QStringLiteral("Error accessing the user record")), 1);
+}
+
+void TestWrenMessage::headersShownAndReceiptAddress()
+{
+    Harness h;
+    const QString text = QStringLiteral(
+        "Received: from mail.example.org\nReturn-receipt-to: bob@example.org\nContent-Type: text/plain\n\nHi!\n");
+    const auto m = h.base->post(FixtureBase::InternetMail, "BOB", "SYSOP", "news", text, dated(kNow));
+    QVERIFY(h.open(false));
+    h.click("A3");
+    // Headers shown: the whole text follows the subject line; the block is still kept apart.
+    QCOMPARE(h.window->previewPlainText(), QStringLiteral("Subject: news\r\n\r\n") + text);
+    QCOMPARE(h.window->state().CurrentHeaderBlock,
+             QStringLiteral("Received: from mail.example.org\nReturn-receipt-to: bob@example.org\n"
+                            "Content-Type: text/plain\n\n"));
+    // The receipt goes to the address of the header line, as a name without user id.
+    wcsrv::TMsgHeader receipt;
+    QVERIFY(h.server->vbMessageSearch(FixtureBase::InternetMail, m.Id + 1, 5, "", receipt));
+    QCOMPARE(receipt.To.Name.str(), std::string("bob@example.org"));
+    QCOMPARE(receipt.To.Id, 0u);
+    QCOMPARE(h.window->state().ReceiptAddress, QString());
+}
+
+void TestWrenMessage::shiftClickAndViewToggles()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.show();
+    h.click("A1");
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("one"));
+    // Shift-click extends the selection without changing the preview.
+    const QRect second = w.list()->visualRect(h.model().index(1, 0));
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, Qt::ShiftModifier, second.center());
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("one"));
+    // A plain click shows it.
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+
+    // The three View items hide what they name, and the state is saved at exit.
+    w.menuItem("mnuViewToolBar")->trigger();
+    w.menuItem("mnuViewToFrom")->trigger();
+    w.menuItem("mnuViewPreview")->trigger();
+    QVERIFY(!w.toolBar()->isVisible());
+    QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));
+    QVERIFY(!w.previewPanel()->isVisible());
+    w.menuItem("mnuViewPreview")->trigger();
+    QVERIFY(w.previewPanel()->isVisible());
+    QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));  // To/From Bar is still off
+    w.close();
+    auto settings = h.env.openSettings();
+    QCOMPARE(settings->value("ViewToolBar").toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value("ViewToFromBar").toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value("PreviewPane").toString(), QStringLiteral("True"));
 }
 
 QTEST_MAIN(TestWrenMessage)
