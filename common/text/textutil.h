@@ -25,7 +25,7 @@ double ReadDoubleLE(QByteArrayView record, int offset);
 void WriteDoubleLE(QByteArray& record, int offset, double value);
 
 // File times (100-ns units since 1601-01-01) to and from date and time, field
-// by field, with no time-zone adjustment: the result's time spec is Qt::UTC so
+// by field, with no time-zone adjustment: the result is marked Qt::UTC so
 // no daylight-saving rule can shift it. 0 is the empty date (1601-01-01 00:00).
 QDateTime FileTimeToDateTime(quint64 fileTime);
 quint64 DateTimeToFileTime(const QDateTime& dateTime);  // its date and time fields as they stand

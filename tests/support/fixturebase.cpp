@@ -19,14 +19,14 @@ uint64_t FieldsToFileTime(const QDateTime& dt)
     return uint64_t(days) * ticksPerDay + uint64_t(dt.time().msecsSinceStartOfDay()) * ticksPerMsec;
 }
 
-struct ConfSpec {
+struct ConfDefinition {
     int number;
     const char* name;
     int mode;
     int receipts;
 };
 
-constexpr ConfSpec Conferences[] = {
+constexpr ConfDefinition Conferences[] = {
     {FixtureBase::MainBoard, "Main Board", wcsrv::ConfModePublic, 1},
     {FixtureBase::General, "General", wcsrv::ConfModePublic, 1},
     {FixtureBase::Netmail, "Netmail", wcsrv::ConfModeFidoNetmail, 0},
@@ -92,15 +92,15 @@ bool FixtureBase::build(const FixtureOptions& options)
             return fail(QStringLiteral("cannot add the user %1").arg(name));
     }
 
-    for (const ConfSpec& spec : Conferences) {
+    for (const ConfDefinition& conf : Conferences) {
         wcsrv::TConfDesc desc;
-        desc.Number = spec.number;
-        desc.Name.set(spec.name);
-        desc.Mode = spec.mode;
-        desc.ReturnReceipt = spec.receipts;
+        desc.Number = conf.number;
+        desc.Name.set(conf.name);
+        desc.Mode = conf.mode;
+        desc.ReturnReceipt = conf.receipts;
         desc.Attachments = 1;
         if (!server_->AddConference(desc) && !server_->UpdateConference(desc))
-            return fail(QStringLiteral("cannot add conference %1").arg(spec.number));
+            return fail(QStringLiteral("cannot add conference %1").arg(conf.number));
     }
 
     localGroup_ = server_->AddConferenceGroup("Local");
