@@ -103,6 +103,7 @@ private slots:
     void lostServerFailsQuietly();
     void headersShownAndReceiptAddress();
     void shiftClickAndViewToggles();
+    void rightClickPopsUpTheMessageMenu();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -529,6 +530,35 @@ void TestWrenMessage::shiftClickAndViewToggles()
     QCOMPARE(settings->value("ViewToolBar").toString(), QStringLiteral("False"));
     QCOMPARE(settings->value("ViewToFromBar").toString(), QStringLiteral("False"));
     QCOMPARE(settings->value("PreviewPane").toString(), QStringLiteral("True"));
+}
+
+void TestWrenMessage::rightClickPopsUpTheMessageMenu()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.show();
+    h.click("A1");
+    QMenu* menu = w.messageMenu();
+    bool shown = false, prevHidden = false;
+    QString defaultItem;
+    QTimer::singleShot(50, menu, [&] {
+        shown = menu->isVisible();
+        prevHidden = !w.menuItem("mnuMSGPrev")->isVisible() && !w.menuItem("mnuMSGNext")->isVisible();
+        defaultItem = menu->defaultAction() ? menu->defaultAction()->text() : QString();
+        menu->close();
+    });
+    const QRect second = w.list()->visualRect(h.model().index(1, 0));
+    QTest::mouseClick(w.list()->viewport(), Qt::RightButton, {}, second.center());
+    QVERIFY(shown);
+    QVERIFY(prevHidden);
+    QCOMPARE(defaultItem, QStringLiteral("New"));
+    // The clicked message is shown, and Previous and Next are back in the menu.
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+    QVERIFY(w.menuItem("mnuMSGPrev")->isVisible());
+    QVERIFY(w.menuItem("mnuMSGNext")->isVisible());
 }
 
 QTEST_MAIN(TestWrenMessage)
