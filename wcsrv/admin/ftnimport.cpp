@@ -36,6 +36,20 @@ int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& u
     return cp;
 }
 
+bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
+                      ImportSummary result, ImportSummary& summary, std::string& error) {
+    Server::Batch batch(server);
+    FtnImporter importer(server, conference, result);
+    for (const FtnMessage& m : messages)
+        if (!importer.add(m, error)) return false;
+    if (!batch.commit()) {
+        error = "the base could not store the import (error " + std::to_string(server.GetLastError()) + ")";
+        return false;
+    }
+    summary = std::move(result);
+    return true;
+}
+
 bool CheckConference(Server& server, int32_t conference, std::string& error) {
     TConfDesc desc;
     if (server.vbGetConfDesc(conference, desc)) return true;

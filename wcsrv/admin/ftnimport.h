@@ -56,6 +56,12 @@ private:
     std::map<std::string, uint32_t> userIds_;
 };
 
+// Stores every message in one batch: all of them, or (false, with error set)
+// none. On success summary takes result, which already holds what the reader
+// counted (skipped frames, notes).
+bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
+                      ImportSummary result, ImportSummary& summary, std::string& error);
+
 // False with "conference N does not exist" when it does not.
 bool CheckConference(Server& server, int32_t conference, std::string& error);
 

@@ -152,17 +152,7 @@ bool ImportPacket(Server& server, int32_t conference, const std::string& path, I
     PacketContents contents;
     if (!ReadPacket(bytes, contents, error)) return false;
 
-    Server::Batch batch(server);
-    ImportSummary result;
-    FtnImporter importer(server, conference, result);
-    for (const FtnMessage& m : contents.messages)
-        if (!importer.add(m, error)) return false;
-    if (!batch.commit()) {
-        error = "the base could not store the import (error " + std::to_string(server.GetLastError()) + ")";
-        return false;
-    }
-    summary = std::move(result);
-    return true;
+    return StoreFtnMessages(server, conference, contents.messages, {}, summary, error);
 }
 
 }  // namespace wcsrv::admin

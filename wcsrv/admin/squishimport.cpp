@@ -179,19 +179,10 @@ bool ImportSquish(Server& server, int32_t conference, const std::string& basePat
     SquishContents contents;
     if (!ReadSquish(sqd, index, contents, error)) return false;
 
-    Server::Batch batch(server);
     ImportSummary result;
     result.skipped = contents.skipped;
     result.notes = std::move(contents.notes);
-    FtnImporter importer(server, conference, result);
-    for (const FtnMessage& m : contents.messages)
-        if (!importer.add(m, error)) return false;
-    if (!batch.commit()) {
-        error = "the base could not store the import (error " + std::to_string(server.GetLastError()) + ")";
-        return false;
-    }
-    summary = std::move(result);
-    return true;
+    return StoreFtnMessages(server, conference, contents.messages, std::move(result), summary, error);
 }
 
 }  // namespace wcsrv::admin
