@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -32,6 +33,7 @@ private slots:
     void mailtoStartEndsWithAMessage();
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
+    void helpAndVersionNeedNoDisplay();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -151,6 +153,34 @@ void TestStartupSequence::personalStartOpensTheInbox()
     QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1"));
     QCOMPARE(prompts->boxes().size(), 0);
+}
+
+void TestStartupSequence::helpAndVersionNeedNoDisplay()
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QByteArray out, err;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "WrenMSG 1.50.5", ""},
+        {{"--help"}, 0, "Usage: wrenmsg", ""},
+        {{"--bogus"}, 2, "", "wrenmsg: Unknown option --bogus."},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WRENMSG_EXE), c.args);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), c.exitCode);
+        QVERIFY2(p.readAllStandardOutput().startsWith(c.out), qPrintable(c.args.join(' ')));
+        QVERIFY2(p.readAllStandardError().startsWith(c.err), qPrintable(c.args.join(' ')));
+    }
 }
 
 QTEST_MAIN(TestStartupSequence)
