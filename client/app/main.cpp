@@ -1,8 +1,6 @@
 // WrenMSG: the start-up, then the main window until it closes.
 #include <QApplication>
 
-#include <cstdio>
-
 #include "client/app/startupsequence.h"
 #include "client/browser/pictures.h"
 #include "client/startup/version.h"
@@ -13,19 +11,8 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const wren::StartupOptions options = wren::ParseCommandLine(arguments);
-    if (!options.Error.isEmpty()) {
-        std::fprintf(stderr, "wrenmsg: %s\n%s", qPrintable(options.Error), qPrintable(wren::UsageText()));
-        return 2;
-    }
-    if (options.ShowHelp) {
-        std::fputs(qPrintable(wren::UsageText()), stdout);
-        return 0;
-    }
-    if (options.ShowVersion) {
-        std::printf("WrenMSG %s\n", qPrintable(wren::ProgramVersionText()));
-        return 0;
-    }
+    if (const auto code = wren::AnswerWithoutWindows(wren::ParseCommandLine(arguments)))
+        return *code;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("WrenMSG"));

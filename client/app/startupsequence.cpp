@@ -13,11 +13,8 @@
 
 namespace wren {
 
-std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program)
+std::optional<int> AnswerWithoutWindows(const StartupOptions& options)
 {
-    StartupState& startup = program.startup;
-    startup.Options = ParseCommandLine(arguments);
-    const StartupOptions& options = startup.Options;
     if (!options.Error.isEmpty()) {
         std::fprintf(stderr, "wrenmsg: %s\n%s", qPrintable(options.Error), qPrintable(UsageText()));
         return 2;
@@ -30,6 +27,16 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         std::printf("WrenMSG %s\n", qPrintable(ProgramVersionText()));
         return 0;
     }
+    return std::nullopt;
+}
+
+std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program)
+{
+    StartupState& startup = program.startup;
+    startup.Options = ParseCommandLine(arguments);
+    const StartupOptions& options = startup.Options;
+    if (const auto code = AnswerWithoutWindows(options))
+        return code;
     ApplyStartupOptions(options);
 
     frmSplash splash;

@@ -20,6 +20,10 @@ struct RunningProgram {
     std::unique_ptr<WrenMessage> window;
 };
 
+// Answers --help, --version and bad options, which need no window system:
+// the exit code, or nothing when the program goes on.
+std::optional<int> AnswerWithoutWindows(const StartupOptions& options);
+
 // Runs the start-up with the arguments (without the program name). Returns
 // the exit code when the program ends here (help, version, bad options,
 // another instance, no server, a mailto start, no configuration record), or
