@@ -214,6 +214,9 @@ void TestSpellingChecker::completeCheckGivesWrappedText()
     whenCheckerShows([&](SpellingCheckerForm& form) {
         QVERIFY(form.completed());
         QCOMPARE(form.toolButton(SpellTool::Cancel)->text(), QStringLiteral("Close"));
+        // The summary comes once, however the buttons are updated afterwards.
+        QTest::keyClicks(form.changeToBox(), "x");
+        QCOMPARE((*prompts_)->boxes().size(), 1);
         Click(form.toolButton(SpellTool::Cancel));
     });
     QVERIFY(CheckSpelling(nullptr, &editor, environment()));
