@@ -52,7 +52,10 @@ SpellingCheckerForm::SpellingCheckerForm(const SpellingCheckerSetup& setup, QWid
     setWindowTitle(QStringLiteral("WrenMSG Spellchecker"));
     setModal(true);
     setup_.Engine.MainDictionaries = SpellingEngine::MainDictionariesFor(setup_.DictionaryIndex);
-    engine_ = std::make_unique<SpellingEngine>(setup_.Engine);
+    {
+        BusyCursor busy;
+        engine_ = std::make_unique<SpellingEngine>(setup_.Engine);
+    }
     buildControls();
 }
 
