@@ -242,7 +242,8 @@ SpellReports SpellingEngine::Run(SpellReports out)
         const ScanState before = scan_;
         ++scan_.WordsChecked;
         const Verdict verdict = Examine(word, span->Start);
-        if (!verdict.Kind) {
+        // A change to the same text is no change (Change All in a letter case that needs none).
+        if (!verdict.Kind || (IsTextChange(*verdict.Kind) && verdict.Replacement == word)) {
             scan_.Position = span->end();
             if (HasLetter(word)) {
                 scan_.PrevWord = word;
@@ -396,8 +397,9 @@ SpellReports SpellingEngine::ChangeAll()
 {
     if (!problem_)
         return {};
-    if (replacement_.isEmpty())
-        return Delete();
+    // Every later copy of a doubled word is no doubling to change.
+    if (replacement_.isEmpty() || problem_->Kind == SpellReportKind::DoubledWord)
+        return Change();
     UndoStep& step = BeginStep(Action::ChangeAll);
     step.Key = problem_->Word.toLower();
     step.AddedToList = !changeAll_.contains(step.Key);

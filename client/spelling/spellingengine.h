@@ -109,7 +109,8 @@ public:
     // deletes the word.
     SpellReports Change();
     // Change, and every later copy of the word is changed as the check
-    // reaches it (copies in another letter case get the replacement in theirs).
+    // reaches it (copies in another letter case get the replacement in
+    // theirs). For a doubled word, only Change.
     SpellReports ChangeAll();
     // Deletes the current word with one blank: the one after it, or when
     // there is none, the white space character before it.

@@ -134,6 +134,7 @@ private slots:
     void reports();
     void correctionsAreAppliedAndCounted();
     void changeAllAndUndo();
+    void changeAllChangesOnlyWhatNeedsIt();
     void undoStepsBack();
     void deleteDoubledWord_data();
     void deleteDoubledWord();
@@ -244,6 +245,26 @@ void TestSpellingEngine::changeAllAndUndo()
     // and the copies are no longer changed as the check reaches them
     QVERIFY(run.take(engine->Ignore()));
     QCOMPARE(run.stops.last(), QStringLiteral("NotInDictionary Wrdl@10>Wrdl"));
+}
+
+void TestSpellingEngine::changeAllChangesOnlyWhatNeedsIt()
+{
+    // Copies already in the replacement's form are not counted as changed.
+    auto engine = make();
+    CheckRun run(*engine, "heLLo there, hello and Hello");
+    QVERIFY(run.take(engine->Start(run.mirror)));
+    QCOMPARE(run.stops.last(), QStringLiteral("MixedCase heLLo@0>hello"));
+    QVERIFY(run.take(engine->ChangeAll()));
+    QCOMPARE(engine->Text(), QStringLiteral("hello there, hello and Hello"));
+    QCOMPARE(engine->ReplacementsMade(), 1);
+
+    // A doubled word changed "everywhere" changes this doubling only.
+    CheckRun doubled(*engine, "so the the end and the the");
+    QVERIFY(doubled.take(engine->Start(doubled.mirror)));
+    engine->SetReplacementWord("a");
+    QVERIFY(doubled.take(engine->ChangeAll()));
+    QCOMPARE(engine->Text(), QStringLiteral("so the a end and the the"));
+    QCOMPARE(doubled.stops.last(), QStringLiteral("DoubledWord the@21>"));
 }
 
 void TestSpellingEngine::undoStepsBack()
