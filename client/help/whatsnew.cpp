@@ -71,12 +71,7 @@ void WhatsNew::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    if (QWidget* owner = parentWidget()) {
-        const QRect area = owner->window()->frameGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    } else {
-        CentreForm(this);
-    }
+    CentreOnOwner(this);
 }
 
 void ShowWhatsNew(QWidget* owner)

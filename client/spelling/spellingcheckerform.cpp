@@ -164,12 +164,7 @@ void SpellingCheckerForm::showEvent(QShowEvent* event)
     if (activated_)
         return;
     activated_ = true;
-    if (QWidget* owner = parentWidget()) {
-        const QRect area = owner->window()->frameGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    } else {
-        CentreForm(this);
-    }
+    CentreOnOwner(this);
     // Start once the window is on screen, as its first activation.
     QMetaObject::invokeMethod(this, &SpellingCheckerForm::startCheck, Qt::QueuedConnection);
 }
