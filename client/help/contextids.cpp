@@ -1,6 +1,8 @@
 #include "client/help/contextids.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +28,45 @@ HelpState& State()
     static HelpState state;
     return state;
 }
+
+// Moves the help window under another parent, keeping it open where it was.
+void Reparent(HelpWindow* window, QWidget* parent)
+{
+    if (window->parentWidget() == parent)
+        return;
+    const bool shown = window->isVisible();
+    const QRect place = window->geometry();
+    window->setParent(parent, window->windowFlags());
+    window->setGeometry(place);
+    if (shown)
+        window->show();
+}
+
+// While a modal dialog runs (the preferences, asking for help) every other
+// window is blocked, so the help window lives under the dialog meanwhile and
+// goes back to the owner when the dialog is hidden.
+class ModalWatch : public QObject {
+public:
+    static constexpr char Name[] = "helpModalWatch";
+
+    explicit ModalWatch(QWidget* modal) : QObject(modal)
+    {
+        setObjectName(QLatin1String(Name));
+        modal->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            HelpState& s = State();
+            if (s.Window && s.Window->parentWidget() == watched)
+                Reparent(s.Window, s.Owner);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -57,10 +98,16 @@ void ShowHelpContext(int context)
                 s.Owner);
         return;
     }
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* parent = modal ? modal : s.Owner.data();
     if (!s.Window) {
         const QUrl contents = HelpTopicUrl(folder, ResolveHelpContext(map, HelpContextContents));
-        s.Window = new HelpWindow(contents, s.Owner);
+        s.Window = new HelpWindow(contents, parent);
+    } else {
+        Reparent(s.Window, parent);
     }
+    if (modal && !modal->findChild<QObject*>(QLatin1String(ModalWatch::Name), Qt::FindDirectChildrenOnly))
+        new ModalWatch(modal);
     HelpWindow* window = s.Window;
     window->showTopic(HelpTopicUrl(folder, topic));
     window->show();

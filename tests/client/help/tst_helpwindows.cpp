@@ -2,6 +2,7 @@
 // about box and the what's-new window, driven offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -17,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "client/help/aboutbox.h"
 #include "client/help/contextids.h"
@@ -66,6 +69,7 @@ private slots:
     void oneWindowWithHistory();
     void followsManualLinksAndHandsOthersOn();
     void findsInPage();
+    void usableFromModalDialog();
     void closesWithProgramAndOwner();
     void missingPagesAreReported();
     void opensShippedPagesByDefault();
@@ -253,6 +257,39 @@ void TestHelpWindows::findsInPage()
     QVERIFY(!help->findInPage());
     QCOMPARE(browser->textCursor().position(), first);
     QVERIFY(help->statusBar()->currentMessage().contains(QStringLiteral("\"zqxwv\" is not on this page")));
+}
+
+void TestHelpWindows::usableFromModalDialog()
+{
+    // The preferences' Help button: asked for while a modal dialog runs.
+    QDialog preferences(owner_);
+    QPointer<HelpWindow> help;
+    QString clickedTo;
+    QTimer::singleShot(0, this, [&] {
+        ShowHelpContext(HelpContextPreferences);
+        help = CurrentHelpWindow();
+        if (help) {
+            // A click through the window system reaches it although the
+            // dialog is modal (a blocked window would drop it).
+            auto* bar = help->findChild<QToolBar*>(QStringLiteral("tbHelp"));
+            QWidget* button = bar->widgetForAction(help->contentsAction());
+            const QPoint at = button->mapTo(help, button->rect().center());
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+            clickedTo = help->source().fileName();
+            help->backAction()->trigger();
+        }
+        preferences.reject();
+    });
+    preferences.exec();
+
+    QCOMPARE(clickedTo, QStringLiteral("index.html"));
+    // The window outlives the dialog and stays with the main window.
+    QVERIFY(help);
+    QCOMPARE(help->parentWidget(), owner_);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->source().fragment(), QStringLiteral("preferences"));
+    CloseHelp();
+    QVERIFY(!help);
 }
 
 void TestHelpWindows::closesWithProgramAndOwner()
