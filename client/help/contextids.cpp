@@ -91,15 +91,15 @@ void ShowHelpContext(int context)
     const QString folder = HelpFolder();
     const HelpMap map = LoadHelpMap(folder);
     const HelpTopic topic = ResolveHelpContext(map, context);
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* parent = modal ? modal : s.Owner.data();
     const QString page = folder.isEmpty() ? QString() : QDir(folder).filePath(topic.Page);
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
         const QString where = folder.isEmpty() ? QString() : QStringLiteral(" in ") + QDir::toNativeSeparators(folder);
         InfoBox(QStringLiteral("The WrenMSG help pages were not found%1.").arg(where), QStringLiteral("WrenMSG Help"),
-                s.Owner);
+                parent);
         return;
     }
-    QWidget* modal = QApplication::activeModalWidget();
-    QWidget* parent = modal ? modal : s.Owner.data();
     if (!s.Window) {
         const QUrl contents = HelpTopicUrl(folder, ResolveHelpContext(map, HelpContextContents));
         s.Window = new HelpWindow(contents, parent);

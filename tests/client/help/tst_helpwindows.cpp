@@ -316,8 +316,8 @@ void TestHelpWindows::missingPagesAreReported()
     ShowHelpContext(HelpContextPreferences);
     QVERIFY(!CurrentHelpWindow());
     QCOMPARE(prompts_.boxes().size(), 1);
-    QCOMPARE(prompts_.last().text,
-             QStringLiteral("The WrenMSG help pages were not found in %1.").arg(QDir::toNativeSeparators(empty.path())));
+    const QString where = QDir::toNativeSeparators(empty.path());
+    QCOMPARE(prompts_.last().text, QStringLiteral("The WrenMSG help pages were not found in %1.").arg(where));
     QCOMPARE(prompts_.last().title, QStringLiteral("WrenMSG Help"));
 
     // Pages without a map still open, at the index page.
