@@ -213,11 +213,17 @@ void TestFolderOps::copyServerMessages()
         {2, "03/08/99 09:00", "ANN", "BOB", "Two"},
         {3, "03/09/99 10:00", "NOT", "CAPTURED", "Three"},
         {4, "03/10/99 11:00", "LEE", "KIM", "Four"},
+        {5, "03/11/99 11:00", "NUL", "TEXT", "Five"},
+        {6, "03/12/99 11:00", "EMPTY", "TEXT", "Six"},
     };
     // The server's text is kept byte for byte (c4 b3 are box lines in the
-    // server's code page); item 3's text could not be fetched at drag start.
-    const std::vector<DraggedServerMessage> captured = {
-        {4, 104, "four"}, {1, 101, "one \xc4\xb3\r\nend"}, {2, 102, "two"}, {5, 105, "\0x"}};
+    // server's code page); item 3's text could not be fetched at drag start,
+    // items 5 and 6 came back starting with NUL or empty.
+    const std::vector<DraggedServerMessage> captured = {{4, 104, "four"},
+                                                        {1, 101, "one \xc4\xb3\r\nend"},
+                                                        {2, 102, "two"},
+                                                        {5, 105, QByteArray("\0x", 2)},
+                                                        {6, 106, ""}};
 
     QVERIFY(CopyServerMessagesToFolder(home_, 2, selected, captured).empty());  // a deleted folder
     QVERIFY(CopyServerMessagesToFolder(home_, 9, selected, captured).empty());
@@ -370,28 +376,28 @@ void TestFolderOps::packLeavesUnchangedFilesAlone()
 
 void TestFolderOps::packIndexPastSixteenBits()
 {
-    // 33,000 folders, every third one deleted.
+    // 44,000 folders, every fourth one deleted: 33,000 stay.
     QByteArray index;
-    index.reserve(33000 * 108);
-    for (quint32 n = 1; n <= 33000; ++n) {
+    index.reserve(44000 * 108);
+    for (quint32 n = 1; n <= 44000; ++n) {
         const QByteArray name = "F" + QByteArray::number(n);
-        index += IndexRecord(n, name, "Folders\\" + name + ".dat", n % 3 == 0);
+        index += IndexRecord(n, name, "Folders\\" + name + ".dat", n % 4 == 0);
     }
     put("Folders/Trees.dat", index);
     const auto results = PackPersonalFolders(home_);
     QCOMPARE(outcomeOf(results, "Folders/Trees.dat"), PackOutcome::Packed);
-    QCOMPARE(results.front().Kept, 22000);
+    QCOMPARE(results.front().Kept, 33000);
     QCOMPARE(results.front().Dropped, 11000);
 
     const QString trees = inFolders("Trees.dat");
-    QCOMPARE(RecordCount(trees, 108), 22000);
-    // Folder 32,768 follows 10,922 deleted ones.
-    const auto r = FolderIndexRecordFromBytes(*ReadRecord(trees, 108, 21846));
-    QCOMPARE(r.FolderId, 21846);
-    QCOMPARE(r.FolderName, QStringLiteral("F32768"));
-    const auto last = FolderIndexRecordFromBytes(*ReadRecord(trees, 108, 22000));
-    QCOMPARE(last.FolderId, 22000);
-    QCOMPARE(last.FolderName, QStringLiteral("F32999"));
+    QCOMPARE(RecordCount(trees, 108), 33000);
+    // Folder 43,690 follows 10,922 deleted ones and becomes number 32,768.
+    const auto r = FolderIndexRecordFromBytes(*ReadRecord(trees, 108, 32768));
+    QCOMPARE(r.FolderId, 32768);
+    QCOMPARE(r.FolderName, QStringLiteral("F43690"));
+    const auto last = FolderIndexRecordFromBytes(*ReadRecord(trees, 108, 33000));
+    QCOMPARE(last.FolderId, 33000);
+    QCOMPARE(last.FolderName, QStringLiteral("F43999"));
 }
 
 void TestFolderOps::packFailureLeavesTheFile()
