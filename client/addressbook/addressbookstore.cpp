@@ -91,10 +91,9 @@ CreateGroupOutcome CreateGroup(const QString& programDir, const QString& group)
     const QString path = GroupFilePath(programDir, group);
     if (path.isEmpty())
         return CreateGroupOutcome::BadName;
-    if (QFileInfo::exists(path))
-        return CreateGroupOutcome::AlreadyExists;
     if (!QDir().mkpath(PabDataDir(programDir)))
         return CreateGroupOutcome::Failed;
+    // NewOnly: an existing group file, in any letter case, is never overwritten.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return file.exists() ? CreateGroupOutcome::AlreadyExists : CreateGroupOutcome::Failed;
