@@ -46,7 +46,7 @@ QString GroupFilePath(const QString& programDir, const QString& group)
     const QString fileName = TrimAtNul(group) + GroupExtension;
     const QString dir = PabDataDir(programDir);
     const QString found = FindEntryNoCase(dir, fileName, QDir::Files);
-    return found.isEmpty() ? QDir(dir).filePath(fileName) : found;
+    return found.isEmpty() ? PathInDir(dir, fileName) : found;
 }
 
 bool GroupExists(const QString& programDir, const QString& group)
@@ -71,7 +71,7 @@ QStringList GroupFiles(const QString& programDir)
     const QStringList names =
         dir.entryList({QLatin1Char('*') + GroupExtension}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names)
-        files << dir.filePath(name);
+        files << PathInDir(dir.path(), name);
     return files;
 }
 

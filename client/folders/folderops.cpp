@@ -182,7 +182,7 @@ QStringList FolderMessageFiles(const QString& programDir)
         dir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (name.compare(QStringLiteral("Trees.dat"), Qt::CaseInsensitive) != 0)
-            files << dir.filePath(name);
+            files << PathInDir(dir.path(), name);
     }
     return files;
 }

@@ -73,7 +73,9 @@ FolderMessageState FolderMessageStateOf(QByteArrayView bytes)
 {
     if (bytes.size() <= ToNameOffset || bytes[ToNameOffset] == '\0')
         return FolderMessageState::Empty;
-    if (TrimmedFieldBytes(bytes, ToNameOffset, ToNameWidth) == DeletedMessageMark)
+    // Compared as the name reads, so a record shows "<Deleted>" exactly when
+    // it is deleted, and a copy of a listed record is never a deleted one.
+    if (TrimAtNul(ReadFixedField(bytes, ToNameOffset, ToNameWidth)) == DeletedMessageMark)
         return FolderMessageState::Deleted;
     return FolderMessageState::Live;
 }

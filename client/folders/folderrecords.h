@@ -80,7 +80,7 @@ QByteArray DeletedFolderMessageBytes(qint32 number);
 
 enum class FolderMessageState {
     Live,     // listed and readable
-    Deleted,  // trimmed ToName is "<Deleted>"; dropped by the pack
+    Deleted,  // ToName reads "<Deleted>" (up to a NUL, blanks trimmed); dropped by the pack
     Empty,    // first byte of ToName is NUL (never written)
 };
 FolderMessageState FolderMessageStateOf(QByteArrayView bytes);

@@ -50,7 +50,7 @@ QString ResolveFolderFile(const QString& programDir, const QString& messageFileP
         return {};
     const QString dir = FoldersDir(programDir);
     const QString found = FindEntryNoCase(dir, name, QDir::Files);
-    return found.isEmpty() ? QDir(dir).filePath(name) : found;
+    return found.isEmpty() ? PathInDir(dir, name) : found;
 }
 
 QString FolderKey(qint64 folderId)

@@ -23,6 +23,10 @@ void WriteTextField(QByteArray& record, int offset, int width, const QString& va
 // tests that look at a field as it lies in the file.
 QByteArray TrimmedFieldBytes(QByteArrayView record, int offset, int width);
 
+// The path of the entry name of dir. Unlike QDir::filePath, a name that
+// starts with ":" stays a file of dir (Qt would take it for a resource).
+QString PathInDir(const QString& dir, const QString& name);
+
 // The entry of dir named name in any letter case (an exact match first), as an
 // absolute path; empty when there is none. kind is QDir::Files or QDir::Dirs.
 QString FindEntryNoCase(const QString& dir, const QString& name, QDir::Filters kind);

@@ -97,6 +97,11 @@ void TestAddressBookStore::groups()
     QCOMPARE(CreateGroup(home_, QStringLiteral("CLUB")), CreateGroupOutcome::AlreadyExists);
     QCOMPARE(get("PABData/Club.PAB").size(), 2 * 3740);
     QCOMPARE(ListGroups(home_), (QStringList{"Club", "Personal", "work"}));
+
+    // A name that Qt would take for a resource path is still a file of PABData.
+    QCOMPARE(CreateGroup(home_, QStringLiteral(":colon")), CreateGroupOutcome::Created);
+    QCOMPARE(ReadBytes(pab() + QStringLiteral("/:colon.PAB")), MarkBytes("DEFAULT"));
+    QCOMPARE(ListGroups(home_), (QStringList{":colon", "Club", "Personal", "work"}));
 }
 
 void TestAddressBookStore::badGroupNames_data()

@@ -180,6 +180,7 @@ void TestFolderRecords::messageStates_data()
     QTest::newRow("blanks only: live, empty To") << QByteArray(75, ' ') << live;
     QTest::newRow("deleted mark") << QByteArray("<Deleted>") << deleted;
     QTest::newRow("deleted mark after blanks") << QByteArray("   <Deleted>") << deleted;
+    QTest::newRow("deleted mark then NULs") << QByteArray("<Deleted>\0\0", 11) << deleted;
     QTest::newRow("mark in another case is a name") << QByteArray("<DELETED>") << live;
     QTest::newRow("never written") << QByteArray(75, '\0') << empty;
     QTest::newRow("NUL first, text after") << QByteArray("\0abc", 4) << empty;

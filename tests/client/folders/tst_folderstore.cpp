@@ -125,6 +125,7 @@ void TestFolderStore::messageFileIsAlwaysInTheFolderDirectory_data()
     QTest::newRow("ends in a separator") << "C:\\WrenMSG\\Folders\\" << "";
     QTest::newRow("blank") << "   " << "";
     QTest::newRow("blank folder name") << "Folders\\.dat" << ".dat";
+    QTest::newRow("starts with a colon") << ":x.dat" << ":x.dat";
 }
 
 void TestFolderStore::messageFileIsAlwaysInTheFolderDirectory()
@@ -133,7 +134,8 @@ void TestFolderStore::messageFileIsAlwaysInTheFolderDirectory()
     QFETCH(QString, file);
     QVERIFY(QDir().mkpath(folders()));
     QVERIFY(WriteBytes(inFolders(QStringLiteral("Old Mail.dat")), {}));
-    QCOMPARE(ResolveFolderFile(home_, stored), file.isEmpty() ? QString() : inFolders(file));
+    // Built by hand: QDir::filePath would take ":x.dat" for a resource.
+    QCOMPARE(ResolveFolderFile(home_, stored), file.isEmpty() ? QString() : folders() + u'/' + file);
 }
 
 void TestFolderStore::listFolderMessages()
