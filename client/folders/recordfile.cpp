@@ -32,6 +32,11 @@ QByteArray TrimmedFieldBytes(QByteArrayView record, int offset, int width)
     return field.sliced(begin, end - begin);
 }
 
+QString PathInDir(const QString& dir, const QString& name)
+{
+    return dir.endsWith(u'/') ? dir + name : dir + u'/' + name;
+}
+
 QString FindEntryNoCase(const QString& dir, const QString& name, QDir::Filters kind)
 {
     // Only a plain name of this folder is looked up, never a path.
@@ -39,13 +44,13 @@ QString FindEntryNoCase(const QString& dir, const QString& name, QDir::Filters k
         return {};
     const QDir d(dir);
     const bool wantDir = kind & QDir::Dirs;
-    const QFileInfo exact(d.filePath(name));
+    const QFileInfo exact(PathInDir(dir, name));
     if (wantDir ? exact.isDir() : exact.isFile())
         return exact.absoluteFilePath();
     const QStringList entries = d.entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return QFileInfo(d.filePath(entry)).absoluteFilePath();
+            return QFileInfo(PathInDir(dir, entry)).absoluteFilePath();
     }
     return {};
 }
