@@ -22,6 +22,21 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(std::abs(value) % 100, 2, 10, QLatin1Char('0'));
 }
 
+// "MM/DD/YY HH:MM", or the sortable "YYYY/MM/DD HH:MM"; "" for no date.
+QString DateText(double oleDate, bool sortable)
+{
+    const QDateTime dt = OleDateToDateTime(oleDate);
+    if (!dt.isValid())
+        return {};
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const QString time = TwoDigits(t.hour()) + u':' + TwoDigits(t.minute());
+    if (sortable)
+        return QString::number(d.year()).rightJustified(4, u'0') + u'/' + TwoDigits(d.month()) + u'/' +
+               TwoDigits(d.day()) + u' ' + time;
+    return TwoDigits(d.month()) + u'/' + TwoDigits(d.day()) + u'/' + TwoDigits(d.year()) + u' ' + time;
+}
+
 }  // namespace
 
 QString FoldersDir(const QString& programDir)
@@ -114,25 +129,12 @@ qint64 AppendFolderIndex(const QString& programDir, FolderIndexRecord record)
 
 QString FolderDateTimeText(double oleDate)
 {
-    const QDateTime dt = OleDateToDateTime(oleDate);
-    if (!dt.isValid())
-        return {};
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(TwoDigits(d.month()), TwoDigits(d.day()), TwoDigits(d.year()), TwoDigits(t.hour()), TwoDigits(t.minute()));
+    return DateText(oleDate, false);
 }
 
 QString FolderSortDateText(double oleDate)
 {
-    const QDateTime dt = OleDateToDateTime(oleDate);
-    if (!dt.isValid())
-        return {};
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return QStringLiteral("%1/%2/%3 %4:%5")
-        .arg(QString::number(d.year()).rightJustified(4, u'0'), TwoDigits(d.month()), TwoDigits(d.day()),
-             TwoDigits(t.hour()), TwoDigits(t.minute()));
+    return DateText(oleDate, true);
 }
 
 double OleDateFromListText(const QString& text)

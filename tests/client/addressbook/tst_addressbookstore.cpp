@@ -30,13 +30,8 @@ private slots:
 
 private:
     QString pab() const { return QDir(home_).filePath(QStringLiteral("PABData")); }
-    void put(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(home_).filePath(name);
-        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QVERIFY(WriteBytes(path, bytes));
-    }
-    QByteArray get(const QString& name) const { return ReadBytes(QDir(home_).filePath(name)); }
+    void put(const QString& name, const QByteArray& bytes) { QVERIFY(dir_->put(name, bytes)); }
+    QByteArray get(const QString& name) const { return dir_->get(name); }
     QList<qint64> ids(const QString& group) const
     {
         QList<qint64> out;
@@ -47,19 +42,19 @@ private:
         return out;
     }
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<ProgramFolder> dir_;
     QString home_;
 };
 
 void TestAddressBookStore::init()
 {
-    env_ = std::make_unique<TestEnvironment>();
-    home_ = env_->homeDir();
+    dir_ = std::make_unique<ProgramFolder>();
+    home_ = dir_->home();
 }
 
 void TestAddressBookStore::cleanup()
 {
-    env_.reset();
+    dir_.reset();
 }
 
 void TestAddressBookStore::defaultGroupIsMadeOnce()
@@ -138,7 +133,7 @@ void TestAddressBookStore::badGroupNames()
     QCOMPARE(ConvertOldAddressBook(home_, name).Outcome, ConvertOutcome::NoGroupFile);
 
     // Nothing was written anywhere.
-    QCOMPARE(FilesBelow(env_->root()).filter(QStringLiteral("PAB")),
+    QCOMPARE(FilesBelow(dir_->root()).filter(QStringLiteral("PAB")),
              (QStringList{"home/PAB.dat", "home/PABData/Personal.PAB"}));
     QCOMPARE(get("PABData/Personal.PAB"), personal);
 }

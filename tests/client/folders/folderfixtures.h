@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "tests/support/recordbytes.h"
@@ -50,6 +51,23 @@ inline QByteArray DeletedMessage(quint32 number)
     PutInt32(r, 32467, number);
     return r;
 }
+
+// A fresh program folder for one test; files are put in and read back by
+// their paths relative to it ("Folders/Trees.dat").
+class ProgramFolder {
+public:
+    QString home() const { return env_.homeDir(); }
+    QString root() const { return env_.root(); }
+    QString path(const QString& relative) const { return home() + u'/' + relative; }
+    bool put(const QString& relative, const QByteArray& bytes) const
+    {
+        return QDir().mkpath(QFileInfo(path(relative)).absolutePath()) && WriteBytes(path(relative), bytes);
+    }
+    QByteArray get(const QString& relative) const { return ReadBytes(path(relative)); }
+
+private:
+    TestEnvironment env_;
+};
 
 // Every file below dir, relative to it, sorted.
 inline QStringList FilesBelow(const QString& dir)

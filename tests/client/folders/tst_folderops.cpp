@@ -64,33 +64,29 @@ private slots:
 private:
     QString folders() const { return QDir(home_).filePath(QStringLiteral("Folders")); }
     QString inFolders(const QString& name) const { return QDir(folders()).filePath(name); }
-    void put(const QString& name, const QByteArray& bytes)
-    {
-        QVERIFY(QDir().mkpath(QFileInfo(QDir(home_).filePath(name)).absolutePath()));
-        QVERIFY(WriteBytes(QDir(home_).filePath(name), bytes));
-    }
-    QByteArray get(const QString& name) const { return ReadBytes(QDir(home_).filePath(name)); }
+    void put(const QString& name, const QByteArray& bytes) { QVERIFY(dir_->put(name, bytes)); }
+    QByteArray get(const QString& name) const { return dir_->get(name); }
     PackOutcome outcomeOf(const std::vector<PackFileResult>& results, const QString& name) const
     {
         for (const PackFileResult& r : results)
-            if (r.Path == QDir(home_).filePath(name))
+            if (r.Path == dir_->path(name))
                 return r.Outcome;
         return PackOutcome::Missing;
     }
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<ProgramFolder> dir_;
     QString home_;
 };
 
 void TestFolderOps::init()
 {
-    env_ = std::make_unique<TestEnvironment>();
-    home_ = env_->homeDir();
+    dir_ = std::make_unique<ProgramFolder>();
+    home_ = dir_->home();
 }
 
 void TestFolderOps::cleanup()
 {
-    env_.reset();
+    dir_.reset();
 }
 
 void TestFolderOps::addFolder()

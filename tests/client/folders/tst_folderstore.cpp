@@ -33,25 +33,21 @@ private slots:
 private:
     QString folders() const { return QDir(home_).filePath(QStringLiteral("Folders")); }
     QString inFolders(const QString& name) const { return QDir(folders()).filePath(name); }
-    void writeIndex(const QByteArray& bytes)
-    {
-        QVERIFY(QDir().mkpath(folders()));
-        QVERIFY(WriteBytes(inFolders(QStringLiteral("Trees.dat")), bytes));
-    }
+    void writeIndex(const QByteArray& bytes) { QVERIFY(dir_->put(QStringLiteral("Folders/Trees.dat"), bytes)); }
 
-    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<ProgramFolder> dir_;
     QString home_;
 };
 
 void TestFolderStore::init()
 {
-    env_ = std::make_unique<TestEnvironment>();
-    home_ = env_->homeDir();
+    dir_ = std::make_unique<ProgramFolder>();
+    home_ = dir_->home();
 }
 
 void TestFolderStore::cleanup()
 {
-    env_.reset();
+    dir_.reset();
 }
 
 void TestFolderStore::loadPersonalFolders()
