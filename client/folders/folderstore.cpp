@@ -198,7 +198,7 @@ FolderListing ListFolderMessages(const QString& programDir, const QString& key)
         row.Subject = ReadTextField(bytes, SubjectOffset, SubjectWidth);
         listing.Rows.push_back(std::move(row));
         return true;
-    });
+    }, MessageTextOffset);
     return listing;
 }
 
@@ -230,7 +230,7 @@ bool HasLiveFolderMessages(const QString& file)
     ForEachRecord(file, FolderMessageRecordLength, [&](qint64, QByteArrayView bytes) {
         live = FolderMessageStateOf(bytes) == FolderMessageState::Live;
         return !live;
-    });
+    }, MessageTextOffset);
     return live;
 }
 

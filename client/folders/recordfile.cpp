@@ -79,17 +79,20 @@ std::optional<QByteArray> ReadRecord(const QString& path, int recordLength, qint
 }
 
 bool ForEachRecord(const QString& path, int recordLength,
-                   const std::function<bool(qint64 n, QByteArrayView record)>& visit)
+                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix)
 {
     if (recordLength <= 0)
         return false;
+    const int wanted = prefix > 0 && prefix < recordLength ? prefix : recordLength;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Reading ahead past a prefix would fetch the parts skipped.
+    if (!file.open(wanted < recordLength ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly))
         return false;
     const qint64 count = file.size() / recordLength;
-    QByteArray buffer(recordLength, '\0');
+    QByteArray buffer(wanted, '\0');
     for (qint64 n = 1; n <= count; ++n) {
-        if (file.read(buffer.data(), recordLength) != recordLength)
+        if ((wanted < recordLength && !file.seek((n - 1) * recordLength)) ||
+            file.read(buffer.data(), wanted) != wanted)
             return false;
         if (!visit(n, buffer))
             break;

@@ -39,9 +39,11 @@ qint64 RecordCount(const QString& path, int recordLength);
 std::optional<QByteArray> ReadRecord(const QString& path, int recordLength, qint64 n);
 
 // Calls visit(n, record) for the whole records from 1 on, in file order, until
-// it returns false. False when the file could not be opened or read.
+// it returns false. With a prefix length, only the first prefix bytes of each
+// record are read and handed on (a list of large records reads little).
+// False when the file could not be opened or read.
 bool ForEachRecord(const QString& path, int recordLength,
-                   const std::function<bool(qint64 n, QByteArrayView record)>& visit);
+                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix = 0);
 
 // Overwrites record n, which must exist (1 <= n <= RecordCount).
 bool WriteRecord(const QString& path, int recordLength, qint64 n, QByteArrayView record);
