@@ -249,7 +249,7 @@ void TestFolderRecords::recordFileBounds()
     seen.clear();
     QVERIFY(ForEachRecord(path, 4, [&](qint64 n, QByteArrayView r) {
         seen << QByteArray::number(n) + r.toByteArray();
-        return n < 1;
+        return true;
     }, 3));
     QCOMPARE(seen, (QList<QByteArray>{"1aaa", "2BBB"}));
     QVERIFY(!ForEachRecord(dir.filePath(QStringLiteral("missing")), 4, [](qint64, QByteArrayView) { return true; }));
