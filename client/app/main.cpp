@@ -3,7 +3,7 @@
 
 #include "client/app/startupsequence.h"
 #include "client/browser/pictures.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
 
 int main(int argc, char* argv[])
 {

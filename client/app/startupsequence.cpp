@@ -5,10 +5,11 @@
 
 #include <cstdio>
 
+#include "client/core/programdirs.h"
+#include "client/core/version.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/singleinstance.h"
 #include "client/startup/splashwindow.h"
-#include "client/startup/version.h"
 #include "common/ui/prompts.h"
 
 namespace wren {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/browser/mainstate.h"
+#include "client/core/mainstate.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "client/browser/mainstate.h"
-#include "client/startup/version.h"
+#include "client/core/mainstate.h"
+#include "client/core/version.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 

@@ -28,11 +28,13 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/pictures.h"
+#include "client/core/programdirs.h"
+#include "client/core/settingforms.h"
+#include "client/core/version.h"
 #include "client/startup/appdirs.h"
-#include "client/startup/settingsstore.h"
 #include "client/startup/splashwindow.h"
-#include "client/startup/version.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {

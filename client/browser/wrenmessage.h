@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QSet>
 
-#include "client/browser/mainstate.h"
+#include "client/core/mainstate.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/readmarks.h"
 #include "client/startup/mainsettings.h"

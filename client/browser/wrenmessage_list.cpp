@@ -15,9 +15,9 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/readmarks.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/appdirs.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/programdirs.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {

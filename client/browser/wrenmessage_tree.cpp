@@ -12,8 +12,8 @@
 #include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/settingsstore.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {

@@ -10,8 +10,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "client/startup/settingsstore.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 

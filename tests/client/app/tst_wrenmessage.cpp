@@ -19,7 +19,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/settingsstore.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
