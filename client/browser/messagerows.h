@@ -13,6 +13,7 @@
 
 #include "client/core/mainstate.h"
 #include "common/server/servertext.h"
+#include "common/text/textutil.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wren {
@@ -79,13 +80,8 @@ bool IsMyName(const QString& name, const QString& myName);
 template <std::size_t N>
 QString FieldText(const wcsrv::FixedText<N>& field, const CodePages& pages)
 {
-    std::string_view v = field.raw();
-    v = v.substr(0, std::min(v.find('\0'), v.size()));
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return OemToAnsiText(QByteArrayView(v.data(), qsizetype(v.size())), pages);
+    const std::string_view v = field.raw();
+    return OemToAnsiText(TrimBlanks(QByteArrayView(v.data(), qsizetype(std::min(v.find('\0'), v.size())))), pages);
 }
 
 // The code pages of the base the server has open.

@@ -165,14 +165,7 @@ std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, con
             continue;
         }
 
-        std::string raw;
-        server.vbGetText(wcsrv::MessageTextPath(item.conference, id), raw);
-        std::string_view v(raw);
-        while (!v.empty() && v.front() == ' ')
-            v.remove_prefix(1);
-        while (!v.empty() && v.back() == ' ')
-            v.remove_suffix(1);
-        const QString text = OemToAnsiText(QByteArrayView(v.data(), qsizetype(v.size())), pages);
+        const QString text = ReadMessageText(server, item.conference, id, pages);
         state.ReceiptAddress.clear();
         FindReceiptAddress(text, state.ReceiptAddress);
 

@@ -24,17 +24,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Blanks trimmed at both ends (control characters such as line ends stay).
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
 }  // namespace
 
 // --- Tool states -------------------------------------------------------------
@@ -316,10 +305,7 @@ void WrenMessage::itemClick(int row)
         state_.CurrentMsgConf = conference;
 
         const QString serverPath = MessageTextPath(conference, id);
-        std::string stored;
-        server_.vbGetText(serverPath.toStdString(), stored);
-        QString text = OemToAnsiText(QByteArrayView(stored.data(), qsizetype(stored.size())), pages_);
-        text = trimBlanks(text);
+        const QString text = ReadMessageText(server_, conference, id, pages_);
 
         // Only the shown message's text copy is kept in the work folder.
         QDir workDirectory(work);
@@ -333,8 +319,10 @@ void WrenMessage::itemClick(int row)
         headerFields_.value(QStringLiteral("Attach"))->setText(p.PreviewAttachment);
         headerFields_.value(QStringLiteral("Flags"))->setText(p.PreviewFlags);
 
-        if (!CopyServerFile(server_, serverPath, p.PreviewTempFile)) {
+        if (const CopyResult copied = CopyServerFile(server_, serverPath, p.PreviewTempFile); !copied) {
             setPreviewText(preview);
+            if (const QString closeError = CopyCloseErrorText(copied); !closeError.isEmpty())
+                InfoBox(closeError, QString(), this);
             InfoBox(QStringLiteral("Unable to copy to the temporary directory"), QStringLiteral("Error"), this);
             return;
         }
