@@ -148,6 +148,7 @@ private:
     bool runScan(int kind);
     void clearPreview();
     void setPreviewText(const QString& text);
+    void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
     void setStatusCount();
     void setAvailable(const QString& key, bool enabled);

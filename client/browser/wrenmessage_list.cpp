@@ -11,20 +11,15 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "client/browser/headerfilter.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/readmarks.h"
+#include "client/browser/shownmessage.h"
 #include "client/browser/wrenmessage.h"
 #include "client/core/programdirs.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
 
 // --- Tool states -------------------------------------------------------------
 
@@ -226,14 +221,17 @@ void WrenMessage::clearPreview()
 void WrenMessage::setPreviewText(const QString& text)
 {
     previewRaw_ = text;
-    // The view shows line ends as line breaks, and kludge lines with the "@"
-    // readers of FidoNet mail know, instead of an invisible control character.
-    QString shown = text;
-    shown.replace(kCrLf, QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    shown.replace(QChar(1), QLatin1Char('@'));
-    message_->setPlainText(shown);
+    message_->setPlainText(PreviewDisplayText(text));
     message_->moveCursor(QTextCursor::Start);
+}
+
+void WrenMessage::showPreviewFields(const PreviewFields& fields)
+{
+    state_.Preview = fields;
+    headerFields_.value(QStringLiteral("To"))->setText(fields.PreviewTo);
+    headerFields_.value(QStringLiteral("From"))->setText(fields.PreviewFrom);
+    headerFields_.value(QStringLiteral("Attach"))->setText(fields.PreviewAttachment);
+    headerFields_.value(QStringLiteral("Flags"))->setText(fields.PreviewFlags);
 }
 
 void WrenMessage::itemClick(int row)
@@ -241,9 +239,8 @@ void WrenMessage::itemClick(int row)
     if (row < 0 || row >= model_->rowCount())
         return;
     const MessageRow& item = model_->row(row);
-    const QString itemText = NumberText(item.number);
     // The item text is the number; the conference tells apart equal numbers of the scan views.
-    const QString itemKey = itemText + QLatin1Char('/') + QString::number(item.conference);
+    const QString itemKey = NumberText(item.number) + QLatin1Char('/') + QString::number(item.conference);
     if (itemKey == state_.CurrentItemText && !state_.ListRightClick)
         return;
 
@@ -255,18 +252,9 @@ void WrenMessage::itemClick(int row)
         return;
     state_.CurrentItemText = itemKey;
 
-    const int number = item.number;
-    const int conference = item.conference;
-    wcsrv::TConfDesc desc;
-    captionBar_->setText(server_.vbGetConfDesc(conference, desc)
-                             ? QStringLiteral("Current Conference (") + FieldText(desc.Name, pages_) +
-                                   QStringLiteral(")")
-                             : QStringLiteral("Current Conference (Unknown)"));
-
-    const int id = server_.GetMsgIdFromNumber(conference, number);
-    wcsrv::TMsgHeader header;
-    bool headerRead = id > 0 && server_.vbGetMessageById(conference, id, header);
-    if (!headerRead) {
+    ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
+    captionBar_->setText(m.CaptionBar);
+    if (m.Outcome == ShowOutcome::HeaderUnreadable) {
         if (selectedNodeKey() != QLatin1String("Search")) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
                     this);
@@ -275,80 +263,32 @@ void WrenMessage::itemClick(int row)
             return;
         }
         InfoBox(QStringLiteral("Unable to open the selected message."), QStringLiteral("Error"), this);
-    }
-
-    if (headerRead) {
-        PreviewFields& p = state_.Preview;
-        p.PreviewFlags.clear();
-        p.PreviewTo = FieldText(header.To.Name, pages_);
-        p.PreviewFrom = FieldText(header.From.Name, pages_);
-        p.PreviewConfNumber = QString::number(conference);
-        p.PreviewMsgNumber = QString::number(number);
-        p.PreviewSubject = FieldText(header.Subject, pages_);
-        QString preview = QStringLiteral("Subject: ") + p.PreviewSubject + kCrLf;
-        if (header.Private > 0)
-            p.PreviewFlags += QStringLiteral("Pvt ");
-        if (header.Received > 0)
-            p.PreviewFlags += QStringLiteral("Rec ");
-        if (header.ReceiptRequested > 0)
-            p.PreviewFlags += QStringLiteral(" RReq");
-
-        const QString attachment = FieldText(header.AttachedFile, pages_);
-        const bool hasAttachment = !attachment.isEmpty();
-        setToolEnabled(ABKilla, hasAttachment);
-        setToolEnabled(ABDownload, hasAttachment);
-        p.PreviewAttachment = hasAttachment ? attachment : QStringLiteral("None");
-
-        const QString work = workDir();
-        p.PreviewTempFile = QDir(work).filePath(QString::number(id) + QStringLiteral(".tmp"));
-        state_.CurrentMsgId = id;
-        state_.CurrentMsgConf = conference;
-
-        const QString serverPath = MessageTextPath(conference, id);
-        const QString text = ReadMessageText(server_, conference, id, pages_);
-
-        // Only the shown message's text copy is kept in the work folder.
-        QDir workDirectory(work);
-        if (!workDirectory.exists())
-            QDir().mkpath(work);
-        for (const QString& f : workDirectory.entryList(QDir::Files))
-            workDirectory.remove(f);
-
-        headerFields_.value(QStringLiteral("To"))->setText(p.PreviewTo);
-        headerFields_.value(QStringLiteral("From"))->setText(p.PreviewFrom);
-        headerFields_.value(QStringLiteral("Attach"))->setText(p.PreviewAttachment);
-        headerFields_.value(QStringLiteral("Flags"))->setText(p.PreviewFlags);
-
-        if (const CopyResult copied = CopyServerFile(server_, serverPath, p.PreviewTempFile); !copied) {
-            setPreviewText(preview);
-            if (const QString closeError = CopyCloseErrorText(copied); !closeError.isEmpty())
+    } else {
+        showPreviewFields(m.Fields);
+        setToolEnabled(ABKilla, m.HasAttachment);
+        setToolEnabled(ABDownload, m.HasAttachment);
+        state_.CurrentMsgId = m.Id;
+        state_.CurrentMsgConf = m.Conference;
+        setPreviewText(m.PreviewText);
+        if (m.Outcome == ShowOutcome::CopyFailed) {
+            if (const QString closeError = CopyCloseErrorText(m.Copy); !closeError.isEmpty())
                 InfoBox(closeError, QString(), this);
             InfoBox(QStringLiteral("Unable to copy to the temporary directory"), QStringLiteral("Error"), this);
             return;
         }
-
-        state_.ReceiptAddress.clear();
-        if (state_.Settings.HideHeaders) {
-            preview += kCrLf + StripHeaderBlock(text, state_.CurrentHeaderBlock, state_.ReceiptAddress);
-        } else {
-            FindReceiptAddress(text, state_.ReceiptAddress);
-            preview += kCrLf + text;
-            QString ignored = state_.ReceiptAddress;
-            StripHeaderBlock(text, state_.CurrentHeaderBlock, ignored);
-        }
-        setPreviewText(preview);
-
+        state_.CurrentHeaderBlock = m.HeaderBlock;
         if (!state_.Settings.SnoopMode) {
-            const ReadOutcome outcome =
-                ApplyReadRules(server_, state_, header, selectedNodeKey(), version_, now());
-            if (outcome.picture == 3)
+            const QString key = selectedNodeKey();
+            const bool inboxView = key == QLatin1String("Inbox") || key == QLatin1String("InboxAll");
+            const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress, inboxView,
+                                                       version_, now());
+            if (outcome.showAsRead)
                 model_->setPicture(row, 3);
             if (outcome.markedRead)
-                header.Received = 1;
+                m.Header.Received = 1;
         }
-        setLastRead(ShowLastRead(server_, state_.MyName, conference));
-        state_.CurrentHeader = header;
-        state_.ReceiptAddress.clear();
+        setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
+        state_.CurrentHeader = m.Header;
     }
 
     if (state_.ListRightClick)
@@ -384,7 +324,7 @@ void WrenMessage::markAsRead()
     std::vector<SelectedMessage> items;
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
-    for (std::size_t i : MarkAsRead(server_, state_, items, version_, now()))
+    for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
         model_->setPicture(rows[i], 3);
 }
 

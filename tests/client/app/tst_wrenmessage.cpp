@@ -493,7 +493,6 @@ void TestWrenMessage::headersShownAndReceiptAddress()
     QVERIFY(h.server->vbMessageSearch(FixtureBase::InternetMail, m.Id + 1, 5, "", receipt));
     QCOMPARE(receipt.To.Name.str(), std::string("bob@example.org"));
     QCOMPARE(receipt.To.Id, 0u);
-    QCOMPARE(h.window->state().ReceiptAddress, QString());
 }
 
 void TestWrenMessage::shiftClickAndViewToggles()

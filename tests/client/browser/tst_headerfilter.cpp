@@ -14,7 +14,6 @@ class TestHeaderFilter : public QObject {
 private slots:
     void strip_data();
     void strip();
-    void stripKeepsReceiptWhenNoneFound();
     void findReceipt_data();
     void findReceipt();
     void realInternetMessages_data();
@@ -75,19 +74,10 @@ void TestHeaderFilter::strip()
     QFETCH(QString, block);
     QFETCH(QString, receipt);
 
-    QString headerBlock = QStringLiteral("stale");
-    QString receiptAddress;
-    QCOMPARE(StripHeaderBlock(text, headerBlock, receiptAddress), body);
-    QCOMPARE(headerBlock, block);
-    QCOMPARE(receiptAddress, receipt);
-}
-
-void TestHeaderFilter::stripKeepsReceiptWhenNoneFound()
-{
-    QString block;
-    QString receipt = QStringLiteral("earlier@example.org");
-    StripHeaderBlock(QStringLiteral("\x01MSGID: a\nBody\n"), block, receipt);
-    QCOMPARE(receipt, QStringLiteral("earlier@example.org"));
+    const HeaderCut cut = StripHeaderBlock(text);
+    QCOMPARE(cut.body, body);
+    QCOMPARE(cut.headerBlock, block);
+    QCOMPARE(cut.receiptAddress, receipt);
 }
 
 void TestHeaderFilter::findReceipt_data()
@@ -111,9 +101,7 @@ void TestHeaderFilter::findReceipt()
     QFETCH(QString, text);
     QFETCH(QString, receipt);
 
-    QString found;
-    FindReceiptAddress(text, found);
-    QCOMPARE(found, receipt);
+    QCOMPARE(FindReceiptAddress(text), receipt);
 }
 
 // Real Internet messages as the server would hold them (LF line ends): the
@@ -143,14 +131,12 @@ void TestHeaderFilter::realInternetMessages()
     const qsizetype blank = text.indexOf(QStringLiteral("\n\n"));
     QVERIFY(blank > 0);
 
-    QString block;
-    QString receipt;
-    const QString body = StripHeaderBlock(text, block, receipt);
-    QCOMPARE(block, text.left(blank + 2));
-    QCOMPARE(body, text.mid(blank + 2));
+    const HeaderCut cut = StripHeaderBlock(text);
+    QCOMPARE(cut.headerBlock, text.left(blank + 2));
+    QCOMPARE(cut.body, text.mid(blank + 2));
     if (!bodyStart.isEmpty())
-        QVERIFY(body.startsWith(bodyStart));
-    QVERIFY(receipt.isEmpty());
+        QVERIFY(cut.body.startsWith(bodyStart));
+    QVERIFY(cut.receiptAddress.isEmpty());
 }
 
 // A stored FidoNet netmail: INTL, PID and MSGID control lines, then the body.
@@ -166,9 +152,9 @@ void TestHeaderFilter::realFidoNetMessage()
     bytes.truncate(bytes.indexOf('\0'));
     const QString text = QString::fromLatin1(bytes.replace('\r', '\n'));
 
-    QString block;
-    QString receipt;
-    QCOMPARE(StripHeaderBlock(text, block, receipt), QStringLiteral("This is a sample message.\n"));
+    const HeaderCut cut = StripHeaderBlock(text);
+    const QString& block = cut.headerBlock;
+    QCOMPARE(cut.body, QStringLiteral("This is a sample message.\n"));
     QVERIFY(block.startsWith(QStringLiteral("\x01INTL ")));
     QVERIFY(block.endsWith(QStringLiteral("\x01MSGID: 1:322/761 ea6ec1dd\n")));
     QCOMPARE(block.count(QChar(1)), 3);
