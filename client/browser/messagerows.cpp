@@ -75,22 +75,22 @@ QString SizeText(qint64 size)
     return out;
 }
 
-int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf)
+ListPic ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf)
 {
     if (hasAttachment)
-        return received ? 7 : 8;
+        return received ? ListPic::AttachmentRead : ListPic::AttachmentUnread;
     if (sentConf != 0 && conference == sentConf)
-        return 6;
+        return ListPic::SentMail;
     if (killConf != 0 && conference == killConf)
-        return 5;
-    return received ? 3 : 4;
+        return ListPic::DeletedMail;
+    return received ? ListPic::Read : ListPic::Unread;
 }
 
-int ScanPicture(bool hasAttachment, bool received)
+ListPic ScanPicture(bool hasAttachment, bool received)
 {
     if (hasAttachment)
-        return received ? 7 : 8;
-    return received ? 3 : 1;
+        return received ? ListPic::AttachmentRead : ListPic::AttachmentUnread;
+    return received ? ListPic::Read : ListPic::NewMail;
 }
 
 QString ServerUpperName(const QString& name)
@@ -187,8 +187,8 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
         MessageRow row = RowFromHeader(server, header, pages);
         if (usersOnly && (IsMyName(row.to, me) || IsMyName(row.from, me)))
             continue;
-        row.picture = int8_t(ConferencePicture(row.hasAttachment, row.received, conference,
-                                               state.Settings.SentConfNumber, state.Settings.KillConfNumber));
+        row.picture = ConferencePicture(row.hasAttachment, row.received, conference, state.Settings.SentConfNumber,
+                                        state.Settings.KillConfNumber);
         rows.push_back(std::move(row));
     }
     return !rows.empty();

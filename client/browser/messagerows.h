@@ -18,6 +18,17 @@
 
 namespace wren {
 
+// Pictures of the list's picture list, by their index in it.
+enum class ListPic : int8_t {
+    NewMail = 1,  // unread, found by a new-mail scan
+    Read = 3,
+    Unread = 4,
+    DeletedMail = 5,  // in the deleted-mail conference
+    SentMail = 6,     // in the sent-mail conference
+    AttachmentRead = 7,
+    AttachmentUnread = 8,
+};
+
 // One message of the list. The column texts are made from it on demand.
 struct MessageRow {
     int32_t number = 0;      // message number in its conference ("Msg #")
@@ -27,7 +38,7 @@ struct MessageRow {
     int32_t size = 0;        // "Size"
     bool received = false;
     bool hasAttachment = false;
-    int8_t picture = 0;  // list picture index
+    ListPic picture = ListPic::Unread;
     QString to;          // trimmed, in the windows' text
     QString from;
     QString subject;
@@ -39,13 +50,13 @@ QString DateTimeText(uint64_t fileTime);   // "03/07/98 14:05"
 QString SizeText(qint64 size);             // "1,234,567"; 0 gives ""
 QString SortDateText(uint64_t fileTime);   // "1998/03/07 14:05:09"
 
-// List pictures of a conference load: 8 attachment unread, 7 attachment read,
-// 6 in the sent-mail conference, 5 in the deleted-mail conference, 3 read,
-// 4 unread. A conference number of 0 for sent or deleted mail means none.
-int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf);
-// List pictures of a new-mail scan: 1 unread, 3 read, 8 attachment unread,
-// 7 attachment read.
-int ScanPicture(bool hasAttachment, bool received);
+// List pictures of a conference load, the first that applies: attachment
+// (unread or read), in the sent-mail conference, in the deleted-mail
+// conference, read, unread. A conference number of 0 for sent or deleted
+// mail means none.
+ListPic ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf);
+// List pictures of a new-mail scan: new mail, read, attachment unread or read.
+ListPic ScanPicture(bool hasAttachment, bool received);
 
 // Values of the filter check boxes as the boxes give them: 0 unchecked, -1
 // checked. "To me", "From me" and "New Mail" act only on -1; "Users Only" and

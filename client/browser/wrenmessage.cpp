@@ -82,6 +82,39 @@ const char* const kUnavailable[] = {
     "mnuPFDelete", "mnuPFProperties", "mnu_OpenAttach", "mnu_SaveAttach",
 };
 
+QIcon toolPicture(int tool)
+{
+    switch (tool) {
+    case WrenMessage::ABNew:
+        return ListPicture(ListPic::Unread);
+    case WrenMessage::ABKill:
+        return ListPicture(ListPic::DeletedMail);
+    case WrenMessage::ABForward:
+        return ListPicture(ListPic::SentMail);
+    case WrenMessage::ABInbox:
+        return ListPicture(ListPic::NewMail);
+    case WrenMessage::ABKilla:
+        return ListPicture(ListPic::AttachmentUnread);
+    case WrenMessage::ABDownload:
+        return ListPicture(ListPic::AttachmentRead);
+    case WrenMessage::ABPrev:
+    case WrenMessage::ABNext:
+    case WrenMessage::ABEdit:
+    case WrenMessage::ABReply:
+    case WrenMessage::ABRefresh:
+        return ListPicture(ListPic::Read);
+    case WrenMessage::ABSearch:
+        return TreePicture(TreePic::Search);
+    case WrenMessage::ABSelected:
+        return TreePicture(TreePic::SelectedConferences);
+    case WrenMessage::ABExit:
+        return TreePicture(TreePic::DeletedMail);
+    case WrenMessage::ABTodays:
+        return TreePicture(TreePic::Inbox);
+    }
+    return TreePicture(TreePic::Root);
+}
+
 QWidget* fieldLabel(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -299,7 +332,6 @@ void WrenMessage::buildToolBar()
     band1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     band1_->setIconSize(QSize(24, 24));
     band1_->setMovable(false);
-    const int icons[ToolCount] = {4, 3, 3, 5, 3, 3, 6, 3, 1, 0, 0, 8, 7, 0, 0, 0, 0, 0};
     QString lastCategory;
     for (int i = 0; i < ToolCount; ++i) {
         QAction* a = tools_[i];
@@ -307,16 +339,7 @@ void WrenMessage::buildToolBar()
         if (!lastCategory.isEmpty() && category != lastCategory)
             band1_->addSeparator();
         lastCategory = category;
-        if (icons[i])
-            a->setIcon(ListPicture(icons[i]));
-        else if (i == ABSearch)
-            a->setIcon(TreePicture(14));
-        else if (i == ABSelected)
-            a->setIcon(TreePicture(12));
-        else if (i == ABExit)
-            a->setIcon(TreePicture(16));
-        else
-            a->setIcon(TreePicture(i == ABTodays ? 15 : 1));
+        a->setIcon(toolPicture(i));
         band1_->addAction(a);
         if (QWidget* w = band1_->widgetForAction(a))
             w->setAccessibleName(a->text().trimmed() + QStringLiteral(": ") + a->toolTip());
@@ -604,12 +627,6 @@ bool WrenMessage::load(frmSplash* splash)
         if (splash)
             splash->setStatus(text);
     };
-    // The four fixed items of the group selector.
-    for (const char* item : {"(All)", "(Configured)", "(Personal)", "(WINS/Personal)"})
-        combo1_->addItem(TreePicture(1), QString::fromLatin1(item), QString::fromLatin1(item));
-    combo1_->setCurrentIndex(-1);
-    combo1_->repaint();
-
     CentreForm(this);
     status(QStringLiteral("Searching for Wildcat Servers..."));
 
@@ -630,29 +647,20 @@ bool WrenMessage::load(frmSplash* splash)
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);
     PrepareProgramDirs(programDir_);
-    loadConfGroups();
+    fillGroupSelector();
+    combo1_->setCurrentIndex(-1);
     if (splash)
         splash->close();
     chooseFirstView();
     return true;
 }
 
-void WrenMessage::loadConfGroups()
-{
-    const int count = server_.GetConferenceGroupCount();
-    for (int i = 0; i < count; ++i) {
-        wcsrv::FixedText<32> name;
-        server_.vbGetConferenceGroup(i, name);  // a failing read still adds the item
-        const QString text = QString::number(i) + QStringLiteral(".  ") + FieldText(name, pages_);
-        combo1_->addItem(TreePicture(1), text, text);
-    }
-}
-
 void WrenMessage::chooseFirstView()
 {
     const auto& options = startup_.Options;
+    // An item's key is its text.
     auto selectKey = [this](const QString& key) {
-        const int i = combo1_->findData(key);
+        const int i = combo1_->findText(key);
         combo1_->setCurrentIndex(i);
         combo1_->repaint();
     };
@@ -664,9 +672,9 @@ void WrenMessage::chooseFirstView()
         tree_->clearSelection();
         if (QTreeWidgetItem* first = tree_->topLevelItem(0))
             first->setExpanded(true);
-        selectNode(QStringLiteral("Inbox"));
+        selectNode(NodeKey(NodeKind::Inbox));
         state_.CurrentConf.clear();
-        nodeClick(node(QStringLiteral("Inbox")));
+        nodeClick(node(NodeKey(NodeKind::Inbox)));
     } else if (options.ConfiguredOnlyMode) {
         selectKey(QStringLiteral("(Configured)"));
         showAndLayOut();

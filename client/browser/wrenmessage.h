@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QSet>
 
-#include "client/core/mainstate.h"
+#include "client/browser/conferencetree.h"
 #include "client/browser/messagerows.h"
+#include "client/browser/newmailscan.h"
+#include "client/core/mainstate.h"
 #include "client/browser/readmarks.h"
 #include "client/startup/mainsettings.h"
 #include "client/startup/startupstate.h"
@@ -62,6 +64,7 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* selectedNode() const;
     QString selectedNodeKey() const;
+    NodeKind selectedNodeKind() const;
     void selectNode(const QString& key);  // selects without running the node click
     void setConfFlags(int value);          // the "ConfFlags" menu items
 
@@ -137,15 +140,13 @@ private:
 
     void applySettings(const MainViewSettings& view);
     MainViewSettings currentView() const;
-    void loadConfGroups();
+    void fillGroupSelector();
     void chooseFirstView();
     void showAndLayOut();
     void applyPaneSizes();
     void shutdown();
 
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
-                             int selectedPicture, bool sortedChild);
-    bool runScan(int kind);
+    bool runScan(ScanKind kind);
     void clearPreview();
     void setPreviewText(const QString& text);
     void showPreviewFields(const PreviewFields& fields);
@@ -159,7 +160,7 @@ private:
     void selectOnly(int row);
     void showMessagePopup();
     void refreshKeepingSelection();
-    void jumpToNode(const QString& key);
+    void jumpToNode(NodeKind kind);
     QDateTime now() const;
 
     wcsrv::Server& server_;

@@ -193,9 +193,7 @@ void WrenMessage::filterClicked(int filter)
         nodeClick(selectedNode());
         return;
     }
-    const QString key = selectedNodeKey();
-    if (key == QLatin1String("Inbox") || key == QLatin1String("InboxAll") || key == QLatin1String("Search") ||
-        key == QLatin1String("SelConf"))
+    if (IsSpecialView(selectedNodeKind()))
         return;
     state_.CurrentConf.clear();
     nodeClick(selectedNode());
@@ -255,7 +253,7 @@ void WrenMessage::itemClick(int row)
     ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
     captionBar_->setText(m.CaptionBar);
     if (m.Outcome == ShowOutcome::HeaderUnreadable) {
-        if (selectedNodeKey() != QLatin1String("Search")) {
+        if (selectedNodeKind() != NodeKind::Search) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
                     this);
             BusyCursor busy;
@@ -278,12 +276,10 @@ void WrenMessage::itemClick(int row)
         }
         state_.CurrentHeaderBlock = m.HeaderBlock;
         if (!state_.Settings.SnoopMode) {
-            const QString key = selectedNodeKey();
-            const bool inboxView = key == QLatin1String("Inbox") || key == QLatin1String("InboxAll");
-            const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress, inboxView,
-                                                       version_, now());
+            const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
+                                                       IsInboxView(selectedNodeKind()), version_, now());
             if (outcome.showAsRead)
-                model_->setPicture(row, 3);
+                model_->setPicture(row, ListPic::Read);
             if (outcome.markedRead)
                 m.Header.Received = 1;
         }
@@ -325,7 +321,7 @@ void WrenMessage::markAsRead()
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
     for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
-        model_->setPicture(rows[i], 3);
+        model_->setPicture(rows[i], ListPic::Read);
 }
 
 // --- Commands ------------------------------------------------------------------------
@@ -380,10 +376,10 @@ void WrenMessage::runMainTool(int index)
         refreshKeepingSelection();
         break;
     case ABInbox:
-        jumpToNode(QStringLiteral("Inbox"));
+        jumpToNode(NodeKind::Inbox);
         break;
     case ABSelected:
-        jumpToNode(QStringLiteral("SelConf"));
+        jumpToNode(NodeKind::SelConf);
         break;
     case ABTodays:
         filters_[FilterTodayOnly]->setChecked(!filters_[FilterTodayOnly]->isChecked());

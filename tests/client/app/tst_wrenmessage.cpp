@@ -251,7 +251,7 @@ void TestWrenMessage::previewCutsHeadersAndDoesTheBookkeeping()
     QCOMPARE(after.Received, 1);
     QCOMPARE(h.server->GetUserLastRead(sysop, FixtureBase::General), mine.Id);
     QCOMPARE(w.lastReadText(), QStringLiteral("Last read:  2"));
-    QCOMPARE(h.model().row(1).picture, int8_t(3));
+    QCOMPARE(h.model().row(1).picture, ListPic::Read);
     wcsrv::TMsgHeader receipt;
     QVERIFY(h.server->vbMessageSearch(FixtureBase::General, mine.Id + 1, 5, "", receipt));
     QCOMPARE(receipt.Subject.str(), std::string("Return Receipt"));
@@ -324,8 +324,8 @@ void TestWrenMessage::markAsReadAnswersReceiptsOfSelectedMail()
     QCOMPARE(received(a), 1);
     QCOMPARE(received(c), 0);  // not to me
     QCOMPARE(received(d), 1);
-    QCOMPARE(h.model().row(0).picture, int8_t(3));
-    QCOMPARE(h.model().row(1).picture, int8_t(4));
+    QCOMPARE(h.model().row(0).picture, ListPic::Read);
+    QCOMPARE(h.model().row(1).picture, ListPic::Unread);
     // One receipt, for the one message that asked; the pointer did not move.
     QVERIFY(h.server->GetMsgIdFromNumber(FixtureBase::General, 4) != 0);
     QCOMPARE(h.server->GetMsgIdFromNumber(FixtureBase::General, 5), 0);

@@ -79,13 +79,13 @@ void TestMessageRows::pictures()
         {false, false, 9, 5, 1}, {false, true, 2, 3, 3}, {false, false, 2, 4, 1},
     };
     for (const Case& c : cases) {
-        QCOMPARE(ConferencePicture(c.attachment, c.received, c.conference, 6, 9), c.load);
-        QCOMPARE(ScanPicture(c.attachment, c.received), c.scan);
+        QCOMPARE(int(ConferencePicture(c.attachment, c.received, c.conference, 6, 9)), c.load);
+        QCOMPARE(int(ScanPicture(c.attachment, c.received)), c.scan);
     }
     // A sent or deleted-mail number of 0 means "none", also for conference 0.
-    QCOMPARE(ConferencePicture(false, false, 0, 0, 0), 4);
+    QCOMPARE(ConferencePicture(false, false, 0, 0, 0), ListPic::Unread);
     // With both set to the same conference the sent-mail picture wins.
-    QCOMPARE(ConferencePicture(false, false, 3, 3, 3), 6);
+    QCOMPARE(ConferencePicture(false, false, 3, 3, 3), ListPic::SentMail);
 }
 
 void TestMessageRows::searchParams_data()
