@@ -311,9 +311,6 @@ public:
         bool open_ = false;
     };
 
-    // The SQL store, for benchmarks comparing against raw selects.
-    Store& store() { return *store_; }
-
 private:
     Server(std::string path, std::unique_ptr<Store> store);
 
