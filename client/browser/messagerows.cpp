@@ -95,7 +95,7 @@ ListPic ScanPicture(bool hasAttachment, bool received)
 
 QString ServerUpperName(const QString& name)
 {
-    QString out = name.trimmed();
+    QString out = TrimBlanks(name);
     for (QChar& c : out) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
@@ -105,7 +105,7 @@ QString ServerUpperName(const QString& name)
 
 bool IsMyName(const QString& name, const QString& myName)
 {
-    return name.trimmed().compare(myName.trimmed(), Qt::CaseInsensitive) == 0;
+    return TrimBlanks(name).toUpper() == TrimBlanks(myName).toUpper();
 }
 
 SearchParams ListSearchParams(const ListFilters& filters, const QString& myName)
@@ -135,7 +135,7 @@ CodePages ServerCodePages(wcsrv::Server& server)
 
 bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pages, wcsrv::TUser& user)
 {
-    const QByteArray oem = AnsiToOemText(name.trimmed(), pages);
+    const QByteArray oem = AnsiToOemText(TrimBlanks(name), pages);
     return server.vbGetUserByName(std::string_view(oem.constData(), std::size_t(oem.size())), user);
 }
 
@@ -163,7 +163,7 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
     const QByteArray searchName = AnsiToOemText(search.name, pages);
     const bool usersOnly = filters.usersOnly != 0;
     const bool todayOnly = filters.todayOnly != 0;
-    const QString me = state.MyName.trimmed();
+    const QString me = TrimBlanks(state.MyName);
 
     int32_t startId = 0;
     if (filters.newMail == CheckBoxChecked) {

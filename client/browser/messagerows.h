@@ -79,11 +79,12 @@ struct SearchParams {
 };
 SearchParams ListSearchParams(const ListFilters& filters, const QString& myName);
 
-// The name as the server compares names: trimmed, upper-cased. Only ASCII
-// letters are upper-cased, as the server's search does, so a name with
-// accented letters still matches its stored form.
+// The name as the server's search takes it: blanks trimmed, upper-cased.
+// Only ASCII letters are upper-cased, as the server does on both sides, so
+// "Díaz" searches as "DíAZ" (code page 437 has no capital Í).
 QString ServerUpperName(const QString& name);
-// Whether a header name is MyName (both trimmed, compared upper-cased).
+// Whether a header name is MyName: both blank-trimmed and upper-cased fully
+// ("Åberg" is "åBERG").
 bool IsMyName(const QString& name, const QString& myName);
 
 // A fixed-width record field as text: up to the first NUL, blanks trimmed,

@@ -184,7 +184,7 @@ void TestStartupSequence::helpAndVersionNeedNoDisplay()
         QByteArray out, err;
     };
     const Case cases[] = {
-        {{"--version"}, 0, "WrenMSG 1.50.5", ""},
+        {{"--version"}, 0, "WrenMSG " WREN_PROJECT_VERSION "\n", ""},
         {{"--help"}, 0, "Usage: wrenmsg", ""},
         {{"--bogus"}, 2, "", "wrenmsg: Unknown option --bogus."},
     };

@@ -56,6 +56,11 @@ void TestHeaderFilter::strip_data()
         << "plain\n\nMSGID: x\nBody\n" << "plain\n\nMSGID: x\nBody\n" << none << "";
     QTest::newRow("blank line ends nothing outside an internet block")
         << "\x01PID: a\n\nBody\n" << "\nBody\n" << "\x01PID: a\n" << "";
+    // Every kludge name is recognised without the control character too.
+    for (const char* kludge : {"MSGID:", "CHRS:", "TZUTC:", "EID:", "REPLY:", "TID:", "PID:"}) {
+        const QString line = QLatin1String(kludge) + QStringLiteral(" 1\n");
+        QTest::addRow("kludge %s", kludge) << line + "Body\n" << "Body\n" << line << "";
+    }
     QTest::newRow("split line closes the internet block")
         << "Received: a\nSPLIT: 1/2\n\nBody\n" << "\nBody\n" << "Received: a\nSPLIT: 1/2\n" << "";
     QTest::newRow("last line without LF is not classified")
@@ -91,6 +96,14 @@ void TestHeaderFilter::findReceipt_data()
         << "Received: a\n\nReturn-receipt-to: x@y.org\n" << "";
     QTest::newRow("kludge closes the block so the blank line does not end the walk")
         << "Received: a\n\x01MSGID: 1\n\nReturn-receipt-to: x@y.org\n" << "x@y.org";
+    // The scanner's kludge list is shorter: TZUTC and EID lines leave the
+    // internet block open, so its blank line ends the walk.
+    QTest::newRow("TZUTC does not close the block for the scanner")
+        << "Received: a\nTZUTC: 0100\n\nReturn-receipt-to: x@y.org\n" << "";
+    QTest::newRow("EID does not close the block for the scanner")
+        << "Received: a\nEID: 1\n\nReturn-receipt-to: x@y.org\n" << "";
+    QTest::newRow("TID closes the block for the scanner")
+        << "Received: a\nTID: 1\n\nReturn-receipt-to: x@y.org\n" << "x@y.org";
     QTest::newRow("on the last line without LF") << "Subject line\nReturn-receipt-to: q@y.org" << "q@y.org";
     QTest::newRow("after a mailer line at the end") << "X-Mailer: M\nReturn-receipt-to: m@y.org\n" << "";
     QTest::newRow("no LF in the text") << "Return-receipt-to: x@y.org" << "";

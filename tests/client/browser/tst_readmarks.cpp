@@ -18,7 +18,7 @@ using wren::test::Post;
 namespace {
 
 const QDateTime kClock(QDate(2024, 2, 9), QTime(7, 3, 5));
-const SignatureVersion kVersion{1, 50, 5};
+const SignatureVersion kVersion = ProgramVersion();
 
 // A base with MyName "John Doe" as a user and conferences 0 and 5.
 struct Fixture {
@@ -128,7 +128,10 @@ void TestReadMarks::receiptToSender()
     QCOMPARE(r.header.ReplyCount, 0);
     QCOMPARE(r.text, QStringLiteral("Your message to JOHN DOE, regarding Meeting\n"
                                     "was read on 02/09/24 at 07:03:05.\r\n\r\n"
-                                    "...WrenStats Module (WrenMSG v1.50 Build 5)\r\n"));
+                                    "...WrenStats Module (WrenMSG v%1.%2 Build %3)\r\n")
+                                     .arg(kVersion.Major)
+                                     .arg(kVersion.Minor)
+                                     .arg(kVersion.Revision));
 
     // The version's numbers are plain decimals.
     QVERIFY(BuildReturnReceipt(m, QString(), kClock, {2, 5, 12})

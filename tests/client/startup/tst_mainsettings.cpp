@@ -69,6 +69,8 @@ private slots:
     void snoopAndHeaderFlags_data();
     void snoopAndHeaderFlags();
     void badValuesLeaveTargetsUnchanged();
+    void paneSizes_data();
+    void paneSizes();
     void unwritableStoreKeepsTheServerName();
     void exitSavesInOrderAndSkipsPositionWhenMinimised_data();
     void exitSavesInOrderAndSkipsPositionWhenMinimised();
@@ -295,6 +297,7 @@ void TestMainSettings::badValuesLeaveTargetsUnchanged()
     view.Height = 5000;
     view.Width = 6000;
     view.TreePaneWidth = 2222;
+    view.ListPaneHeight = 1234;
     view.FilterChecks[FilterToMe] = 1;
     view.ColumnWidths[1] = 555;
     InitialINILoader(state, view, "/prog");
@@ -320,6 +323,35 @@ void TestMainSettings::badValuesLeaveTargetsUnchanged()
     QCOMPARE(*view.ColumnWidths[1], 555.0);
     QCOMPARE(*view.ColumnWidths[0], 600.0);
     QVERIFY(view.ToolBarVisible);
+}
+
+void TestMainSettings::paneSizes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("treeWidth");
+    QTest::addColumn<double>("listHeight");
+    // The panes start at sizes that are not the defaults.
+    QTest::newRow("0 gives the default") << "0" << 5385.0 << 2295.0;
+    QTest::newRow("empty gives the default") << "" << 5385.0 << 2295.0;
+    QTest::newRow("a size") << "3000" << 3000.0 << 3000.0;
+    QTest::newRow("negative is ignored") << "-3" << 1111.0 << 1234.0;
+    QTest::newRow("not a number is ignored") << "wide" << 1111.0 << 1234.0;
+}
+
+void TestMainSettings::paneSizes()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, treeWidth);
+    QFETCH(double, listHeight);
+    PutFullStore();
+    QVERIFY(WriteSettings(kSettingsHive, kKey, {{SettingName::FolderSplit, stored}, {SettingName::MSGSplit, stored}}));
+    MainState state;
+    MainViewSettings view;
+    view.TreePaneWidth = 1111;
+    view.ListPaneHeight = 1234;
+    InitialINILoader(state, view, "/prog");
+    QCOMPARE(view.TreePaneWidth, treeWidth);
+    QCOMPARE(view.ListPaneHeight, listHeight);
 }
 
 void TestMainSettings::unwritableStoreKeepsTheServerName()
