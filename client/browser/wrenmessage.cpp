@@ -43,73 +43,34 @@ namespace {
 constexpr int kStartTreeWidth = 200;
 constexpr int kStartListHeight = 180;
 
-struct ToolDef {
-    const char* key;
-    const char* caption;
-    const char* tooltip;
-    const char* category;
-};
-
-// The tools of "Band1", in band order.
-const ToolDef kTools[WrenMessage::ToolCount] = {
-    {"ABNew", "New", "Add a new message (CTRL-INS)", "Messages"},
-    {"ABPrev", "Prev", "Previous Message (F11)", "Messages"},
-    {"ABNext", "Next", "Next Message (F12)", "Messages"},
-    {"ABKill", "Kill", "Kill this message (Del)", "Messages"},
-    {"ABEdit", "Edit", "Edit this message (CTRL-E)", "Messages"},
-    {"ABReply", "Reply", "Reply to this message (CTRL-R)", "Messages"},
-    {"ABForward", "Forward", "Forward this message (CTRL-F)", "Messages"},
-    {"ABRefresh", "Refresh", "Refresh the message list (F5)", "Messages"},
-    {"ABInbox", "Inbox", "Open your inbox", "Messages"},
-    {"ABSearch", "Search", "Search for messages", "Messages"},
-    {"ABSelected", "Selected", "View your selected conferences", "Messages"},
-    {"ABKilla", "Kill", "Kill this attachment", "Attachments"},
-    {"ABDownload", "Download", "Download this attachment", "Attachments"},
-    {"ABAddress", "Address book", "Open address book", "Tools"},
-    {"ABTodays", " Todays Messages", "View todays messages", "Tools"},
-    {"ABPFolder", " Personal Folder", "Add a new personal folder", "Tools"},
-    {"ABOptions", "Options", "View WrenMSG options", "Tools"},
-    {"ABExit", "Exit", "Exit WrenMSG (F9)", "Tools"},
-};
-
-// Tools and menu items whose commands come with later work: present, disabled.
-const char* const kUnavailable[] = {
-    "ABNew", "ABKill", "ABEdit", "ABReply", "ABForward", "ABSearch", "ABKilla", "ABDownload", "ABAddress",
-    "ABPFolder", "ABOptions",
-    "mnuMSGNew", "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGPrint", "mnuMSGSave",
-    "mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGUserInfo", "mnu_Address", "mnuToolsPack",
-    "mnuToolsAddPF", "mnuToolsURLList", "mnu_Prefs", "mnuHelpContents", "mnuHelpAbout", "mnuHelpWhatsNew",
-    "mnuPFDelete", "mnuPFProperties", "mnu_OpenAttach", "mnu_SaveAttach",
-};
-
 QIcon toolPicture(int tool)
 {
     switch (tool) {
-    case WrenMessage::ABNew:
+    case ABNew:
         return ListPicture(ListPic::Unread);
-    case WrenMessage::ABKill:
+    case ABKill:
         return ListPicture(ListPic::DeletedMail);
-    case WrenMessage::ABForward:
+    case ABForward:
         return ListPicture(ListPic::SentMail);
-    case WrenMessage::ABInbox:
+    case ABInbox:
         return ListPicture(ListPic::NewMail);
-    case WrenMessage::ABKilla:
+    case ABKilla:
         return ListPicture(ListPic::AttachmentUnread);
-    case WrenMessage::ABDownload:
+    case ABDownload:
         return ListPicture(ListPic::AttachmentRead);
-    case WrenMessage::ABPrev:
-    case WrenMessage::ABNext:
-    case WrenMessage::ABEdit:
-    case WrenMessage::ABReply:
-    case WrenMessage::ABRefresh:
+    case ABPrev:
+    case ABNext:
+    case ABEdit:
+    case ABReply:
+    case ABRefresh:
         return ListPicture(ListPic::Read);
-    case WrenMessage::ABSearch:
+    case ABSearch:
         return TreePicture(TreePic::Search);
-    case WrenMessage::ABSelected:
+    case ABSelected:
         return TreePicture(TreePic::SelectedConferences);
-    case WrenMessage::ABExit:
+    case ABExit:
         return TreePicture(TreePic::DeletedMail);
-    case WrenMessage::ABTodays:
+    case ABTodays:
         return TreePicture(TreePic::Inbox);
     }
     return TreePicture(TreePic::Root);
@@ -133,8 +94,6 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     setWindowIcon(ProgramIcon());
     setWindowTitle(MainWindowCaption(false));
     resize(900, 620);
-    for (const char* key : kUnavailable)
-        unavailable_.insert(QString::fromLatin1(key));
     version_ = ProgramVersion();
     pages_ = CodePages::forOem(server_.GetServerCodePage());
 
@@ -165,7 +124,7 @@ QAction* WrenMessage::addMenuItem(QMenu* menu, const QString& name, const QStrin
         connect(a, &QAction::triggered, this, slot);
     menu->addAction(a);
     menuItems_.insert(name, a);
-    if (unavailable_.contains(name))
+    if (!CommandAvailable(name))
         a->setEnabled(false);
     return a;
 }
@@ -174,15 +133,16 @@ void WrenMessage::buildActions()
 {
     tools_.resize(ToolCount);
     for (int i = 0; i < ToolCount; ++i) {
-        auto* a = new QAction(QString::fromLatin1(kTools[i].caption), this);
-        a->setObjectName(QString::fromLatin1(kTools[i].key));
-        a->setToolTip(QString::fromLatin1(kTools[i].tooltip));
-        a->setStatusTip(QString::fromLatin1(kTools[i].tooltip));
-        a->setProperty("category", QString::fromLatin1(kTools[i].category));
+        const ToolDef& def = MainTools[i];
+        auto* a = new QAction(QString::fromLatin1(def.caption), this);
+        a->setObjectName(QString::fromLatin1(def.key));
+        a->setToolTip(QString::fromLatin1(def.tooltip));
+        a->setStatusTip(QString::fromLatin1(def.tooltip));
+        a->setProperty("category", QString::fromLatin1(def.category));
         a->setData(i);
         connect(a, &QAction::triggered, this, [this, i] { runMainTool(i); });
         tools_[i] = a;
-        if (unavailable_.contains(a->objectName()))
+        if (!CommandAvailable(a->objectName()))
             a->setEnabled(false);
     }
 }

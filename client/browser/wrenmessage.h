@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "client/browser/conferencetree.h"
+#include "client/browser/maincommands.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/newmailscan.h"
 #include "client/core/mainstate.h"
@@ -40,11 +41,8 @@ class frmSplash;
 class WrenMessage : public QMainWindow {
     Q_OBJECT
 public:
-    // Tool positions of "Band1".
-    enum Tool {
-        ABNew, ABPrev, ABNext, ABKill, ABEdit, ABReply, ABForward, ABRefresh, ABInbox, ABSearch, ABSelected,
-        ABKilla, ABDownload, ABAddress, ABTodays, ABPFolder, ABOptions, ABExit, ToolCount
-    };
+    // Tool positions of "Band1" (WrenMessage::ABNext and so on).
+    using enum MainTool;
 
     WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent = nullptr);
     ~WrenMessage() override;
@@ -152,7 +150,9 @@ private:
     void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
     void setStatusCount();
-    void setAvailable(const QString& key, bool enabled);
+    void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
+    void applyCommandStates(const std::vector<CommandState>& states);
+    void applyPrevNext(const std::optional<PrevNextState>& state);
     void setToolEnabled(int tool, bool enabled);
     void setMenuEnabled(const QString& name, bool enabled);
     int firstSelectedRow() const;
@@ -180,7 +180,6 @@ private:
     QToolBar* band1_ = nullptr;
     QVector<QAction*> tools_;
     QHash<QString, QAction*> menuItems_;
-    QSet<QString> unavailable_;  // tools and menu items whose commands this build lacks
     QMenu* messageMenu_ = nullptr;
     QMenu* confFlagsMenu_ = nullptr;
     QList<QAction*> confFlagItems_;

@@ -25,45 +25,46 @@ namespace wren {
 
 void WrenMessage::setAvailable(const QString& key, bool enabled)
 {
-    if (QAction* a = tool(key))
-        a->setEnabled(enabled && !unavailable_.contains(key));
+    QAction* a = tool(key);
+    if (!a)
+        a = menuItems_.value(key);
+    if (a)
+        a->setEnabled(enabled && CommandAvailable(key));
 }
 
 void WrenMessage::setToolEnabled(int index, bool enabled)
 {
     if (QAction* a = tools_.value(index))
-        a->setEnabled(enabled && !unavailable_.contains(a->objectName()));
+        setAvailable(a->objectName(), enabled);
 }
 
 void WrenMessage::setMenuEnabled(const QString& name, bool enabled)
 {
-    if (QAction* a = menuItems_.value(name))
-        a->setEnabled(enabled && !unavailable_.contains(name));
+    setAvailable(name, enabled);
+}
+
+void WrenMessage::applyCommandStates(const std::vector<CommandState>& states)
+{
+    for (const CommandState& c : states)
+        setAvailable(c.name, c.enabled);
 }
 
 void WrenMessage::setMessageState()
 {
-    for (int i = ABNew; i <= ABRefresh; ++i)
-        setToolEnabled(i, true);
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGNew", "mnuMSGPrev", "mnuMSGNext",
-                             "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGRefresh",
-                             "mnuMSGPrint", "mnuMSGUserInfo"})
-        setMenuEnabled(QString::fromLatin1(name), true);
+    applyCommandStates(MessageShownState());
 }
 
 void WrenMessage::setNoMessageState(bool allowPrint, bool allowKill)
 {
-    setToolEnabled(ABNew, true);
-    setToolEnabled(ABEdit, false);
-    setToolEnabled(ABReply, false);
-    setToolEnabled(ABForward, false);
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGPrev", "mnuMSGNext", "mnuMSGEdit",
-                             "mnuMSGReply", "mnuMSGForward", "mnuMSGUserInfo"})
-        setMenuEnabled(QString::fromLatin1(name), false);
-    setMenuEnabled(QStringLiteral("mnuMSGNew"), true);
-    setToolEnabled(ABKill, allowKill);
-    setMenuEnabled(QStringLiteral("mnuMSGKill"), allowKill);
-    setMenuEnabled(QStringLiteral("mnuMSGPrint"), allowPrint);
+    applyCommandStates(NothingShownState(allowPrint, allowKill));
+}
+
+void WrenMessage::applyPrevNext(const std::optional<PrevNextState>& state)
+{
+    if (!state)
+        return;
+    setToolEnabled(ABPrev, state->previous);
+    setToolEnabled(ABNext, state->next);
 }
 
 // --- Selection helpers -----------------------------------------------------------
@@ -100,29 +101,12 @@ void WrenMessage::selectAllMessages()
 
 void WrenMessage::updatePrevNextAtStart(bool /*mirror: the read window comes with later work*/)
 {
-    if (!isRowSelected(0))
-        return;
-    if (model_->rowCount() < 2) {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, false);
-    } else {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, true);
-    }
+    applyPrevNext(PrevNextAtStart(model_->rowCount(), isRowSelected(0)));
 }
 
 void WrenMessage::updatePrevNextAtEnd(bool /*mirror*/)
 {
-    const int last = model_->rowCount() - 1;
-    if (last < 0 || !isRowSelected(last))
-        return;
-    if (model_->rowCount() < 2) {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, false);
-    } else {
-        setToolEnabled(ABPrev, true);
-        setToolEnabled(ABNext, false);
-    }
+    applyPrevNext(PrevNextAtEnd(model_->rowCount(), isRowSelected(model_->rowCount() - 1)));
 }
 
 bool WrenMessage::selectNextMessage(int focusFlag)
