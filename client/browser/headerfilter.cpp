@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "common/text/textutil.h"
+
 namespace wren {
 namespace {
 
@@ -77,7 +79,7 @@ QString ReceiptAddressOfLine(QStringView line)
             break;
         }
     }
-    return rest.trimmed().toString();
+    return TrimBlanks(rest);
 }
 
 HeaderCut StripHeaderBlock(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "client/browser/headerfilter.h"
 #include "client/browser/messagerows.h"
+#include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 
 namespace wren {
@@ -107,8 +108,12 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
 bool SendReturnReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& answered, const QString& address,
                        const SignatureVersion& version, const QDateTime& now)
 {
-    const qsizetype lf = address.indexOf(u'\n');
-    const QString to = QStringView(address).first(lf < 0 ? address.size() : lf).trimmed().toString();
+    // The address ends with its line; only blanks go from its ends, as from
+    // every stored text (a no-break space may be part of a name).
+    qsizetype end = 0;
+    while (end < address.size() && address[end] != u'\n' && address[end] != u'\r')
+        ++end;
+    const QString to = TrimBlanks(QStringView(address).first(end));
     const CodePages pages = ServerCodePages(server);
     ReturnReceipt receipt = BuildReturnReceipt(answered, to, OrNow(now), version, pages);
     // The names and the subject in the text come from the base as they are

@@ -45,7 +45,8 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
                                  const SignatureVersion& version, const CodePages& pages = {});
 
 // Posts a return receipt for the answered message, to address when it is not
-// empty (cut before its first line end, blanks trimmed), else to the sender.
+// empty (cut before its first line end, blanks trimmed, nothing else), else
+// to the sender.
 // The answered message is not changed. On failure shows "There was an error
 // sending the Return Receipt". now invalid: the current time.
 bool SendReturnReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& answered, const QString& address,

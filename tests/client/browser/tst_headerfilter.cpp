@@ -40,6 +40,14 @@ void TestHeaderFilter::strip_data()
     QTest::newRow("receipt line sets the address without its line end")
         << "Return-receipt-to: John Doe <jd@example.org>\r\n\nBody" << "Body"
         << "Return-receipt-to: John Doe <jd@example.org>\r\n\n" << "John Doe <jd@example.org>";
+    // Only blanks go from the address's ends: a no-break space (0xFF in code
+    // page 437) or a tab is a character of it.
+    QTest::newRow("receipt address keeps other white space")
+        << "Return-receipt-to:  J\u00F6rg\u00A0M\u00FCller\u00A0 \r\n\nBody" << "Body"
+        << "Return-receipt-to:  J\u00F6rg\u00A0M\u00FCller\u00A0 \r\n\n" << "J\u00F6rg\u00A0M\u00FCller\u00A0";
+    QTest::newRow("receipt address keeps a tab")
+        << "Return-receipt-to:\tbob@example.org\n\nBody" << "Body" << "Return-receipt-to:\tbob@example.org\n\n"
+        << "\tbob@example.org";
     QTest::newRow("receipt address is what follows the first colon")
         << "X-Note: Return-receipt-to: bob\nBody\n" << "Body\n" << "X-Note: Return-receipt-to: bob\n"
         << "Return-receipt-to: bob";

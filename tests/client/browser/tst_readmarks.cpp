@@ -214,9 +214,12 @@ void TestReadMarks::receiptAddressIsCutAtLineEnd()
     const auto m = f.b.post({5, "GATEWAY", "JOHN DOE", "Net mail"});
     QVERIFY(SendReturnReceipt(f.server(), f.b.header(5, m.Id), QStringLiteral("  carol@example.org \nX-Junk"),
                               kVersion, kClock));
+    // Blanks and the line end go; a no-break space (0xFF in code page 437) stays.
+    QVERIFY(SendReturnReceipt(f.server(), f.b.header(5, m.Id), QStringLiteral(" dan\u00A0 \r\n"), kVersion, kClock));
     const auto receipts = f.receipts(5);
-    QCOMPARE(receipts.size(), std::size_t(1));
+    QCOMPARE(receipts.size(), std::size_t(2));
     QCOMPARE(receipts[0].To.Name.str(), std::string("carol@example.org"));
+    QCOMPARE(receipts[1].To.Name.str(), std::string("dan\xFF"));
 }
 
 // Names and subject go into the receipt's text exactly as the base stores
