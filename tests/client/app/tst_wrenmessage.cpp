@@ -20,6 +20,7 @@
 #include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/settingnames.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
@@ -534,9 +535,9 @@ void TestWrenMessage::shiftClickAndViewToggles()
     QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));  // To/From Bar is still off
     w.close();
     auto settings = h.env.openSettings();
-    QCOMPARE(settings->value("ViewToolBar").toString(), QStringLiteral("False"));
-    QCOMPARE(settings->value("ViewToFromBar").toString(), QStringLiteral("False"));
-    QCOMPARE(settings->value("PreviewPane").toString(), QStringLiteral("True"));
+    QCOMPARE(settings->value(SettingName::ViewToolBar).toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value(SettingName::ViewToFromBar).toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value(SettingName::PreviewPane).toString(), QStringLiteral("True"));
 }
 
 void TestWrenMessage::rightClickPopsUpTheMessageMenu()
@@ -636,8 +637,8 @@ void TestWrenMessage::filterBoxesOnScanViews()
     // The boxes keep their state and are saved at exit.
     w.close();
     auto settings = h.env.openSettings();
-    QCOMPARE(settings->value("MailToMe").toString(), QStringLiteral("-1"));
-    QCOMPARE(settings->value("UsersOnly").toString(), QStringLiteral("-1"));
+    QCOMPARE(settings->value(SettingName::MailToMe).toString(), QStringLiteral("-1"));
+    QCOMPARE(settings->value(SettingName::UsersOnly).toString(), QStringLiteral("-1"));
 }
 
 void TestWrenMessage::workFolderKeepsOnlyTheShownText()
