@@ -590,15 +590,12 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
             state_.TreeRightClick = right;
             if (right) {
                 if (QTreeWidgetItem* item = tree_->itemAt(me->position().toPoint())) {
-                    treeLoading_ = true;
                     tree_->setCurrentItem(item);
-                    treeLoading_ = false;
                     nodeClick(item);
                 }
                 return true;
             }
         } else {
-            mouseOnList_ = true;
             const Qt::KeyboardModifiers mods = me->modifiers();
             state_.ShiftSelect = (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier);
             state_.ListRightClick = right;
@@ -609,15 +606,11 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
                         selectOnly(index.row());
                     itemClick(index.row());
                 }
-                mouseOnList_ = false;
                 return true;
             }
         }
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (onTree)
-            list_->setFocus();
-        if (onList)
-            QMetaObject::invokeMethod(this, [this] { mouseOnList_ = false; }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseButtonRelease && onTree) {
+        list_->setFocus();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -170,8 +170,6 @@ private:
     SignatureVersion version_;
     QString programDir_;
     bool todayOnly_ = false;
-    bool treeLoading_ = false;
-    bool mouseOnList_ = false;
     bool closing_ = false;
     int paneTreeWidth_ = 200;
     int paneListHeight_ = 180;

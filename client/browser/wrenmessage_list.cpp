@@ -87,10 +87,8 @@ bool WrenMessage::isRowSelected(int row) const
 void WrenMessage::selectOnly(int row)
 {
     const QModelIndex index = model_->index(row, 0);
-    mouseOnList_ = true;  // a programmatic move is not a keyboard move
     list_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    mouseOnList_ = false;
     list_->scrollTo(index);
 }
 

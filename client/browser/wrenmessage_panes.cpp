@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "client/browser/keyboardmoves.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 
@@ -175,7 +176,8 @@ void WrenMessage::buildPanes()
     combo1_->setAccessibleName(QStringLiteral("Conference group"));
     connect(combo1_, &QComboBox::activated, this, [this] { groupSelectorClick(); });
     tv->addWidget(combo1_);
-    tree_ = new QTreeWidget(treePane_);
+    auto* tree = new KeyboardMoveView<QTreeWidget>(treePane_);
+    tree_ = tree;
     tree_->setObjectName(QStringLiteral("TreeView1"));
     tree_->setAccessibleName(QStringLiteral("Conferences"));
     tree_->setHeaderHidden(true);
@@ -187,12 +189,8 @@ void WrenMessage::buildPanes()
         if (!state_.TreeRightClick)
             nodeClick(item);
     });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        // Keyboard moves open the node as a click does; mouse clicks arrive through itemClicked.
-        if (!treeLoading_ && current && tree_->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton) &&
-            !state_.TreeRightClick)
-            nodeClick(current);
-    });
+    // Keyboard moves open the node as a click does.
+    tree->keyboardMoved = [this] { nodeClick(tree_->currentItem()); };
     tv->addWidget(tree_, 1);
 
     rightSplitter_ = new QSplitter(Qt::Vertical, splitter_);
@@ -207,7 +205,8 @@ void WrenMessage::buildPanes()
     lv->addWidget(filterBar_);
 
     model_ = new MessageListModel(this);
-    list_ = new QTreeView(listPane_);
+    auto* list = new KeyboardMoveView<QTreeView>(listPane_);
+    list_ = list;
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setAccessibleName(QStringLiteral("Messages"));
     list_->setModel(model_);
@@ -231,12 +230,10 @@ void WrenMessage::buildPanes()
     });
     list_->viewport()->installEventFilter(this);
     connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& index) { itemClick(index.row()); });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                // Keyboard moves show the message as a click does.
-                if (!mouseOnList_ && current.isValid() && list_->hasFocus())
-                    itemClick(current.row());
-            });
+    // Only a message the user chose is shown: a click, or a keyboard move.
+    // Giving the list the focus (which makes its first row current), reloading
+    // it or leaving a view never shows one.
+    list->keyboardMoved = [this] { itemClick(list_->currentIndex().row()); };
     lv->addWidget(list_, 1);
 
     buildPreview();

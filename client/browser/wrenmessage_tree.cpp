@@ -79,11 +79,9 @@ void WrenMessage::selectNode(const QString& key)
     QTreeWidgetItem* item = node(key);
     if (!item)
         return;
-    treeLoading_ = true;
     tree_->setCurrentItem(item);
     item->setSelected(true);
     tree_->scrollToItem(item);
-    treeLoading_ = false;
 }
 
 void WrenMessage::fillGroupSelector()
@@ -110,7 +108,6 @@ void WrenMessage::reloadTree()
 {
     state_.CurrentItemText.clear();
     state_.CurrentConf.clear();
-    treeLoading_ = true;
     tree_->clear();
     nodes_.clear();
     clearPreview();
@@ -146,7 +143,6 @@ void WrenMessage::reloadTree()
     tree_->setCurrentItem(personal);
     personal->setSelected(true);
     state_.ConfCount = tree.ConfCount;
-    treeLoading_ = false;
 }
 
 void WrenMessage::nodeClick(QTreeWidgetItem* item)

@@ -113,6 +113,8 @@ private slots:
     void shownHeaderIsReadAfterMarking();
     void copyFailureShowsItsBox();
     void nothingLoadedGuard();
+    void leavingAViewShowsNothingByItself();
+    void keyboardMovesShowAndOpen();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -729,6 +731,74 @@ void TestWrenMessage::nothingLoadedGuard()
     w.runMainTool(WrenMessage::ABNext);
     QCOMPARE(h.boxes().boxes().size(), 2);
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+}
+
+// A message listed but never chosen is never shown, marked or answered:
+// neither giving the list the focus, nor reloading it, nor leaving the view.
+void TestWrenMessage::leavingAViewShowsNothingByItself()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    wcsrv::TConfDesc chat;
+    chat.Number = 4;
+    chat.Name.set("Chat");
+    chat.ReturnReceipt = 1;
+    QVERIFY(b.server().AddConference(chat));
+    const auto m = b.post(4, "JOHN DOE", "SYSOP", "Please confirm", "x", dated(kNow, true));
+    const uint32_t sysop = b.userId("SYSOP");
+    QVERIFY(b.server().SetUserConfFlags(sysop, 4, 1));
+    QVERIFY(h.open(false));
+    WrenMessage& w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto clickNode = [&](const char* key) {
+        // As on a desktop, the main window is active again once the scan's window has gone.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeWidgetItem* item = w.node(QString::fromLatin1(key));
+        w.tree()->scrollToItem(item);
+        QTest::mouseClick(w.tree()->viewport(), Qt::LeftButton, {}, w.tree()->visualItemRect(item).center());
+    };
+    auto untouched = [&] {
+        wcsrv::TMsgHeader now;
+        return h.server->vbGetMessageById(4, m.Id, now) && now.Received == 0 &&
+               h.server->GetUserLastRead(sysop, 4) == 0 && h.server->GetMsgIdFromNumber(4, 2) == 0 &&
+               w.state().Preview.PreviewSubject.isEmpty();
+    };
+    for (const char* elsewhere : {"A1", "SelConf", "Personal"}) {
+        clickNode("Inbox");
+        QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
+        QCOMPARE(column(h.model(), MessageListModel::ColSubject), QStringList{"Please confirm"});
+        QVERIFY(w.list()->selectionModel()->selectedRows().isEmpty());
+        QVERIFY2(untouched(), elsewhere);
+        clickNode(elsewhere);
+        QCOMPARE(w.state().CurrentConf, QString::fromLatin1(elsewhere));
+        QVERIFY2(untouched(), elsewhere);
+    }
+    // Chosen, it is shown, marked and answered.
+    clickNode("Inbox");
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, w.list()->visualRect(h.model().index(0, 0)).center());
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("Please confirm"));
+    QVERIFY(!untouched());
+}
+
+void TestWrenMessage::keyboardMovesShowAndOpen()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.click("A1");
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("one"));
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+
+    w.tree()->setFocus();
+    QTest::keyClick(w.tree(), Qt::Key_Down);
+    QCOMPARE(w.state().CurrentConf, QStringLiteral("A2"));
 }
 
 QTEST_MAIN(TestWrenMessage)
