@@ -1,6 +1,5 @@
 #include "common/server/servertext.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -9,31 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/ui/prompts.h"
+#include "common/text/textutil.h"
 #include "wcsrv/codepage.h"
 
 namespace wren {
 
 namespace {
 
-QString MessagePrefix(int conference, int id)
-{
-    return QStringLiteral("wc:\\conf(%1)\\message(%2)").arg(conference).arg(id);
-}
-
-void ShowCloseError(bool onServer, quint32 error)
-{
-    const QString text = onServer ? QStringLiteral("Error closing Source Handle on server, error %1").arg(error)
-                                  : QStringLiteral("Error closing Source Handle, error %1").arg(error);
-    prompts().messageBox(text, QCoreApplication::applicationName(), PromptIcon::Information, PromptButtons::Ok);
-}
 
 // One end of a copy: a file of the server's file store or a local file. The
 // handle is closed when the object ends unless close() was called.
 class CopyEnd {
 public:
     CopyEnd(wcsrv::Server& server, const QString& path)
-        : server_(server), onServer_(IsServerPath(path)), path_(onServer_ ? path : path.trimmed())
+        : server_(server), onServer_(IsServerPath(path)), given_(path), path_(onServer_ ? path : path.trimmed())
     {
     }
     ~CopyEnd() { closeQuietly(); }
@@ -42,6 +30,8 @@ public:
 
     bool onServer() const { return onServer_; }
     const QString& path() const { return path_; }
+
+    CopyResult failed(CopyStep step, quint32 error = 0) const { return {step, given_, onServer_, error}; }
 
     bool openForReading()
     {
@@ -153,6 +143,7 @@ public:
 private:
     wcsrv::Server& server_;
     bool onServer_;
+    QString given_;
     QString path_;
     int handle_ = -1;
     bool regularFile_ = false;
@@ -176,17 +167,17 @@ bool SameFile(const CopyEnd& source, const CopyEnd& destination)
 
 QString MessageTextPath(int conference, int id)
 {
-    return MessagePrefix(conference, id);
+    return QString::fromStdString(wcsrv::MessageTextPath(conference, id));
 }
 
 QString AttachmentPath(int conference, int id)
 {
-    return MessagePrefix(conference, id) + QStringLiteral("\\attach");
+    return QString::fromStdString(wcsrv::AttachmentPath(conference, id));
 }
 
 QString AttachmentDeletePath(int conference, int id)
 {
-    return MessagePrefix(conference, id) + QStringLiteral("\\Attach");
+    return MessageTextPath(conference, id) + QStringLiteral("\\Attach");
 }
 
 bool IsServerPath(const QString& path)
@@ -194,42 +185,52 @@ bool IsServerPath(const QString& path)
     return path.startsWith(QLatin1String("wc:\\"), Qt::CaseSensitive);
 }
 
-bool CopyServerFile(wcsrv::Server& server, const QString& source, const QString& destination)
+CopyResult CopyServerFile(wcsrv::Server& server, const QString& source, const QString& destination)
 {
     CopyEnd from(server, source);
     CopyEnd to(server, destination);
     // The source is opened first so that a missing one creates nothing.
     if (!from.openForReading())
-        return false;
+        return from.failed(CopyStep::OpenSource);
     if (SameFile(from, to))
-        return false;
+        return to.failed(CopyStep::SameFile);
     if (!to.openForWriting())
-        return false;
+        return to.failed(CopyStep::OpenDestination);
 
     std::array<char, CopyBufferSize> buffer;
     for (;;) {
         const qint64 got = from.read(buffer.data(), CopyBufferSize);
         if (got == 0)
             break;
-        if (got < 0 || !to.write(buffer.data(), got)) {
+        const bool readFailed = got < 0;
+        if (readFailed || !to.write(buffer.data(), got)) {
             from.closeQuietly();
             to.closeQuietly();
             to.remove();
-            return false;
+            return readFailed ? from.failed(CopyStep::Read) : to.failed(CopyStep::Write);
         }
     }
 
-    quint32 error = 0;
-    const bool sourceClosed = from.close(error);
-    if (!sourceClosed)
-        ShowCloseError(from.onServer(), error);
-    const bool destinationClosed = to.close(error);
-    if (!destinationClosed) {
-        // A destination that did not close cleanly may not hold all it was given.
-        ShowCloseError(to.onServer(), error);
+    quint32 sourceError = 0, destinationError = 0;
+    const bool sourceClosed = from.close(sourceError);
+    const bool destinationClosed = to.close(destinationError);
+    // A destination that did not close cleanly may not hold all it was given.
+    if (!destinationClosed)
         to.remove();
-    }
-    return sourceClosed && destinationClosed;
+    if (!sourceClosed)
+        return from.failed(CopyStep::CloseSource, sourceError);
+    if (!destinationClosed)
+        return to.failed(CopyStep::CloseDestination, destinationError);
+    return {};
+}
+
+QString CopyCloseErrorText(const CopyResult& result)
+{
+    if (result.failedStep != CopyStep::CloseSource && result.failedStep != CopyStep::CloseDestination)
+        return {};
+    return (result.onServer ? QStringLiteral("Error closing Source Handle on server, error %1")
+                            : QStringLiteral("Error closing Source Handle, error %1"))
+        .arg(result.error);
 }
 
 CodePages CodePages::forOem(int oemCodePage)
@@ -295,6 +296,14 @@ QByteArray TextToAnsiBytes(const QString& text, const CodePages& pages)
 QString AnsiBytesToText(QByteArrayView ansi, const CodePages& pages)
 {
     return BytesToText(ansi, pages.ansi);
+}
+
+QString ReadMessageText(wcsrv::Server& server, int conference, int id, const CodePages& pages)
+{
+    std::string stored;
+    if (!server.vbGetText(wcsrv::MessageTextPath(conference, id), stored))
+        return {};
+    return OemToAnsiText(TrimBlanks(QByteArrayView(stored.data(), qsizetype(stored.size()))), pages);
 }
 
 QString SafeAttachmentName(const QString& serverName)
