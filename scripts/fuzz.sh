@@ -12,14 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 bash scripts/install-deps.sh clang libclang-rt-dev
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$(cd .. && pwd)"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWREN_FUZZ=ON \
-  -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --target wren_fuzzers -j"$(nproc)"
+CC=clang CXX=clang++ WREN_BUILD_TARGET=wren_fuzzers bash scripts/build.sh build-fuzz -DWREN_FUZZ=ON -DBUILD_TESTING=OFF
 
 out=build-fuzz/fuzz
 fixtures="${WREN_FIXTURES_DIR:-../shared/fixtures}"

@@ -20,18 +20,10 @@ if [ "${WREN_SKIP_CHECKED:-0}" = 1 ] && [ "${CI:-}" != true ]; then
 fi
 
 start=$SECONDS
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$(cd .. && pwd)"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DWREN_SANITIZE=ON "${launcher[@]}" >/dev/null
-cmake --build build-asan -j"$(nproc)"
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DWREN_SANITIZE=ON
 echo "sanitizer build: $((SECONDS - start)) s"
 start=$SECONDS
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 echo "sanitizer tests: $((SECONDS - start)) s"
