@@ -20,6 +20,7 @@ struct RunOptions {
     QStringList environment;  // extra "NAME=value" entries
     int timeoutMs = 120000;
     bool asNobody = false;  // drop root rights, so that file modes apply
+    QString program = QStringLiteral(WCADMIN_PATH);
 };
 
 inline Result Run(const QStringList& args, const RunOptions& o = {}) {
@@ -32,7 +33,7 @@ inline Result Run(const QStringList& args, const RunOptions& o = {}) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
         });
     }
-    p.start(QStringLiteral(WCADMIN_PATH), args);
+    p.start(o.program, args);
     if (!p.waitForStarted()) return {};
     p.write(o.input);
     p.closeWriteChannel();

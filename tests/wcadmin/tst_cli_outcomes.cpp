@@ -184,6 +184,12 @@ void TestCliOutcomes::readOnlyBaseAndFolder() {
     RunOptions nobody;
     nobody.asNobody = true;
     nobody.input = "text\n";
+    // A copy of the tool in the open folder: the build folder may lie where
+    // an unprivileged user cannot reach it.
+    nobody.program = dir.filePath("wcadmin");
+    QVERIFY(QFile::copy(QStringLiteral(WCADMIN_PATH), nobody.program));
+    QVERIFY(QFile::setPermissions(nobody.program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     QCOMPARE(Run({"--base", base, "init", "--sysop", "S", "--bbs", "B"}, nobody).exitCode, 0);
     QCOMPARE(Run({"--base", base, "conf", "add", "1", "One"}, nobody).exitCode, 0);
 
