@@ -306,6 +306,65 @@ QString ReadMessageText(wcsrv::Server& server, int conference, int id, const Cod
     return OemToAnsiText(TrimBlanks(QByteArrayView(stored.data(), qsizetype(stored.size()))), pages);
 }
 
+namespace {
+
+// Characters a file name must not hold: controls (C0, DEL, C1), format
+// characters (the bidirectional overrides and marks among them), line and
+// paragraph separators, and halves of broken surrogate pairs.
+bool UnsafeInName(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return c == 0xFFFD;  // what a broken surrogate reads as
+    }
+}
+
+// Blanks at both ends, dots and a drive prefix such as "C:" (also a
+// drive-relative "C:name") at the start, until none is left: removing one can
+// expose another (". .." is ".." once trimmed).
+QString TrimNameEnds(QString name)
+{
+    for (;;) {
+        const QString trimmed = name.trimmed();
+        qsizetype drop = 0;
+        while (drop < trimmed.size() && trimmed[drop] == u'.')
+            ++drop;
+        if (drop == 0 && trimmed.size() >= 2 && trimmed[1] == u':' && trimmed[0].isLetter() &&
+            trimmed[0].unicode() < 128)
+            drop = 2;
+        if (drop == 0 && trimmed.size() == name.size())
+            return trimmed;
+        name = trimmed.mid(drop);
+    }
+}
+
+// The longest start of name (whole characters) of at most maxBytes bytes in
+// the file system's encoding.
+QString CutToBytes(const QString& name, qsizetype maxBytes)
+{
+    QString out;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype width = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString c = name.mid(i, width);
+        const qsizetype n = QFile::encodeName(c).size();
+        if (bytes + n > maxBytes)
+            break;
+        out += c;
+        bytes += n;
+        i += width;
+    }
+    return out;
+}
+
+}  // namespace
+
 QString SafeAttachmentName(const QString& serverName)
 {
     const QString fallback = QStringLiteral("attachment");
@@ -314,25 +373,28 @@ QString SafeAttachmentName(const QString& serverName)
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (cut >= 0)
         name = name.mid(cut + 1);
-    // A drive prefix such as "C:" (also a drive-relative "C:name").
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter() && name[0].unicode() < 128)
-        name = name.mid(2);
 
     QString clean;
     clean.reserve(name.size());
-    for (QChar c : name)
-        if (c.unicode() >= 32 && c.unicode() != 127)
-            clean += c;
-    clean = clean.trimmed();
-    // No "." or "..", and no hidden file: drop leading dots.
-    qsizetype dots = 0;
-    while (dots < clean.size() && clean[dots] == u'.')
-        ++dots;
-    clean = clean.mid(dots).trimmed();
-    // Stay well inside the file-name limit of Linux file systems.
-    constexpr qsizetype MaxLength = 200;
-    if (clean.size() > MaxLength)
-        clean.truncate(clean[MaxLength - 1].isHighSurrogate() ? MaxLength - 1 : MaxLength);
+    for (char32_t c : name.toUcs4())
+        if (!UnsafeInName(c))
+            clean += QString::fromUcs4(&c, 1);
+    // No ".", "..", hidden file or drive, whatever blanks and dots surround it.
+    clean = TrimNameEnds(clean);
+
+    // File names are limited in bytes, not characters (255 on Linux file
+    // systems). A long name keeps its extension when it has a short one.
+    constexpr qsizetype MaxBytes = 255;
+    if (QFile::encodeName(clean).size() > MaxBytes) {
+        const qsizetype dot = clean.lastIndexOf(u'.');
+        const QString extension = dot > 0 ? clean.mid(dot) : QString();
+        const qsizetype extensionBytes = QFile::encodeName(extension).size();
+        if (!extension.isEmpty() && extensionBytes <= 16)
+            clean = CutToBytes(clean.left(dot), MaxBytes - extensionBytes) + extension;
+        else
+            clean = CutToBytes(clean, MaxBytes);
+        clean = TrimNameEnds(clean);
+    }
     return clean.isEmpty() ? fallback : clean;
 }
 

@@ -341,13 +341,33 @@ void ServerTextTest::safeAttachmentName_data()
     QTest::newRow("blanks around") << "  name.zip  " << "name.zip";
     QTest::newRow("dots inside kept") << "a..b.tar.gz" << "a..b.tar.gz";
     QTest::newRow("non-ascii kept") << QStringLiteral(u"résumé.doc") << QStringLiteral(u"résumé.doc");
+    // Trimming must not expose another dot, however the blanks and dots mix.
+    QTest::newRow("dot blank dot dot") << ". .." << "attachment";
+    QTest::newRow("dot blank dot") << ". ." << "attachment";
+    QTest::newRow("dot blank hidden") << ". .bashrc" << "bashrc";
+    QTest::newRow("control then dot") << QString("\x01.\x02.profile") << "profile";
+    QTest::newRow("right-to-left override") << (QString("invoice") + QChar(0x202E) + "txt.exe") << "invoicetxt.exe";
+    QTest::newRow("other direction marks") << (QString("a") + QChar(0x200E) + "b" + QChar(0x2066) + "c" + QChar(0x2069) + ".txt")
+                                           << "abc.txt";
+    QTest::newRow("C1 control") << (QString("a") + QChar(0x85) + "b" + QChar(0x9B) + ".txt") << "ab.txt";
+    QTest::newRow("line separator") << (QString("a") + QChar(0x2028) + "b") << "ab";
+    QTest::newRow("lone surrogate") << (QString("a") + QChar(0xD800) + "b") << "ab";
+    // 255 bytes of UTF-8 at most, cut between characters, the extension kept.
+    QTest::newRow("long two-byte name") << QString(300, QChar(0xE9)) << QString(127, QChar(0xE9));
+    QTest::newRow("long name, extension kept") << QString(300, QChar(0xE9)) + ".pdf" << QString(125, QChar(0xE9)) + ".pdf";
+    QTest::newRow("long four-byte name") << QString(100, QChar(0x2603)).replace(QChar(0x2603), QStringLiteral(u"😀"))
+                                         << QString(63, QChar(0x2603)).replace(QChar(0x2603), QStringLiteral(u"😀"));
+    QTest::newRow("exactly 255 bytes") << QString(255, 'a') << QString(255, 'a');
 }
 
 void ServerTextTest::safeAttachmentName()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(SafeAttachmentName(input), expected);
+    const QString safe = SafeAttachmentName(input);
+    QCOMPARE(safe, expected);
+    QCOMPARE(SafeAttachmentName(safe), safe);  // a fixed point
+    QVERIFY(safe.toUtf8().size() <= 255);
 }
 
 QTEST_GUILESS_MAIN(ServerTextTest)
