@@ -107,6 +107,7 @@ void TestMailtoRegistration::execLineKeepsTheProgramPath_data()
     QTest::newRow("plain") << "/usr/bin/wrenmsg";
     QTest::newRow("blank") << "/opt/Wren MSG/bin/wrenmsg";
     QTest::newRow("quote and backslash") << "/home/a\"b/c\\d/wrenmsg";
+    QTest::newRow("backslash before a quote") << "/home/a\\\"b\\$c/wrenmsg";
     QTest::newRow("dollar, backtick, percent") << "/tmp/$HOME `x` 100%u/wrenmsg";
     QTest::newRow("tab and semicolon") << "/tmp/a\tb;c/wrenmsg";
 }
@@ -131,9 +132,9 @@ void TestMailtoRegistration::launcherStartsAProgramWithABlankInItsPath()
     if (gio.isEmpty())
         QSKIP("GLib's gio launcher is not installed");
     TestEnvironment env;
-    // A stand-in program in a folder with a blank and a dollar in its names,
-    // writing the arguments it was started with.
-    const QString dir = env.path(QStringLiteral("Wren MSG $bin"));
+    // A stand-in program in a folder with a blank, a dollar, a backslash and a
+    // quote in its names, writing the arguments it was started with.
+    const QString dir = env.path(QStringLiteral("Wren MSG $bin\\\"x"));
     QVERIFY(QDir().mkpath(dir));
     const QString program = dir + QStringLiteral("/wren msg");
     const QString out = env.path(QStringLiteral("args.txt"));
