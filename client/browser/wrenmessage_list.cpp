@@ -260,10 +260,10 @@ void WrenMessage::itemClick(int row)
         if (!state_.Settings.SnoopMode) {
             const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
                                                        IsInboxView(selectedNodeKind()), version_, now());
-            if (outcome.showAsRead)
-                model_->setPicture(row, ListPic::Read);
-            if (outcome.markedRead)
+            if (outcome.markedRead) {
+                model_->markRead(row);
                 m.Header.Received = 1;
+            }
         }
         setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
         state_.CurrentHeader = m.Header;
@@ -303,7 +303,7 @@ void WrenMessage::markAsRead()
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
     for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
-        model_->setPicture(rows[i], ListPic::Read);
+        model_->markRead(rows[i]);
 }
 
 // --- Commands ------------------------------------------------------------------------

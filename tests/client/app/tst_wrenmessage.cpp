@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -115,6 +116,7 @@ private slots:
     void nothingLoadedGuard();
     void leavingAViewShowsNothingByItself();
     void keyboardMovesShowAndOpen();
+    void readRowsAnnounceThemselvesRead();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -799,6 +801,36 @@ void TestWrenMessage::keyboardMovesShowAndOpen()
     w.tree()->setFocus();
     QTest::keyClick(w.tree(), Qt::Key_Down);
     QCOMPARE(w.state().CurrentConf, QStringLiteral("A2"));
+}
+
+void TestWrenMessage::readRowsAnnounceThemselvesRead()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    h.click("A1");  // snoop mode: shown, not marked
+    MessageListModel& m = h.model();
+    auto announced = [&](int row) { return m.data(m.index(row, 0), Qt::AccessibleTextRole).toString(); };
+    QCOMPARE(announced(0), QStringLiteral(" 1, unread"));
+    QSignalSpy changes(&m, &QAbstractItemModel::dataChanged);
+
+    // "Mark as read" on the first row.
+    w.selectAllMessages();
+    w.list()->selectionModel()->select(m.index(1, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    w.markAsRead();
+    QCOMPARE(announced(0), QStringLiteral(" 1, read"));
+    QCOMPARE(m.row(0).picture, ListPic::Read);
+    QCOMPARE(changes.size(), 1);
+    const auto roles = changes.at(0).at(2).value<QList<int>>();
+    QVERIFY2(roles.isEmpty() || (roles.contains(Qt::DecorationRole) && roles.contains(Qt::AccessibleTextRole)),
+             "every role that changed is signalled");
+
+    // Shown with snoop mode off.
+    QTest::mouseClick(w.snoopBox(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w.selectNextMessage(0));
+    QCOMPARE(announced(1), QStringLiteral(" 2, read"));
 }
 
 QTEST_MAIN(TestWrenMessage)
