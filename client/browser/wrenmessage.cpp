@@ -94,7 +94,9 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         bar->addWidget(statusPanels_[i], i == 2 ? 1 : 0);
     }
-    statusPanels_[2]->setAccessibleName(QStringLiteral("Message count"));
+    NameValueLabel(statusPanels_[0], QStringLiteral("User name"));
+    NameValueLabel(statusPanels_[1], QStringLiteral("Board"));
+    NameValueLabel(statusPanels_[2], QStringLiteral("Message count"));
 }
 
 WrenMessage::~WrenMessage() = default;
@@ -253,9 +255,12 @@ void WrenMessage::buildMenus()
     addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
     addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
 
-    // Pop-up menus.
-    confFlagsMenu_ = new QMenu(QStringLiteral("ConfFlags"), this);
+    // Pop-up menus stand hidden in the menu bar: that is where screen readers
+    // look for menus (a free-standing pop-up is no child of any window).
+    confFlagsMenu_ = mb->addMenu(QStringLiteral("Conference scan flags"));
     confFlagsMenu_->setObjectName(QStringLiteral("ConfFlags"));
+    confFlagsMenu_->menuAction()->setVisible(false);
+    confFlagsMenu_->setAccessibleName(confFlagsMenu_->title());
     const char* const flagCaptions[4] = {"Do not scan this conference for new mail",
                                          "Scan this conference for mail to you only",
                                          "Scan this conference for mail to you and mail to ALL",
@@ -366,13 +371,13 @@ bool WrenMessage::load(frmSplash* splash)
         return false;
     }
     state_.MyName = FieldText(mw.SysopName, pages_);
-    statusPanels_[1]->setText(FieldText(mw.BBSName, pages_));
+    ShowValue(statusPanels_[1], FieldText(mw.BBSName, pages_));
 
     programDir_ = ProgramDir();
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
     applySettings(view);
-    statusPanels_[0]->setText(state_.MyName.trimmed());
+    ShowValue(statusPanels_[0], TrimBlanks(state_.MyName));
 
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);

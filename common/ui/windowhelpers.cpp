@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -42,6 +43,18 @@ void CentreForm(QWidget* form)
     const QRect area = screen->geometry();
     const QSize size = form->frameGeometry().size();
     form->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void NameValueLabel(QLabel* label, const QString& what)
+{
+    label->setAccessibleName(what);
+    label->setAccessibleDescription(label->text());
+}
+
+void ShowValue(QLabel* label, const QString& value)
+{
+    label->setText(value);
+    label->setAccessibleDescription(value);
 }
 
 void ShowBusy()

@@ -1,6 +1,9 @@
-// Small helpers every window uses: centring a window and the busy pointer.
+// Small helpers every window uses: centring a window, the busy pointer, and
+// labels that show a value.
 #pragma once
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace wren {
@@ -14,6 +17,12 @@ void ShowBusy();
 void ShowIdle();
 // True while the busy pointer set by ShowBusy is showing.
 bool IsBusy();
+
+// A label that shows a value: its accessible name says what it is (set
+// once); ShowValue puts the value on screen and hands it to screen readers as
+// the description.
+void NameValueLabel(QLabel* label, const QString& what);
+void ShowValue(QLabel* label, const QString& value);
 
 // Shows the busy pointer for its lifetime. Ending it undoes one ShowBusy; when
 // something in between already called ShowIdle it does nothing.
