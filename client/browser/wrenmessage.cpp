@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -434,6 +435,7 @@ void WrenMessage::showAndLayOut()
 {
     show();
     QApplication::processEvents();
+    fitToScreen(geometry(), layoutNeeds(!band1_->isHidden()));
     applyPaneSizes();
 }
 
@@ -470,12 +472,17 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     for (int c = 0; c < 7; ++c)
         if (view.ColumnWidths[std::size_t(c)])
             list_->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
-    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
-    if (w > 100 && h > 100)
-        setGeometry(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h);
-    // The splitters can place their panes only once the window has its size.
     paneTreeWidth_ = TwipsToPixels(view.TreePaneWidth, dpi);
     paneListHeight_ = TwipsToPixels(view.ListPaneHeight, dpi);
+    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
+    if (w > 100 && h > 100) {
+        // The stored size may be too small for the captions (the first-run
+        // size is): the window opens at least as large as its layout needs,
+        // and never larger than its screen.
+        fitToScreen(QRect(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h),
+                    layoutNeeds(view.ToolBarVisible));
+    }
+    // The splitters can place their panes only once the window has its size.
     applyPaneSizes();
 
     for (int i = 0; i < 5; ++i)
@@ -522,6 +529,27 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         tp.setColor(QPalette::Base, s.TreeBackColor);
         tree_->setPalette(tp);
     }
+}
+
+void WrenMessage::fitToScreen(const QRect& wanted, const QSize& needed)
+{
+    // The window's frame (known once it is shown) must fit on the screen too.
+    const QRect frame = frameGeometry(), client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect wantedFrame = wanted.marginsAdded(margins);
+    QScreen* screen = ScreenFor(wantedFrame);
+    const QRect fitted = FitWindow(wantedFrame, needed.grownBy(margins), screen ? screen->availableGeometry() : QRect());
+    setGeometry(fitted.marginsRemoved(margins));
+}
+
+QSize WrenMessage::layoutNeeds(bool toolBarShown) const
+{
+    // The filter bar sits right of the tree pane; the toolbar spans the window.
+    int width = paneTreeWidth_ + splitter_->handleWidth() + filterBar_->sizeHint().width();
+    if (toolBarShown)
+        width = std::max(width, band1_->sizeHint().width());
+    return {width, minimumSizeHint().height()};
 }
 
 void WrenMessage::applyPaneSizes()

@@ -2,11 +2,22 @@
 // labels that show a value.
 #pragma once
 
+#include <QRect>
+
 class QLabel;
+class QScreen;
 class QString;
 class QWidget;
 
 namespace wren {
+
+// Where a window opens: its wanted place and size, made at least `needed` and
+// kept inside `available` (the available area of its screen), moved back onto
+// it when it would stick out.
+QRect FitWindow(const QRect& wanted, const QSize& needed, const QRect& available);
+// The screen a window placed at `rect` is on: the one under its centre, else
+// under its top-left corner, else the primary screen.
+QScreen* ScreenFor(const QRect& rect);
 
 // Centres a window on its screen (or the primary screen).
 void CentreForm(QWidget* form);
