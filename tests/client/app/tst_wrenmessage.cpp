@@ -71,6 +71,14 @@ struct Harness {
         window->nodeClick(window->node(key));
     }
     ScriptedPrompts& boxes() { return prompts.script(); }
+    // Messages from A to B in General, one per subject, in order.
+    void postToGeneral(std::initializer_list<const char*> subjects)
+    {
+        PostOptions at;
+        at.date = kNow;
+        for (const char* subject : subjects)
+            base->post(FixtureBase::General, "A", "B", subject, "x", at);
+    }
 };
 
 PostOptions dated(const QDateTime& when, bool receipt = false)
@@ -514,8 +522,7 @@ void TestWrenMessage::headersShownAndReceiptAddress()
 void TestWrenMessage::shiftClickAndViewToggles()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -550,8 +557,7 @@ void TestWrenMessage::shiftClickAndViewToggles()
 void TestWrenMessage::rightClickPopsUpTheMessageMenu()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -722,8 +728,7 @@ void TestWrenMessage::copyFailureShowsItsBox()
 void TestWrenMessage::nothingLoadedGuard()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     for (int tool : {WrenMessage::ABPrev, WrenMessage::ABNext}) {
@@ -790,8 +795,7 @@ void TestWrenMessage::leavingAViewShowsNothingByItself()
 void TestWrenMessage::keyboardMovesShowAndOpen()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
