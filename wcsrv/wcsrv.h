@@ -177,12 +177,19 @@ enum : uint32_t {
     WC_FILE_NOT_FOUND = 2,
     WC_INVALID_HANDLE = 6,
     WC_ACCESS_DENIED = 5,
+    WC_READ_ONLY = 19,     // the base or its folder cannot be written
+    WC_BASE_LOCKED = 33,   // another program held the write lock past the busy timeout
+    WC_DISK_FULL = 112,
     WC_FILE_EXISTS = 80,
     WC_INVALID_PARAMETER = 87,
     WC_NOT_CONNECTED = 1000,
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
 };
+
+// A short English sentence for an error number ("the message base is locked
+// by another program"), for tools that report errors to people.
+std::string ErrorText(uint32_t error);
 
 class Store;  // the SQL store behind the operations
 
@@ -200,6 +207,9 @@ public:
     // (DefaultServerPath). Fails (nullptr) on a missing file or one that is not
     // a message base, without creating anything.
     friend std::unique_ptr<Server> WildcatServerConnect(const char* path);
+    // The same, saying why when it fails (missing, not a base, read-only
+    // folder, ...).
+    friend std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why);
     bool WildcatServerCreateContext();
     bool LoginSystem();
     void WildcatServerDeleteContext();  // closes the base; later calls fail
@@ -281,9 +291,11 @@ public:
     bool WcCloseHandle(int32_t handle);
 
     // --- Administration (wcadmin, fixtures) ---------------------------------
-    // Creates a new base at path; fails when the file exists.
+    // Creates a new base at path; fails when the file exists. With
+    // withSysopUser the sysop's user record is part of it. The base is built
+    // under a temporary name beside path and appears there only complete.
     static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                           int32_t codePage, std::string* error = nullptr);
+                           int32_t codePage, std::string* error = nullptr, bool withSysopUser = false);
     int32_t AddConferenceGroup(std::string_view name);  // the new index, -1 on failure
     bool AddConference(const TConfDesc& desc);          // fails when the number is taken
     bool UpdateConference(const TConfDesc& desc);
@@ -298,10 +310,15 @@ public:
 
     // Groups many changes into one transaction: much faster for imports, and a
     // failed import leaves nothing behind. Roll back unless committed.
+    // A batch that cannot begin (another program holds the write lock past
+    // the busy timeout, WCSRV_BUSY_TIMEOUT_MS, default 10 s) says so through
+    // ok() and GetLastError(); while it lives the context refuses every
+    // operation with that error, so nothing is stored piecemeal outside it.
     class Batch {
     public:
         explicit Batch(Server& server);
         ~Batch();
+        bool ok() const { return open_; }  // the transaction began
         bool commit();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -309,6 +326,7 @@ public:
     private:
         Server& server_;
         bool open_ = false;
+        bool refused_ = false;
     };
 
 private:
@@ -318,6 +336,8 @@ private:
     std::unique_ptr<Store> store_;
     uint32_t lastError_ = 0;
     bool loggedIn_ = false;
+    int refusedBatches_ = 0;       // live batches that could not begin
+    uint32_t batchError_ = 0;      // why the first of them could not
 
     struct OpenFile;
     std::vector<std::unique_ptr<OpenFile>> files_;
@@ -325,7 +345,7 @@ private:
     std::unique_ptr<SearchCursor> cursor_;
 
     Store* open();                  // the store, or nullptr (WC_NOT_CONNECTED)
-    bool report(uint32_t error);    // sets the last error; true for WC_OK
+    bool report(uint32_t error);    // sets the last error (a database error refined by its cause); true for WC_OK
     void changed();                 // after a write: drops the search read-ahead
     OpenFile* fileFor(int32_t handle);
     bool loadChunk(OpenFile& f, int64_t index);
@@ -334,6 +354,7 @@ private:
 };
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path = nullptr);
+std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why);
 
 // The base WildcatServerConnect opens when given no path: the one set with
 // SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb
