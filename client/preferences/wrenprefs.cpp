@@ -94,6 +94,11 @@ WrenPrefs::WrenPrefs(WrenMessage& main)
     cancel_->setToolTip(QStringLiteral("Cancel without saving"));
     cancel_->setAutoDefault(false);
     connect(help_, &QPushButton::clicked, this, &WrenPrefs::help);
+    auto* f1 = new QAction(this);
+    f1->setShortcut(QKeySequence::HelpContents);
+    f1->setShortcutContext(Qt::WindowShortcut);
+    connect(f1, &QAction::triggered, this, &WrenPrefs::help);
+    addAction(f1);
     connect(save_, &QPushButton::clicked, this, &WrenPrefs::save);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

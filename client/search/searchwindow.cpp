@@ -1,5 +1,6 @@
 #include "client/search/searchwindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/help/contextids.h"
 #include "client/search/messagesearch.h"
 #include "client/search/searchsources.h"
 #include "common/ui/prompts.h"
@@ -140,6 +142,11 @@ void Search::build()
     connect(cancel_, &QPushButton::clicked, this, &Search::cancel);
     connect(populate_, &QPushButton::clicked, this, &Search::populate);
     connect(tabs_, &QTabWidget::currentChanged, this, &Search::tabChanged);
+    auto* f1 = new QAction(this);
+    f1->setShortcut(QKeySequence::HelpContents);
+    f1->setShortcutContext(Qt::WindowShortcut);
+    connect(f1, &QAction::triggered, this, [] { ShowHelpContext(HelpContextSearch); });
+    addAction(f1);
     tabChanged(tabs_->currentIndex());
 
     auto* buttons = new QVBoxLayout;

@@ -360,6 +360,13 @@ void TestWrenPrefs::helpOpensThePreferencesTopic()
     QVERIFY(help);
     QCOMPARE(help->source().fileName(), QStringLiteral("preferences.html"));
     QCOMPARE(help->source().fragment(), QStringLiteral("preferences"));
+
+    // F1 in the dialog opens the same topic.
+    CloseHelp();
+    QVERIFY(!CurrentHelpWindow());
+    QTest::keyClick(&d, Qt::Key_F1);
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->source().fragment(), QStringLiteral("preferences"));
 }
 
 void TestWrenPrefs::mailtoButtonSaysWhatHappened()

@@ -16,6 +16,8 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/help/contextids.h"
+#include "client/help/helpwindow.h"
 #include "client/search/searchcommands.h"
 #include "client/search/searchwindow.h"
 #include "searchmessages.h"
@@ -36,6 +38,7 @@ struct Harness {
     std::unique_ptr<WrenMessage> window;
 
     Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+    ~Harness() { CloseHelp(); }
 
     bool open()
     {
@@ -110,6 +113,7 @@ private slots:
     void addressBookGroupsOfferLiveAddresses();
     void searchOnTheseAddressesShowsTheWinsTab();
     void addressBookHandOff();
+    void f1OpensTheSearchTopic();
 };
 
 void TestSearchWindow::goListsExactlyTheHitsWhoseSenderHoldsFrom()
@@ -331,6 +335,22 @@ void TestSearchWindow::addressBookHandOff()
     SelectConferences(s, {FixtureBase::General});
     QTest::mouseClick(s->goButton(), Qt::LeftButton);
     QCOMPARE(h.listed(), (QStringList{"Files", "More files", "Read note"}));
+}
+
+void TestSearchWindow::f1OpensTheSearchTopic()
+{
+    Harness h;
+    QVERIFY(h.open());
+    Search* s = h.clickSearch();
+    QVERIFY(s);
+    s->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), s);
+    QVERIFY(!CurrentHelpWindow());
+    QTest::keyClick(s, Qt::Key_F1);
+    HelpWindow* help = CurrentHelpWindow();
+    QVERIFY(help);
+    QCOMPARE(help->source().fileName(), QStringLiteral("search.html"));
+    QCOMPARE(help->source().fragment(), QStringLiteral("search"));
 }
 
 QTEST_MAIN(TestSearchWindow)
