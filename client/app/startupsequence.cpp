@@ -8,6 +8,8 @@
 
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
+#include "client/preferences/wrenprefs.h"
+#include "client/search/searchcommands.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/basecheck.h"
 #include "client/startup/singleinstance.h"
@@ -97,6 +99,8 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     }
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
+    InstallSearch(*program.window);
+    InstallPreferences(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;

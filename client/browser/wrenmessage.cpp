@@ -27,6 +27,9 @@
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/version.h"
+#include "client/help/aboutbox.h"
+#include "client/help/contextids.h"
+#include "client/help/whatsnew.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
@@ -252,9 +255,12 @@ void WrenMessage::buildMenus()
     addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
 
     QMenu* help = mb->addMenu(QStringLiteral("&Help"));
-    addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
-    addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
-    addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+    QAction* contents = addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
+    connect(contents, &QAction::triggered, this, [] { ShowHelpContext(HelpContextContents); });
+    QAction* about = addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
+    connect(about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    QAction* whatsNew = addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+    connect(whatsNew, &QAction::triggered, this, [this] { ShowWhatsNew(this); });
 
     // Pop-up menus stand hidden in the menu bar: that is where screen readers
     // look for menus (a free-standing pop-up is no child of any window).
@@ -375,6 +381,7 @@ bool WrenMessage::load(frmSplash* splash)
     ShowValue(statusPanels_[1], FieldText(mw.BBSName, pages_));
 
     programDir_ = ProgramDir();
+    SetupHelp(this);
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
     applySettings(view);
@@ -505,25 +512,31 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         togglePreviewPane();
     }
 
+    if (!s.PlainBackground) {
+        QPalette hp = headerPanel_->palette();
+        hp.setColor(QPalette::Window, QColor(236, 233, 216));
+        headerPanel_->setPalette(hp);
+    }
+    applyFonts(view.ListFontLoaded, view.TreeFontLoaded);
+}
+
+void WrenMessage::applyFonts(bool list, bool tree)
+{
+    const SettingsValues& s = state_.Settings;
     // Preview text: colours and font.
     QPalette pal = message_->palette();
     pal.setColor(QPalette::Base, s.MsgBackColor);
     pal.setColor(QPalette::Text, s.MsgTextColor);
     message_->setPalette(pal);
     message_->setFont(MessageFont(s));
-    if (!s.PlainBackground) {
-        QPalette hp = headerPanel_->palette();
-        hp.setColor(QPalette::Window, QColor(236, 233, 216));
-        headerPanel_->setPalette(hp);
-    }
-    if (view.ListFontLoaded) {
+    if (list) {
         list_->setFont(ListFont(s));
         QPalette lp = list_->palette();
         lp.setColor(QPalette::Text, s.ListTextColor);
         lp.setColor(QPalette::Base, s.ListBackColor);
         list_->setPalette(lp);
     }
-    if (view.TreeFontLoaded) {
+    if (tree) {
         tree_->setFont(TreeFont(s));
         QPalette tp = tree_->palette();
         tp.setColor(QPalette::Base, s.TreeBackColor);
@@ -592,6 +605,7 @@ void WrenMessage::togglePreviewPane()
 void WrenMessage::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
+        CloseHelp();
         closing_ = true;
         band1_->hide();
         QApplication::processEvents();

@@ -80,9 +80,22 @@ public:
     void markAsRead();      // "Mark as read"
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
+    void clearPreview();     // the preview fields and text
+    void setStatusCount();   // "Total messages: " and the list's count
+
+    // --- Options applied at once (the preferences' Save) -------------------------
+    // The preview takes the message font and colours; the list and the tree
+    // take theirs when asked.
+    void applyFonts(bool list, bool tree);
+    // The snoop box, "Mark as read" and the caption follow SnoopMode.
+    void showSnoopMode();
+    // The conference nodes take the pictures of the special conferences.
+    void refreshConferencePictures();
 
     // --- Commands --------------------------------------------------------------
     void runMainTool(int tool);
+    // Selects a view of "Personal Folders" (Inbox, SelConf, Search) and shows it.
+    void jumpToNode(NodeKind kind);
 
     // --- View toggles ----------------------------------------------------------
     void toggleToolBar();
@@ -121,6 +134,8 @@ public:
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
     void scanStarted(QWidget* progressWindow);
+    // The "Search" node was chosen: the search window is to be shown.
+    void searchChosen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,11 +162,9 @@ private:
     void shutdown();
 
     bool runScan(ScanKind kind);
-    void clearPreview();
     void setPreviewText(const QString& text);
     void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
-    void setStatusCount();
     void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
     void applyCommandStates(const std::vector<CommandState>& states);
     void applyPrevNext(const std::optional<PrevNextState>& state);
@@ -162,7 +175,6 @@ private:
     void selectOnly(int row);
     void showMessagePopup();
     void refreshKeepingSelection();
-    void jumpToNode(NodeKind kind);
     QDateTime now() const;
 
     wcsrv::Server& server_;

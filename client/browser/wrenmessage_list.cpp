@@ -184,6 +184,12 @@ void WrenMessage::filterClicked(int filter)
 void WrenMessage::snoopClicked()
 {
     state_.Settings.SnoopMode = snoop_->isChecked();
+    showSnoopMode();
+}
+
+void WrenMessage::showSnoopMode()
+{
+    snoop_->setChecked(state_.Settings.SnoopMode);
     setMenuEnabled(QStringLiteral("mnu_MarkRead"), state_.Settings.SnoopMode);
     setWindowTitle(MainWindowCaption(state_.Settings.SnoopMode));
 }
@@ -360,8 +366,14 @@ void WrenMessage::runMainTool(int index)
     case ABInbox:
         jumpToNode(NodeKind::Inbox);
         break;
+    case ABSearch:
+        jumpToNode(NodeKind::Search);
+        break;
     case ABSelected:
         jumpToNode(NodeKind::SelConf);
+        break;
+    case ABOptions:
+        menuItems_.value(QStringLiteral("mnu_Prefs"))->trigger();
         break;
     case ABTodays:
         filters_[FilterTodayOnly]->setChecked(!filters_[FilterTodayOnly]->isChecked());
@@ -371,9 +383,9 @@ void WrenMessage::runMainTool(int index)
         close();
         break;
     default:
-        // New, Kill, Edit, Reply, Forward, Search, the attachment tools, the
-        // address book, folders and options come with later work; their tools
-        // stay disabled until then.
+        // New, Kill, Edit, Reply, Forward, the attachment tools, the address
+        // book and folders come with later work; their tools stay disabled
+        // until then.
         break;
     }
 }

@@ -201,6 +201,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
     if (kind == NodeKind::Search) {
         model_->clear();
         setMessageState();
+        emit searchChosen();
         return;
     }
     if (kind == NodeKind::Conference) {
@@ -240,6 +241,17 @@ bool WrenMessage::runScan(ScanKind kind)
     list_->setUpdatesEnabled(true);
     setStatusCount();
     return found;
+}
+
+void WrenMessage::refreshConferencePictures()
+{
+    for (QTreeWidgetItem* item : std::as_const(nodes_)) {
+        if (kindOf(item) != NodeKind::Conference)
+            continue;
+        const auto [picture, selected] =
+            ConferencePictures(numberOf(item), state_.Settings, state_.ConfiguredOnlyMode);
+        item->setIcon(0, nodeIcon(picture, selected));
+    }
 }
 
 void WrenMessage::setConfFlags(int value)

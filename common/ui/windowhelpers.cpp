@@ -82,7 +82,11 @@ void CentreOnOwner(QWidget* form)
     }
     const QRect area = owner->window()->frameGeometry();
     const QSize size = form->frameGeometry().size();
-    form->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    // A window taller or wider than its owner stays on the owner's screen, so
+    // that its title and top controls are never above the screen's edge.
+    const QRect centred(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    const QScreen* screen = ScreenFor(area);
+    form->move(FitWindow(centred, {}, screen ? screen->availableGeometry() : QRect()).topLeft());
 }
 
 void NameValueLabel(QLabel* label, const QString& what)

@@ -21,8 +21,9 @@ QScreen* ScreenFor(const QRect& rect);
 
 // Centres a window on its screen (or the primary screen).
 void CentreForm(QWidget* form);
-// Centres a window on the window of its parent widget; on the screen (as
-// CentreForm) when it has none.
+// Centres a window on the window of its parent widget, kept inside the
+// available area of that window's screen; on the screen (as CentreForm) when
+// it has none.
 void CentreOnOwner(QWidget* form);
 
 // The hourglass pointer. ShowBusy may be called several times; ShowIdle

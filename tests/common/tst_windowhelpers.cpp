@@ -14,6 +14,7 @@ private slots:
     void cleanup() { ShowIdle(); }
     void busyPointerIsBalanced();
     void centreFormCentresOnTheScreen();
+    void centreOnOwnerStaysOnTheScreen();
     void fitWindow_data();
     void fitWindow();
 };
@@ -59,6 +60,26 @@ void TestWindowHelpers::centreFormCentresOnTheScreen()
     QVERIFY(qAbs(form.frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(form.frameGeometry().center().y() - screen.center().y()) <= 1);
     CentreForm(nullptr);  // tolerated
+}
+
+void TestWindowHelpers::centreOnOwnerStaysOnTheScreen()
+{
+    QWidget owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    owner.setGeometry(screen.left() + 100, screen.top(), 400, 300);
+    QWidget form(&owner, Qt::Dialog);
+
+    // Smaller than its owner: centred on it.
+    form.setFixedSize(200, 100);
+    CentreOnOwner(&form);
+    QVERIFY((form.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+
+    // Taller than its owner at the top of the screen: its top stays on the
+    // screen, its middle is still the owner's horizontally.
+    form.setFixedSize(300, 600);
+    CentreOnOwner(&form);
+    QCOMPARE(form.frameGeometry().top(), screen.top());
+    QVERIFY(qAbs(form.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 1);
 }
 
 void TestWindowHelpers::fitWindow_data()
