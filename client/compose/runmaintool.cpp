@@ -100,24 +100,14 @@ void Kill(WrenMessage& w)
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
 
-    std::vector<int> removed;
     w.list()->setUpdatesEnabled(false);
-    if (folder) {
-        const QString file = FolderFileOfKey(w.programDir(), w.selectedNodeKey(), st.CurrentFolderFile);
-        std::vector<qint64> numbers;
-        for (int r : rows)
-            numbers.push_back(model.row(r).number);
-        for (std::size_t i : KillFolderMessages(file, numbers))
-            removed.push_back(rows[i]);
-    } else {
-        std::vector<KillItem> items;
-        for (int r : rows)
-            items.push_back({model.row(r).conference, model.row(r).number, NumberText(model.row(r).number)});
-        for (std::size_t i : KillServerMessages(w.server(), items, st.Settings.KillConfNumber, &w))
-            removed.push_back(rows[i]);
-        if (!removed.empty())
-            w.clearPreview();
-    }
+    std::vector<int> removed;
+    if (folder)
+        removed = mainToolHooks().KillFolderEntries ? mainToolHooks().KillFolderEntries(w, rows) : KillFolderRows(w, rows);
+    else
+        removed = KillServerRows(w, rows);
+    if (!folder && !removed.empty())
+        w.clearPreview();
     model.removeRowsAt(removed);
     w.setStatusCount();
     w.list()->setUpdatesEnabled(true);
@@ -139,6 +129,31 @@ void RunHook(const std::function<void(WrenMessage&)>& hook, WrenMessage& w)
 }
 
 }  // namespace
+
+std::vector<int> KillServerRows(WrenMessage& w, const std::vector<int>& rows)
+{
+    const MessageListModel& model = *w.model();
+    std::vector<KillItem> items;
+    for (int r : rows)
+        items.push_back({model.row(r).conference, model.row(r).number, NumberText(model.row(r).number)});
+    std::vector<int> removed;
+    for (std::size_t i : KillServerMessages(w.server(), items, w.state().Settings.KillConfNumber, &w))
+        removed.push_back(rows[i]);
+    return removed;
+}
+
+std::vector<int> KillFolderRows(WrenMessage& w, const std::vector<int>& rows)
+{
+    const MessageListModel& model = *w.model();
+    const QString file = FolderFileOfKey(w.programDir(), w.selectedNodeKey(), w.state().CurrentFolderFile);
+    std::vector<qint64> numbers;
+    for (int r : rows)
+        numbers.push_back(model.row(r).number);
+    std::vector<int> removed;
+    for (std::size_t i : KillFolderMessages(file, numbers))
+        removed.push_back(rows[i]);
+    return removed;
+}
 
 MainToolHooks& mainToolHooks()
 {
@@ -224,6 +239,22 @@ void RunMainTool(WrenMessage& w, int tool)
     default:
         break;
     }
+}
+
+void RunSilentKill(WrenMessage& w)
+{
+    w.state().SilentKill = true;
+    RunMainTool(w, ABKill);
+    w.state().SilentKill = false;  // also when Kill stopped before asking
+}
+
+void RunMainToolFromReadWindow(WrenMessage& w, int tool)
+{
+    bool& flag = w.state().FromReadWindow;
+    const bool before = flag;
+    flag = true;
+    RunMainTool(w, tool);
+    flag = before;
 }
 
 void InstallMainCommands(WrenMessage& w)
