@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +33,9 @@ namespace {
 // First-run place of a compose window, in twips.
 const std::vector<QString> kFirstPlace = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("8940"),
                                           QStringLiteral("5190")};
+
+// Lines of text the editor shows at the least.
+constexpr int kEditorMinimumLines = 8;
 
 double ScreenDpi(const QWidget* w)
 {
@@ -80,6 +84,10 @@ ComposeWindow::ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingN
     editor_->setPalette(pal);
     editor_->setFont(MessageFont(s));
     editor_->setTextColor(s.MsgEnterColor);
+    // Room for a few lines of text below the header panel, so that the
+    // first-run size (which the window grows to fit) is not all panel.
+    editor_->setMinimumHeight(editor_->fontMetrics().lineSpacing() * kEditorMinimumLines +
+                              2 * editor_->frameWidth() + 2 * int(editor_->document()->documentMargin()));
 
     loadTagLines();
     restorePlace();
@@ -153,12 +161,14 @@ void ComposeWindow::buildPanel()
     field(3, QStringLiteral("Subject:"), subjectText_, "subjectText");
     buttons(4, {{"Image1_2", "Attach a file to this message", QStyle::SP_FileIcon}});
     myAttach_ = new QLabel(panel_);
-    myAttach_->setFrameShape(QFrame::Panel);
-    myAttach_->setFrameShadow(QFrame::Sunken);
+    // Framed like the text fields around it (a sunken panel loses its light
+    // edges on the white panel).
+    myAttach_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); padding: 0 2px; }"));
     QFont bold = myAttach_->font();
     bold.setBold(true);
     myAttach_->setFont(bold);
     attachCaption_ = field(4, QStringLiteral("Attachment:"), myAttach_, "myAttach");
+    myAttach_->setMinimumHeight(toText_->sizeHint().height());
     attachCaption_->setObjectName(QStringLiteral("Label4_0"));
 
     optionRow_ = new QHBoxLayout;

@@ -5,6 +5,8 @@
 // the list's double-click reach the hooks other windows install.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/msgadd.h"
+#include "client/compose/msgreply.h"
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
 #include "client/spelling/spellingcheckerform.h"
@@ -98,6 +101,7 @@ class TestComposeWindows : public QObject {
 private slots:
     void spellToolCorrectsTheBody();
     void killEntryPoints();
+    void firstRunSizeShowsEveryCaption();
 };
 
 void TestComposeWindows::spellToolCorrectsTheBody()
@@ -196,6 +200,36 @@ void TestComposeWindows::killEntryPoints()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     mainToolHooks().OpenReadWindow = nullptr;
     QCOMPARE(opened, 1);
+}
+
+void TestComposeWindows::firstRunSizeShowsEveryCaption()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello there");
+    QVERIFY(h.open());
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+    std::vector<ComposeWindow*> windows{OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP")),
+                                        OpenReplyWindow(*h.window, ComposeKind::Reply, QString()),
+                                        OpenReplyWindow(*h.window, ComposeKind::Forward, QString())};
+    for (ComposeWindow* w : windows) {
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString name = w->windowTitle();
+        // No caption or option box is cut short.
+        for (QWidget* caption : w->findChildren<QWidget*>()) {
+            if (!caption->isVisible() || !(qobject_cast<QLabel*>(caption) || qobject_cast<QCheckBox*>(caption)))
+                continue;
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(name + ": " + caption->objectName()));
+        }
+        // The attachment field stands as tall as the text fields; the editor
+        // shows several lines below the panel.
+        QVERIFY2(qAbs(w->attachmentName()->height() - w->toText()->height()) <= 1, qPrintable(name));
+        const int lines = w->editor()->viewport()->height() / w->editor()->fontMetrics().lineSpacing();
+        QVERIFY2(lines >= 8, qPrintable(name + QStringLiteral(": %1 lines").arg(lines)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete w;
+    }
 }
 
 QTEST_MAIN(TestComposeWindows)
