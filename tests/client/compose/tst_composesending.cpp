@@ -2,6 +2,7 @@
 // text of each quoting style with its signature, CC block, tag line and
 // program line; CC copies and their notice; sent-mail copies; the name
 // questions; and an edit, which never loses its source message.
+#include <QFile>
 #include <QTest>
 
 #include "client/compose/sending.h"
@@ -64,6 +65,7 @@ private slots:
     void storedText();
     void ccCopiesAndSentMail();
     void nameQuestions();
+    void replyWithAttachment();
     void editNeverLosesTheSource_data();
     void editNeverLosesTheSource();
 };
@@ -163,6 +165,46 @@ void TestComposeSending::nameQuestions()
              QStringList{"Name in the CC field was not found.  Would you like to send it anyway?"});
     QCOMPARE(b.prompts->last().title, QStringLiteral("Error [To:] GHOST"));
     QCOMPARE(b.messages(FixtureBase::General).size(), std::size_t(1));
+}
+
+void TestComposeSending::replyWithAttachment()
+{
+    Base b;
+    QVERIFY(b.base.isValid());
+    b.settings.SentConfNumber = FixtureBase::SentMail;
+    const wcsrv::TMsgHeader source = b.base.post(FixtureBase::General, "JANE ROE", "SYSOP", "Plans", "Lunch?");
+    const QByteArray bytes("plan\0bytes", 10);
+    QFile file(b.env.path(QStringLiteral("plan.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    ComposedMessage m;
+    m.Kind = ComposeKind::Reply;
+    m.To = QStringLiteral(" JANE ROE ");
+    m.From = QStringLiteral("SYSOP");
+    m.Subject = QStringLiteral("RE: Plans");
+    m.Text = QStringLiteral("Thanks");
+    m.TagLine = QStringLiteral("(None)");
+    m.AttachPath = file.fileName();
+    m.TargetConf = FixtureBase::General;
+    m.SourceHeader = source;
+
+    const SendResult r = SendComposedMessage(m, b.server(), b.settings);
+    QCOMPARE(int(r.Outcome), int(SendOutcome::Sent));
+    QCOMPARE(b.prompts->boxes().size(), 0);
+    const auto general = b.messages(FixtureBase::General);
+    QCOMPARE(general.size(), std::size_t(2));
+    const wcsrv::TMsgHeader& reply = general[1];
+    QCOMPARE(QString::fromLatin1(reply.AttachedFile.str().c_str()), QStringLiteral("plan.txt"));
+    QCOMPARE(b.text(reply), "Thanks\r\n\r\n\r\n\r\nFile attached: PLAN.TXT (10 bytes)\r\n\r\n\r\n" + kProgramLine + "\r\n");
+    QCOMPARE(b.base.fileBytes(AttachmentPath(reply.Conference, reply.Id)), std::optional(bytes));
+    // The sent-mail copy has its own copy of the attachment.
+    const auto copies = b.messages(FixtureBase::SentMail);
+    QCOMPARE(copies.size(), std::size_t(1));
+    QCOMPARE(b.base.fileBytes(AttachmentPath(copies[0].Conference, copies[0].Id)), std::optional(bytes));
+    // The reply is counted on its source.
+    wcsrv::TMsgHeader counted;
+    QVERIFY(b.server().vbGetMessageById(source.Conference, source.Id, counted));
+    QCOMPARE(counted.ReplyCount, source.ReplyCount + 1);
 }
 
 void TestComposeSending::editNeverLosesTheSource_data()
