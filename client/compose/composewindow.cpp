@@ -25,6 +25,7 @@
 #include "client/compose/composehooks.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 
@@ -306,12 +307,12 @@ void ComposeWindow::restorePlace()
                        {placement_.Height, kFirstPlace[3]}});
     const double dpi = ScreenDpi(this);
     auto pixels = [&](QLatin1StringView name) { return TwipsToPixels(ParseDecimal(read(name)).value_or(0), dpi); };
-    QRect place(pixels(placement_.Left), pixels(placement_.Top), pixels(placement_.Width), pixels(placement_.Height));
-    // Never smaller than the panel and the tools need, never larger than the screen.
-    place.setSize(place.size().expandedTo(minimumSizeHint()));
-    if (QScreen* screen = this->screen())
-        place.setSize(place.size().boundedTo(screen->availableGeometry().size()));
-    setGeometry(place);
+    const QRect place(pixels(placement_.Left), pixels(placement_.Top), pixels(placement_.Width),
+                      pixels(placement_.Height));
+    // Never smaller than the panel and the tools need; on a screen, and
+    // never larger than it (a stored place may lie on a screen now gone).
+    QScreen* screen = ScreenFor(place);
+    setGeometry(FitWindow(place, minimumSizeHint(), screen ? screen->availableGeometry() : QRect()));
 }
 
 void ComposeWindow::savePlace()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,6 +19,8 @@
 #include "client/browser/maincommands.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/settingnames.h"
+#include "client/core/settingsstore.h"
 #include "client/compose/msgadd.h"
 #include "client/compose/msgreply.h"
 #include "client/compose/opencompose.h"
@@ -102,6 +105,7 @@ private slots:
     void spellToolCorrectsTheBody();
     void killEntryPoints();
     void firstRunSizeShowsEveryCaption();
+    void storedPlaceOffTheScreenComesBack();
 };
 
 void TestComposeWindows::spellToolCorrectsTheBody()
@@ -230,6 +234,28 @@ void TestComposeWindows::firstRunSizeShowsEveryCaption()
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         delete w;
     }
+}
+
+void TestComposeWindows::storedPlaceOffTheScreenComesBack()
+{
+    Harness h;
+    QVERIFY(h.open());
+    // Stored on a screen that is gone: far right and below, and too large.
+    const SettingName::WindowPlacement& p = SettingName::NewMessageWindow;
+    WriteSettings(kSettingsHive, kSettingsKey,
+                  {{p.Left, QStringLiteral("300000")}, {p.Top, QStringLiteral("200000")},
+                   {p.Width, QStringLiteral("90000")}, {p.Height, QStringLiteral("5190")}});
+    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    QVERIFY(compose);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(available.contains(compose->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(compose->x())
+                            .arg(compose->y())
+                            .arg(compose->width())
+                            .arg(compose->height())));
+    compose->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete compose;
 }
 
 QTEST_MAIN(TestComposeWindows)
