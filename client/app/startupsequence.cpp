@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "client/compose/opencompose.h"
+#include "client/compose/runmaintool.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
 #include "client/preferences/wrenprefs.h"
@@ -89,22 +91,17 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return cannotLogIn(QStringLiteral("it opened, but the system log-in failed"));
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
-    if (options.MailtoMode) {
-        // Writing messages comes with the compose windows; until then a mailto
-        // start says so and ends.
-        InfoBox(QStringLiteral("Writing a new message to %1 is not available in this version of WrenMSG.")
-                    .arg(options.MailtoAddress.trimmed()),
-                QStringLiteral("WrenMSG"));
-        return 0;
-    }
-
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
+    InstallMainCommands(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;
     }
+    // A mailto start shows only the new message; the main window stays hidden.
+    if (options.MailtoMode)
+        OpenMailtoCompose(*program.window);
     return std::nullopt;
 }
 

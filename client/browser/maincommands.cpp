@@ -29,9 +29,8 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABKilla", u"ABDownload", u"ABAddress",
-    u"ABPFolder",
-    u"mnuMSGNew", u"mnuMSGKill", u"mnuMSGEdit", u"mnuMSGReply", u"mnuMSGForward", u"mnuMSGPrint", u"mnuMSGSave",
+    u"ABKilla", u"ABDownload", u"ABAddress", u"ABPFolder",
+    u"mnuMSGPrint", u"mnuMSGSave",
     u"mnuMSGAddPersonal", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack",
     u"mnuToolsAddPF", u"mnuToolsURLList",
     u"mnuPFDelete", u"mnuPFProperties", u"mnu_OpenAttach", u"mnu_SaveAttach",

@@ -1,7 +1,10 @@
 // The start-up from the command line to the main window: failures that end
 // the program with their boxes, the single instance, a mailto start, and the
 // "/N" start into the inbox.
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "client/app/startupsequence.h"
+#include "client/compose/msgadd.h"
 #include "client/startup/singleinstance.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -21,6 +25,19 @@
 
 using namespace wren;
 using namespace wren::test;
+
+namespace {
+
+// The new-message window a mailto start opened.
+MSGAdd* OpenMailtoWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* compose = qobject_cast<MSGAdd*>(w); compose && compose->isVisible())
+            return compose;
+    return nullptr;
+}
+
+}  // namespace
 
 class TestStartupSequence : public QObject {
     Q_OBJECT
@@ -35,7 +52,7 @@ private slots:
     void unreachableBaseEndsBeforeTheMainWindow();
     void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
-    void mailtoStartEndsWithAMessage();
+    void mailtoStartOpensOnlyTheNewMessage();
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
@@ -160,21 +177,45 @@ void TestStartupSequence::secondInstanceEnds()
     // A mailto start may run beside it.
     prompts->clear();
     RunningProgram mailto;
-    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, mailto), std::optional<int>(0));
+    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, mailto), std::nullopt);
     QCOMPARE(prompts->count(QStringLiteral("WrenMSG is already running!")), 0);
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    compose->close();
 }
 
-void TestStartupSequence::mailtoStartEndsWithAMessage()
+void TestStartupSequence::mailtoStartOpensOnlyTheNewMessage()
 {
     FixtureBase base(env_->basePath());
     QVERIFY(base.isValid());
     PromptsScope prompts;
     RunningProgram program;
-    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, program), std::optional<int>(0));
-    QVERIFY(!program.window);
+    // As a browser passes it: percent-encoded, with a subject and a CC.
+    QCOMPARE(StartProgram({QStringLiteral("mailto:John%20Q.Doe@example.org?subject=Caf%C3%A9%20plans&cc=ann@x.org"),
+                           QStringLiteral("/n")},
+                          program),
+             std::nullopt);
     QVERIFY(program.startup.Options.MailtoMode);
-    QCOMPARE(program.startup.Options.MailtoAddress, QStringLiteral("JOHN@EXAMPLE.ORG"));
-    QCOMPARE(prompts->countContaining(QStringLiteral("JOHN@EXAMPLE.ORG")), 1);
+    QVERIFY(program.window);
+    QVERIFY(!program.window->isVisible());
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    QVERIFY(compose->isVisible());
+    QCOMPARE(compose->toText()->text(), QStringLiteral("JOHN Q.DOE@EXAMPLE.ORG"));
+    QCOMPARE(compose->fromText()->text(), QStringLiteral("SYSOP"));
+    QCOMPARE(compose->subjectText()->text(), QStringLiteral("Café plans"));
+    QCOMPARE(compose->ccNames()->itemText(0), QStringLiteral("ann@x.org"));
+    QCOMPARE(compose->windowTitle(), QStringLiteral("New Message in Conference: Main Board"));
+    QCOMPARE(compose->targetConf(), 0);
+    QVERIFY(compose->receiptBox()->isEnabled());  // conference 0 allows receipts
+    QCOMPARE(prompts->boxes().size(), 0);
+
+    // Closing it closes the hidden main window, which ends the program
+    // (its server context goes) without saving the main window's state.
+    compose->close();
+    wcsrv::TMakewild makewild;
+    QTRY_VERIFY(!program.server->vbGetMakewild(makewild));
+    QVERIFY(env_->openSettings()->value(QStringLiteral("Column1")).toString().isEmpty());
 }
 
 void TestStartupSequence::normalStartShowsTheMainWindow()

@@ -47,7 +47,7 @@ void TestMainCommands::statesSetExactlyTheirCommands()
         nothing.sort();
         QCOMPARE(Texts(NothingShownState(print, kill)), nothing);
     }
-    QVERIFY(!CommandAvailable(u"ABReply"));
+    QVERIFY(!CommandAvailable(u"ABKilla"));
     QVERIFY(CommandAvailable(u"ABRefresh"));
 }
 
