@@ -1,6 +1,7 @@
 #include "client/app/startupsequence.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
 #include "client/startup/appdirs.h"
+#include "client/startup/basecheck.h"
 #include "client/startup/singleinstance.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
@@ -62,23 +64,29 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    auto cannotLogIn = [&] {
+    // The box keeps its classic text; the base's path and the reason are its
+    // details and go to standard error, so a mistyped --server is found at once.
+    const QString basePath = QFile::decodeName(wcsrv::DefaultServerPath().c_str());
+    auto cannotLogIn = [&](const QString& reason) {
         program.server.reset();
         splash.hide();
-        InfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"));
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(basePath),
+                     qPrintable(reason));
+        prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
+                                  basePath + QLatin1Char('\n') + reason);
         return 1;
     };
     program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
     if (!program.server)
-        return cannotLogIn();
+        return cannotLogIn(UnreachableBaseReason(basePath));
     // A context or log-in that fails would leave every later call failing:
     // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));
     if (!program.server->WildcatServerCreateContext())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but no server context could be made"));
     splash.setStatus(QStringLiteral("Logging into the System..."));
     if (!program.server->LoginSystem())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but the system log-in failed"));
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
