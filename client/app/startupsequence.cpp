@@ -8,6 +8,7 @@
 
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
+#include "client/reader/readerhooks.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
 #include "client/startup/appdirs.h"
@@ -91,6 +92,7 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
     InstallMainCommands(*program.window);
+    InstallReader(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;

@@ -29,11 +29,10 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABSearch", u"ABKilla", u"ABDownload", u"ABAddress", u"ABPFolder", u"ABOptions",
-    u"mnuMSGPrint", u"mnuMSGSave",
+    u"ABSearch", u"ABAddress", u"ABPFolder", u"ABOptions",
     u"mnuMSGAddPersonal", u"mnuMSGSearchAddresses", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack",
-    u"mnuToolsAddPF", u"mnuToolsURLList", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
-    u"mnuPFDelete", u"mnuPFProperties", u"mnu_OpenAttach", u"mnu_SaveAttach",
+    u"mnuToolsAddPF", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
+    u"mnuPFDelete", u"mnuPFProperties",
 };
 
 CommandState Tool(MainTool tool, bool enabled)
