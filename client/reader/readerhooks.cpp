@@ -169,6 +169,10 @@ void InstallReader(WrenMessage& w)
                        SaveFrom::MainWindow);
     };
     hooks.DeleteAttachment = DeleteShownAttachment;
+    // The attachment tools wait for a shown message that has one.
+    for (MainTool tool : {WrenMessage::ABKilla, WrenMessage::ABDownload})
+        if (QAction* a = w.tool(tool))
+            a->setEnabled(false);
 
     Connect(w, "mnuMSGPrint", [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
     Connect(w, "mnuMSGSave", [&w] {

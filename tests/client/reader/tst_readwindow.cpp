@@ -103,6 +103,7 @@ private slots:
     void refusalsOfTheToolbar();
     void userButtonsRefuseAddressesAndOpenUsers();
     void attachmentMenuSavesAndOpensTheStoredBytes();
+    void mainToolsSaveAndDeleteTheAttachment();
     void placeIsStoredAndHeaderTab();
 };
 
@@ -269,6 +270,37 @@ void TestReadWindow::attachmentMenuSavesAndOpensTheStoredBytes()
     QFile copy(shell[0]);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), bytes);
+}
+
+void TestReadWindow::mainToolsSaveAndDeleteTheAttachment()
+{
+    Harness h;
+    PostOptions o;
+    o.attachmentName = QStringLiteral("REPORT.TXT");
+    o.attachmentData = QByteArray("report body\r\n");
+    h.post("JOHN DOE", "SYSOP", "Files", QStringLiteral("attached"), o);
+    QVERIFY(h.openGeneral());
+    WrenMessage& w = *h.window;
+    QVERIFY(w.tool(QStringLiteral("ABDownload"))->isEnabled());
+
+    const QString target = h.env.path(QStringLiteral("report.txt"));
+    h.boxes().queueFileName(target);
+    w.tool(QStringLiteral("ABDownload"))->trigger();
+    const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
+    QCOMPARE(dialog.filter, QStringLiteral("Mail Attachment (*.TXT);;All Files (*.*)"));
+    QCOMPARE(h.boxes().last().text, QStringLiteral("Attachment has been saved"));
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("report body\r\n"));
+
+    h.boxes().queueAnswer(PromptAnswer::Yes);
+    w.tool(QStringLiteral("ABKilla"))->trigger();
+    QCOMPARE(h.boxes().last().text, QStringLiteral("Message attachment has been deleted"));
+    QCOMPARE(w.headerFieldText(QStringLiteral("Attach")), QStringLiteral("None"));
+    w.runMainTool(WrenMessage::ABKilla);
+    QCOMPARE(h.boxes().last().text, QStringLiteral("Attachment has already been deleted or doesn't exist"));
+    QCOMPARE(h.boxes().last().title, QStringLiteral("File Not Found"));
+    QCOMPARE(h.boxes().unexpectedQuestions(), 0);
 }
 
 void TestReadWindow::placeIsStoredAndHeaderTab()
