@@ -104,6 +104,7 @@ private slots:
     void userButtonsRefuseAddressesAndOpenUsers();
     void attachmentMenuSavesAndOpensTheStoredBytes();
     void mainToolsSaveAndDeleteTheAttachment();
+    void saveWritesTheWindowsTextAndFields();
     void placeIsStoredAndHeaderTab();
 };
 
@@ -301,6 +302,31 @@ void TestReadWindow::mainToolsSaveAndDeleteTheAttachment()
     QCOMPARE(h.boxes().last().text, QStringLiteral("Attachment has already been deleted or doesn't exist"));
     QCOMPARE(h.boxes().last().title, QStringLiteral("File Not Found"));
     QCOMPARE(h.boxes().unexpectedQuestions(), 0);
+}
+
+void TestReadWindow::saveWritesTheWindowsTextAndFields()
+{
+    Harness h;
+    h.post("JOHN DOE", "SYSOP", "First", QStringLiteral("line one\r\nline two"));
+    QVERIFY(h.openGeneral());
+    msgREAD* read = h.open(0);
+    QVERIFY(read);
+    const QString target = h.env.path(QStringLiteral("msg"));
+    h.boxes().queueFileName(target);
+    read->runTool(msgREAD::ABSave);
+    QCOMPARE(h.boxes().last().text, QStringLiteral("Your message has been saved"));
+    QFile saved(target + QStringLiteral(".TXT"));  // the default extension
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.startsWith("To: SYSOP\r\nFrom: JOHN DOE\r\n"), bytes.constData());
+    QVERIFY(bytes.contains("line one\r\nline two\r\n"));
+
+    // Nothing to save asks for no file.
+    read->messagePane()->clear();
+    const int dialogs = int(h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).size());
+    read->runTool(msgREAD::ABSave);
+    QCOMPARE(h.boxes().last().text, QStringLiteral("There isn't a message to save!"));
+    QCOMPARE(int(h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).size()), dialogs);
 }
 
 void TestReadWindow::placeIsStoredAndHeaderTab()
