@@ -8,6 +8,7 @@
 
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
+#include "client/reader/readerhooks.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
 #include "client/preferences/wrenprefs.h"
@@ -95,6 +96,7 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
     InstallMainCommands(*program.window);
+    InstallReader(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;

@@ -29,11 +29,9 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABKilla", u"ABDownload", u"ABAddress", u"ABPFolder",
-    u"mnuMSGPrint", u"mnuMSGSave",
-    u"mnuMSGAddPersonal", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack",
-    u"mnuToolsAddPF", u"mnuToolsURLList",
-    u"mnuPFDelete", u"mnuPFProperties", u"mnu_OpenAttach", u"mnu_SaveAttach",
+    u"ABAddress", u"ABPFolder",
+    u"mnuMSGAddPersonal", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack", u"mnuToolsAddPF",
+    u"mnuPFDelete", u"mnuPFProperties",
 };
 
 CommandState Tool(MainTool tool, bool enabled)

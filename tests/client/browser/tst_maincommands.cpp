@@ -47,7 +47,7 @@ void TestMainCommands::statesSetExactlyTheirCommands()
         nothing.sort();
         QCOMPARE(Texts(NothingShownState(print, kill)), nothing);
     }
-    QVERIFY(!CommandAvailable(u"ABKilla"));
+    QVERIFY(!CommandAvailable(u"ABAddress"));
     QVERIFY(CommandAvailable(u"ABRefresh"));
 }
 
