@@ -45,16 +45,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The WrenMSG developers")
 set(CPACK_PACKAGE_CONTACT "WrenMSG developers <wrenmsg@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop message client for a bulletin-board message server")
+# The summary above is the first line; CPack indents these lines and marks
+# the empty one as a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "desktop message client for a bulletin-board message server
- WrenMSG reads and writes the messages of a bulletin-board message base:
- conferences in a tree, message lists with filters, a preview with the
- transport lines cut off, read pointers and return receipts, scans for new
- mail, replies with quoting, personal folders and an address book.
- .
- The package also holds wcadmin, the sysop's command-line tool that creates
- message bases, fills them, imports FidoNet packets and Squish bases and
- builds a demo base.")
+  "WrenMSG reads and writes the messages of a bulletin-board message base:
+conferences in a tree, message lists with filters, a preview with the
+transport lines cut off, read pointers and return receipts, scans for new
+mail, replies with quoting, personal folders and an address book.
+
+The package also holds wcadmin, the sysop's command-line tool that creates
+message bases, fills them, imports FidoNet packets and Squish bases and
+builds a demo base.")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/wrenmsg/wrenmsg")
