@@ -27,10 +27,6 @@ set(WREN_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/wrenmsg)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help DESTINATION ${WREN_DATA_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/MSGNew.html ${PROJECT_SOURCE_DIR}/docs/AutoCorrect.txt
   DESTINATION ${WREN_DATA_INSTALL_DIR})
-# Sample tag lines ship when the source tree has them.
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/TagLines.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/TagLines.txt DESTINATION ${WREN_DATA_INSTALL_DIR})
-endif()
 
 # Installed folders are rwxr-xr-x whatever the umask of the one installing.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
