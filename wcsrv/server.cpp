@@ -55,7 +55,7 @@ Server::~Server() { WildcatServerDeleteContext(); }
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path) {
     std::string p = (path && *path) ? std::string(path) : DefaultServerPath();
-    auto store = OpenSqliteStore(p, nullptr);
+    auto store = OpenStore(p, nullptr);
     if (!store) return nullptr;
     return std::unique_ptr<Server>(new Server(std::move(p), std::move(store)));
 }
@@ -108,11 +108,6 @@ int32_t Server::GetServerCodePage() {
 bool Server::SetMakewild(const TMakewild& mw) {
     Store* s = open();
     return s && report(s->writeMakewild(mw) ? WC_OK : WC_DATABASE_ERROR);
-}
-
-bool Server::CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                        int32_t codePage, std::string* error) {
-    return CreateSqliteBase(path, sysopName, bbsName, codePage, error);
 }
 
 // --- Conferences -------------------------------------------------------------

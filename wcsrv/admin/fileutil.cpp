@@ -1,5 +1,7 @@
 #include "wcsrv/admin/fileutil.h"
 
+#include "wcsrv/wcsrv.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,9 +35,6 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-void RemoveBaseFiles(const std::string& path) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
-}
+void RemoveBaseFiles(const std::string& path) { Server::RemoveBase(path, nullptr); }
 
 }  // namespace wcsrv::admin

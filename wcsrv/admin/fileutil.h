@@ -8,7 +8,8 @@ namespace wcsrv::admin {
 // Reads a whole file; false (with a one-line reason) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 bool FileExists(const std::string& path);
-// Removes a base file together with its SQLite journal files; errors ignored.
+// Removes a base made here: the file with its SQLite journal files, or the
+// tables of a PostgreSQL base; errors ignored.
 void RemoveBaseFiles(const std::string& path);
 
 }  // namespace wcsrv::admin

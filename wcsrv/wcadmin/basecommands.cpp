@@ -28,10 +28,9 @@ void Init(Context& ctx, const Args& a) {
     const std::string path = ctx.basePath();
     if (wcsrv::admin::FileExists(path)) throw Failure(path + " exists already");
     std::string error;
-    if (!Server::CreateBase(path, sysopBytes, bbsBytes, codePage, &error)) {
-        wcsrv::admin::RemoveBaseFiles(path);
-        throw Failure("cannot create " + path + (error.empty() ? "" : ": " + error));
-    }
+    // A failed creation leaves nothing behind by itself.
+    if (!Server::CreateBase(path, sysopBytes, bbsBytes, codePage, &error))
+        throw Failure("cannot create " + wcsrv::DisplayBaseName(path) + (error.empty() ? "" : ": " + error));
     // The client acts as the sysop, so the sysop needs a user record.
     try {
         Server& s = ctx.server();
@@ -46,7 +45,7 @@ void Init(Context& ctx, const Args& a) {
         wcsrv::admin::RemoveBaseFiles(path);
         throw;
     }
-    std::cout << "created " << path << " (code page " << codePage << ")\n";
+    std::cout << "created " << wcsrv::DisplayBaseName(path) << " (code page " << codePage << ")\n";
 }
 
 // A group by number or by name.

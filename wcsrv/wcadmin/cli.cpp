@@ -91,9 +91,9 @@ wcsrv::Server& Context::server() {
     if (!server_) {
         const std::string path = basePath();
         server_ = wcsrv::WildcatServerConnect(path.c_str());
-        if (!server_) throw Failure("cannot open the message base " + path);
+        if (!server_) throw Failure("cannot open the message base " + wcsrv::DisplayBaseName(path));
         if (!server_->WildcatServerCreateContext() || !server_->LoginSystem())
-            throw Failure("cannot log in to the message base " + path);
+            throw Failure("cannot log in to the message base " + wcsrv::DisplayBaseName(path));
     }
     return *server_;
 }
