@@ -25,3 +25,17 @@ function(wren_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     LABELS "${T_LABELS}")
 endfunction()
+
+# wren_test_on_both_stores(name): the test runs once on a file base and once
+# more, as name_pg, on PostgreSQL (WCSRV_TEST_STORE=pg); that run finds its
+# server in WREN_TEST_PG and skips when none is given.
+function(wren_test_on_both_stores name)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} LABELS labels)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WCSRV_TEST_STORE=file")
+  add_test(NAME ${name}_pg COMMAND ${name})
+  set_tests_properties(${name}_pg PROPERTIES
+    TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;WCSRV_TEST_STORE=pg"
+    LABELS "${labels};postgres")
+endfunction()

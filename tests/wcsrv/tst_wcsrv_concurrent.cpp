@@ -11,6 +11,7 @@ class TestWcsrvConcurrent : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void twoProcessesPostAtOnce();
 };
 
