@@ -38,15 +38,16 @@ Schemas& Made() {
 }
 
 // The name of a schema inside the test database.
-std::string InSchema(const std::string& schema) {
-    const std::string server = Server();
+std::string InSchema(const std::string& server, const std::string& schema) {
     if (server.rfind("postgresql://", 0) == 0 || server.rfind("postgres://", 0) == 0)
         return server + (server.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
     return server + " options='-csearch_path=" + schema + "'";
 }
 
+}  // namespace
+
 // The schema a name of InSchema stands for.
-std::string SchemaOf(const std::string& name) {
+std::string SchemaName(const std::string& name) {
     const std::size_t at = name.rfind("search_path");
     if (at == std::string::npos) return {};
     std::size_t from = name.find_first_of("=D", at + 11);
@@ -56,6 +57,10 @@ std::string SchemaOf(const std::string& name) {
     while (end < name.size() && (std::isalnum(static_cast<unsigned char>(name[end])) || name[end] == '_')) ++end;
     return name.substr(from, end - from);
 }
+
+std::string InSchemaOf(const std::string& server, const std::string& name) { return InSchema(server, SchemaName(name)); }
+
+namespace {
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -81,11 +86,11 @@ std::string NewBaseName(const std::string& dir, const std::string& fileName) {
     wcsrv::pg::Connection c(Server());
     if (!c.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema).ok()) return {};
     Made().names.push_back(schema);
-    return InSchema(schema);
+    return InSchema(Server(), schema);
 }
 
 void DropBaseName(const std::string& name) {
-    const std::string schema = SchemaOf(name);
+    const std::string schema = SchemaName(name);
     if (!OnPostgres() || schema.empty()) return;
     wcsrv::pg::Connection c(Server());
     c.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE");

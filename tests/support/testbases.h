@@ -20,6 +20,11 @@ const char* StoreName();
 // A name for a base that does not exist yet: dir/fileName, or a new empty
 // schema of the test database. Schemas are dropped when the program ends.
 std::string NewBaseName(const std::string& dir, const std::string& fileName);
+// The schema of a name NewBaseName gave (PostgreSQL only).
+std::string SchemaName(const std::string& name);
+// A connection string or URI that reaches the schema of a name NewBaseName
+// gave through another server name (another role, another way in).
+std::string InSchemaOf(const std::string& server, const std::string& name);
 // Drops the schema of a name NewBaseName gave, at once (its connections
 // closed); nothing for a file name.
 void DropBaseName(const std::string& name);

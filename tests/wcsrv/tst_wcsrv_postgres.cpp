@@ -124,7 +124,7 @@ void TestWcsrvPostgres::libpqFindsTheServerItsOwnWays() {
     QVERIFY(!f["password"].empty());
     const std::string host = f["host"], port = f["port"], user = f["user"], db = f["dbname"];
     // The role reads the base through its own schema grant.
-    const std::string schema = Fields(b.path)["options"].substr(std::string("-csearch_path=").size());
+    const std::string schema = wren::test::SchemaName(b.path);
     QVERIFY(wren::test::RunSql(b.path, "GRANT USAGE ON SCHEMA " + schema + " TO " + user +
                                            "; GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + user));
     const std::string options = "options='-csearch_path=" + schema + "'";
