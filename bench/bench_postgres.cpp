@@ -74,28 +74,19 @@ int Listing(int count) {
 
     auto server = wcsrv::WildcatServerConnect(base.c_str());
     if (!server) return 1;
-    double bestRaw = 1e9, bestSearch = 1e9;
-    long rawRows = 0, rawSum = 0, searchRows = 0, searchSum = 0;
-    std::vector<wcsrv::MessageRow> rows;
-    for (int run = 1; run <= 3; ++run) {
+    std::vector<wcsrv::MessageRow> found;
+    const bool same = bench::CompareWithListing(*server, count, "<= 2", [&](long& rows, long& sum) {
         const auto r0 = Clock::now();
-        if (!server->store().findMessages(1, 0, 0, "", std::size_t(1) << 40, rows)) return 1;
-        rawRows = rawSum = 0;
-        for (const wcsrv::MessageRow& r : rows) {
-            ++rawRows;
-            rawSum += r.header.Id + r.number + r.header.MsgSize + r.header.From.Name.data[0];
+        rows = sum = 0;
+        if (!server->store().findMessages(1, 0, 0, "", std::size_t(1) << 40, found)) return 0.0;
+        for (const wcsrv::MessageRow& r : found) {
+            ++rows;
+            sum += r.header.Id + r.number + r.header.MsgSize + r.header.From.Name.data[0];
         }
-        const double raw = Seconds(r0, Clock::now());
-        rows.clear();
-        const double search = bench::SearchListing(*server, searchRows, searchSum);
-        std::printf("run %d: raw select %.1f ms (%ld rows), search listing %.1f ms (%ld rows)\n", run, raw * 1e3,
-                    rawRows, search * 1e3, searchRows);
-        bestRaw = std::min(bestRaw, raw);
-        bestSearch = std::min(bestSearch, search);
-    }
-    const bool same = rawRows == searchRows && rawSum == searchSum && rawRows == count;
-    std::printf("best: raw select %.1f ms, search listing %.1f ms, ratio %.2f (goal <= 2)%s\n", bestRaw * 1e3,
-                bestSearch * 1e3, bestSearch / bestRaw, same ? "" : "  ROWS DIFFER");
+        const double seconds = Seconds(r0, Clock::now());
+        found.clear();
+        return seconds;
+    });
     return same ? 0 : 1;
 }
 

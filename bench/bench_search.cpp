@@ -114,19 +114,8 @@ int main(int argc, char** argv) {
     auto server = wcsrv::WildcatServerConnect(path.c_str());
     if (!server) return 1;
     RawSelect rawSelect(path);
-    double bestRaw = 1e9, bestSearch = 1e9;
-    long rawRows = 0, rawSum = 0, searchRows = 0, searchSum = 0;
-    for (int run = 1; run <= 3; ++run) {
-        const double raw = rawSelect.run(rawRows, rawSum);
-        const double search = bench::SearchListing(*server, searchRows, searchSum);
-        std::printf("run %d: raw select %.1f ms (%ld rows), search listing %.1f ms (%ld rows)\n", run, raw * 1e3,
-                    rawRows, search * 1e3, searchRows);
-        bestRaw = std::min(bestRaw, raw);
-        bestSearch = std::min(bestSearch, search);
-    }
-    const bool same = rawRows == searchRows && rawSum == searchSum && rawRows == count;
-    std::printf("best: raw select %.1f ms, search listing %.1f ms, ratio %.2f (goal <= 1.5)%s\n", bestRaw * 1e3,
-                bestSearch * 1e3, bestSearch / bestRaw, same ? "" : "  ROWS DIFFER");
+    const bool same = bench::CompareWithListing(*server, count, "<= 1.5",
+                                                [&](long& rows, long& sum) { return rawSelect.run(rows, sum); });
 
     server.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((path + suffix).c_str());

@@ -4,6 +4,7 @@
 
 #include "wcsrv/wcsrv.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -64,6 +65,28 @@ inline double SearchListing(wcsrv::Server& server, long& rows, long& checksum) {
         checksum += h.Id + number + h.MsgSize + h.From.Name.data[0];
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Times a raw select (raw(rows, checksum) gives its seconds) and the listing
+// on conference 1 three times each, in turn, and prints every run and the
+// best of each with their ratio. False when they did not give the same
+// `count` rows.
+template <class Raw>
+bool CompareWithListing(wcsrv::Server& server, int count, const char* goal, Raw&& raw) {
+    double bestRaw = 1e9, bestSearch = 1e9;
+    long rawRows = 0, rawSum = 0, searchRows = 0, searchSum = 0;
+    for (int run = 1; run <= 3; ++run) {
+        const double r = raw(rawRows, rawSum);
+        const double search = SearchListing(server, searchRows, searchSum);
+        std::printf("run %d: raw select %.1f ms (%ld rows), search listing %.1f ms (%ld rows)\n", run, r * 1e3,
+                    rawRows, search * 1e3, searchRows);
+        bestRaw = std::min(bestRaw, r);
+        bestSearch = std::min(bestSearch, search);
+    }
+    const bool same = rawRows == searchRows && rawSum == searchSum && rawRows == count;
+    std::printf("best: raw select %.1f ms, search listing %.1f ms, ratio %.2f (goal %s)%s\n", bestRaw * 1e3,
+                bestSearch * 1e3, bestSearch / bestRaw, goal, same ? "" : "  ROWS DIFFER");
+    return same;
 }
 
 }  // namespace bench

@@ -1,39 +1,16 @@
 // wcadmin as the sysop uses it: exit codes and one-line errors, and a round
 // trip through init, conferences, users, posting, listing and showing.
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "basehelpers.h"
+#include "runwcadmin.h"
 #include "tests/support/fixtures.h"
 #include "wcsrv/codepage.h"
 
-namespace {
-
-struct Result {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Result Run(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(WCADMIN_PATH), args);
-    if (!p.waitForStarted()) return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        return {};
-    }
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-}  // namespace
+using wcadmintest::Result;
+using wcadmintest::Run;
 
 class TestCli : public QObject {
     Q_OBJECT

@@ -2,13 +2,13 @@
 // the server and back, comparing them, refusing to copy onto anything, and
 // never showing a password of a base's name.
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include "basehelpers.h"
+#include "runwcadmin.h"
 #include "tests/support/fixtures.h"
 #include "wcsrv/codepage.h"
 
@@ -16,27 +16,8 @@ using namespace wcsrv;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Result Run(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(WCADMIN_PATH), args);
-    if (!p.waitForStarted()) return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        return {};
-    }
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using wcadmintest::Result;
+using wcadmintest::Run;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
