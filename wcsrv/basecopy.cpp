@@ -1,6 +1,7 @@
 #include "wcsrv/basecopy.h"
 
 #include "wcsrv/store.h"
+#include "wcsrv/store_columns.h"
 #include "wcsrv/wcsrv.h"
 
 #include <array>
@@ -44,7 +45,8 @@ std::string Describe(const BaseValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) {
         if (s->size() > 40) return "(" + std::to_string(s->size()) + " bytes)";
         std::string out = "\"";
-        for (char c : *s) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+        // Bytes of the base's code page are no text for the terminal.
+        for (char c : *s) out += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) ? '?' : c;
         return out + "\"";
     }
     return "nothing";
@@ -98,8 +100,9 @@ bool CompareStores(Store& a, Store& b, BaseCounts& counts, std::string& differen
                 std::size_t col = 0;
                 while (col < ra.size() && col < rb.size() && ra[col] == rb[col]) ++col;
                 difference = std::string("the ") + t.name + " differ at row " + std::to_string(n) + " (" +
-                             Describe(ra.empty() ? BaseValue{} : ra[0]) + "), column " + std::to_string(col + 1) +
-                             ": " + (col < ra.size() ? Describe(ra[col]) : "nothing") + " against " +
+                             detail::ColumnName(t.table, 0) + " " + Describe(ra.empty() ? BaseValue{} : ra[0]) +
+                             "), in " + detail::ColumnName(t.table, col) + ": " +
+                             (col < ra.size() ? Describe(ra[col]) : "nothing") + " against " +
                              (col < rb.size() ? Describe(rb[col]) : "nothing");
                 return false;
             }
@@ -127,7 +130,13 @@ bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) 
             return false;
         }
         BaseRow row, previous;
-        while (reader->next(row)) {
+        const std::string kinds = detail::RowKinds(t.table);
+        for (int64_t n = 1; reader->next(row); ++n) {
+            if (!detail::RowHasKinds(row, kinds)) {
+                error = std::string("row ") + std::to_string(n) + " of the " + t.name +
+                        " of the source holds values of the wrong kinds";
+                return false;
+            }
             if (!dst.writeRow(t.table, row)) {
                 error = std::string("cannot write the ") + t.name + ": " + dst.lastError();
                 return false;

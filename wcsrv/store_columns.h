@@ -255,4 +255,25 @@ inline bool RowHasKinds(const BaseRow& row, std::string_view kinds) {
 constexpr std::string_view kFileRowKinds = "bi#?";
 constexpr std::string_view kCounterRowKinds = "bi";
 
+// The kinds of any transferred table's rows.
+inline std::string RowKinds(BaseTable t) {
+    if (t == BaseTable::Files) return std::string(kFileRowKinds);
+    if (t == BaseTable::Counters) return std::string(kCounterRowKinds);
+    return ShapeOf(t).kinds;
+}
+
+// The name of a column of a transferred table, for messages.
+inline std::string ColumnName(BaseTable t, std::size_t index) {
+    std::string columns = t == BaseTable::Files ? "path, size, chunk, data"
+                          : t == BaseTable::Counters ? "name, value"
+                                                     : ShapeOf(t).columns;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        start = columns.find(", ", start);
+        if (start == std::string::npos) return "column " + std::to_string(index + 1);
+        start += 2;
+    }
+    return columns.substr(start, columns.find(", ", start) - start);
+}
+
 }  // namespace wcsrv::detail

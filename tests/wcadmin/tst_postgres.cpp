@@ -182,12 +182,12 @@ void TestWcadminPostgres::verifyFindsDifferences_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("where");
     QTest::newRow("a flag") << "UPDATE messages SET received = 1 WHERE id = 2"
-                            << "the messages differ at row 2 (2), column 13: 0 against 1";
+                            << "the messages differ at row 2 (id 2), in received: 0 against 1";
     QTest::newRow("a byte of a text") << "UPDATE file_chunks SET data = set_byte(data, 3, get_byte(data, 3) # 1) "
                                          "WHERE file_id = (SELECT id FROM files WHERE path = convert_to('wc:\\conf(1)\\message(3)', 'UTF8'))"
-                                      << "the files differ at row 3";
+                                      << "the files differ at row 3 (path \"wc:\\conf(1)\\message(3)\"), in data";
     QTest::newRow("a missing pointer") << "DELETE FROM pointers" << "the pointers and flags differ: the first base has more";
-    QTest::newRow("the id counter") << "SELECT setval('users_id_seq', 40)" << "the id counters differ at row 2";
+    QTest::newRow("the id counter") << "SELECT setval('users_id_seq', 40)" << "the id counters differ at row 2 (name \"users\"), in value: 1 against 40";
 }
 
 void TestWcadminPostgres::verifyFindsDifferences() {
@@ -260,9 +260,19 @@ void TestWcadminPostgres::copyRefusesAndCleansUp() {
     QCOMPARE(sqlite3_exec(db, "PRAGMA foreign_keys = OFF; UPDATE messages SET conf = 99", nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
-    const Result r = Run({"copy", Q(a), Q(empty)});
+    Result r = Run({"copy", Q(a), Q(empty)});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("cannot write the messages"), qPrintable(r.err));
+    QCOMPARE(wren::test::SchemaTables(empty), std::string());
+    // A value of the wrong kind in the file (a text in a number column).
+    QCOMPARE(sqlite3_open(a.c_str(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "UPDATE messages SET conf = 1; UPDATE conferences SET mode = 'three'", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    r = Run({"copy", Q(a), Q(empty)});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("row 1 of the conferences of the source holds values of the wrong kinds"), qPrintable(r.err));
     QCOMPARE(wren::test::SchemaTables(empty), std::string());
 }
 
