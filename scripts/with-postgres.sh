@@ -77,6 +77,13 @@ password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
 
 export WREN_TEST_PG="host=$tmp/sock port=$port user=wren dbname=wren_test"
 export WREN_TEST_PG_PASSWORD_URI="postgresql://wren_pw:$password@127.0.0.1:$port/wren_test"
+# The command runs in the background so that a signal to this script is
+# handled at once (passed on to the command, then the cleanup) instead of
+# after the command ends.
+"$@" <&0 &
+child=$!
+trap 'kill -INT "$child" 2>/dev/null; wait "$child"; exit 130' INT
+trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 143' TERM
 status=0
-"$@" || status=$?
+wait "$child" || status=$?
 exit "$status"
