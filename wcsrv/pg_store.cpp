@@ -185,28 +185,39 @@ CREATE TRIGGER messages_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON 
   FOR EACH STATEMENT EXECUTE FUNCTION wcsrv_notify_change();
 -- Posting in one round trip: the conference's row is locked first and the id
 -- taken under that lock, so that within a conference ids and numbers rise
--- together whatever other connections post at the same moment. The text is
--- the file at the message's text path, as FileKey spells it; a stale file
--- there is replaced. No conference: no row. Numbers come as bigint, as the
--- library sends them, and are stored into the integer columns.
+-- together whatever other connections post at the same moment. The next
+-- number follows the highest in use or ever deleted (conferences.last_number
+-- keeps the highest deleted): the row is only locked, never rewritten, as
+-- rewriting one row thousands of times in one batch makes every rewrite walk
+-- all its earlier versions. The text is the file at the message's text path,
+-- as FileKey spells it; a stale file there is replaced. No conference: no
+-- row. Numbers come as bigint, as the library sends them, and are stored
+-- into the integer columns.
 CREATE FUNCTION wcsrv_add_message(
   p_conf bigint, p_from_id bigint, p_from_name bytea, p_from_title bytea, p_to_id bigint, p_to_name bytea,
   p_to_title bytea, p_subject bytea, p_msg_time bigint, p_private bigint, p_received bigint,
   p_receipt_requested bigint, p_size bigint, p_attached_file bytea, p_reference bigint, p_from_addr bigint,
   p_to_addr bigint, p_fido_flags bigint, p_reply_count bigint, p_from_key bytea, p_to_key bytea,
   p_subject_key bytea, p_text bytea, p_chunk bigint)
-RETURNS TABLE(new_id integer, new_number integer) LANGUAGE plpgsql AS $$
+RETURNS TABLE(new_id integer, new_number integer) LANGUAGE plpgsql
+-- Its plans are made once per session, often while the tables are still
+-- small; they must look rows up by index however large the tables grow
+-- inside one long batch.
+SET enable_seqscan = off AS $$
 DECLARE
   v_path bytea;
   v_file bigint;
   v_length integer := length(p_text);
   v_chunk integer := p_chunk;
 BEGIN
-  UPDATE conferences SET last_number = last_number + 1 WHERE number = p_conf
-    RETURNING last_number, nextval('messages_id_seq') INTO new_number, new_id;
+  SELECT last_number INTO new_number FROM conferences WHERE number = p_conf FOR UPDATE;
   IF NOT FOUND THEN
     RETURN;
   END IF;
+  -- (ORDER BY ... LIMIT 1, not max(): its plan stays an index probe.)
+  new_number := greatest(new_number,
+                         coalesce((SELECT number FROM messages WHERE conf = p_conf ORDER BY number DESC LIMIT 1), 0)) + 1;
+  new_id := nextval('messages_id_seq');
   INSERT INTO messages(id, conf, number, from_id, from_name, from_title, to_id, to_name, to_title, subject,
                        msg_time, private, received, receipt_requested, size, attached_file, reference, from_addr,
                        to_addr, fido_flags, reply_count, from_key, to_key, subject_key)
@@ -638,8 +649,15 @@ public:
     Found deleteMessage(int32_t conference, int32_t id) override {
         WriteTxn t(*this);
         if (!t.ok()) return Found::Error;
-        const Found f = touched(run("DELETE FROM messages WHERE id = $2 AND conf = $1", Args().add(conference).add(id)));
-        if (f != Found::Yes) return f;
+        Result d = run("DELETE FROM messages WHERE id = $2 AND conf = $1 RETURNING number",
+                       Args().add(conference).add(id));
+        if (!d.ok()) return Found::Error;
+        if (d.rows() == 0) return Found::No;
+        // Its number is never given again (see wcsrv_add_message).
+        if (!run("UPDATE conferences SET last_number = greatest(last_number, $2) WHERE number = $1",
+                 Args().add(conference).add(d.i64(0, 0)))
+                 .ok())
+            return Found::Error;
         // The text file and everything below it ("...\attach"); '\' + 1 is ']'.
         const std::string key = FileKey(MessageTextPath(conference, id));
         if (!run("DELETE FROM files WHERE path = $1 OR (path >= $2 AND path < $3)",
@@ -905,6 +923,12 @@ public:
             sql = "SELECT 'messages'::text, CASE WHEN is_called THEN last_value ELSE last_value - 1 END "
                   "FROM messages_id_seq UNION ALL "
                   "SELECT 'users'::text, CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM users_id_seq";
+            break;
+        case BaseTable::Conferences:
+            // The highest number given, as the file store keeps it.
+            sql = "SELECT number, name, mode, return_receipt, attachments, name_check, echo_tag, "
+                  "greatest(last_number, (SELECT coalesce(max(m.number), 0) FROM messages m WHERE m.conf = c.number)) "
+                  "FROM conferences c ORDER BY number";
             break;
         default: {
             const detail::TableShape shape = detail::ShapeOf(table);
