@@ -157,9 +157,9 @@ std::unique_ptr<Store> OpenStore(const std::string& name, std::string* error) {
 }
 
 bool Server::CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                        int32_t codePage, std::string* error) {
-    return IsPostgresBaseName(path) ? CreatePgBase(path, sysopName, bbsName, codePage, error)
-                                    : CreateSqliteBase(path, sysopName, bbsName, codePage, error);
+                        int32_t codePage, std::string* error, bool withSysopUser) {
+    return IsPostgresBaseName(path) ? CreatePgBase(path, sysopName, bbsName, codePage, error, withSysopUser)
+                                    : CreateSqliteBase(path, sysopName, bbsName, codePage, error, withSysopUser);
 }
 
 bool Server::BaseExists(const std::string& path) {

@@ -381,9 +381,22 @@ public:
             const std::string_view tag = r.commandTag();
             if (tag.starts_with("INSERT") || tag.starts_with("UPDATE") || tag.starts_with("DELETE"))
                 changes_ += r.affected();
-        } else if (batchDepth_ > 0) {
-            batchSpoiled_ = true;
+            return;
         }
+        if (batchDepth_ > 0) batchSpoiled_ = true;
+        // The first failure is the cause; later ones are its consequences.
+        if (failure_.empty()) failure_ = r.sqlState().empty() ? "?" : r.sqlState();
+    }
+    // SQLSTATE classes: 55P03 a lock not had in time, 40P01 a deadlock, 53100
+    // a full disk, 25006 a read-only transaction (a standby server).
+    StoreFailure takeFailure() override {
+        const StoreFailure cause = failure_.empty()                              ? StoreFailure::None
+                                   : failure_ == "55P03" || failure_ == "40P01" ? StoreFailure::Busy
+                                   : failure_ == "53100"                        ? StoreFailure::Full
+                                   : failure_ == "25006"                        ? StoreFailure::ReadOnly
+                                                                                : StoreFailure::Other;
+        failure_.clear();
+        return cause;
     }
     void reconnectIfIdle() {
         if (c_->connected() || batchDepth_ > 0 || txnOpen_ || snapshot_) return;
@@ -1015,9 +1028,28 @@ private:
     bool snapshot_ = false;
     int64_t changes_ = 0;
     uint64_t counter_ = 0;
+    std::string failure_;  // SQLSTATE of the first failure since the last takeFailure()
     std::optional<int64_t> importFileId_;
     std::string importFilePath_;
 };
+
+// The sysop's user record of a new base, as the file store writes it.
+bool AddSysopUser(Connection& c, const std::string& name) {
+    TUser sysop;
+    sysop.Name.set(name);
+    sysop.RealName.set(name);
+    std::vector<std::string> texts;
+    texts.reserve(64);  // the views in params point into it
+    std::vector<Param> params{Param(name), Param(texts.emplace_back(NameKey(name)))};
+    detail::VisitUserFields(sysop, [&](auto v) {
+        if constexpr (std::is_same_v<decltype(v), std::string>) params.emplace_back(std::string_view(texts.emplace_back(std::move(v))));
+        else params.emplace_back(v);
+    });
+    return c.exec("INSERT INTO users(id, name, name_key, " + detail::UserColumns() +
+                      ") VALUES(nextval('users_id_seq'), " + Placeholders(1, params.size()) + ")",
+                  params)
+        .ok();
+}
 
 std::unique_ptr<Connection> Connect(const std::string& name, std::string* error) {
     auto c = std::make_unique<Connection>(name);
@@ -1051,7 +1083,7 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
 }
 
 bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
-                  std::string* error) {
+                  std::string* error, bool withSysopUser) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -1083,7 +1115,8 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
                  Param(mw.BBSName.str())})
             .ok() &&
         ApplyUpgrades(*c, 0, &why) &&
-        c->exec("INSERT INTO conf_groups(idx, name) VALUES(0, 'All Conferences')").ok();
+        c->exec("INSERT INTO conf_groups(idx, name) VALUES(0, 'All Conferences')").ok() &&
+        (!withSysopUser || AddSysopUser(*c, mw.SysopName.str()));
     if (!ok) {
         const std::string reason = why.empty() ? c->error() : why;
         c->script("ROLLBACK");

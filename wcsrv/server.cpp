@@ -53,11 +53,31 @@ Server::Server(std::string path, std::unique_ptr<Store> store) : path_(std::move
 
 Server::~Server() { WildcatServerDeleteContext(); }
 
-std::unique_ptr<Server> WildcatServerConnect(const char* path) {
+std::unique_ptr<Server> WildcatServerConnect(const char* path) { return WildcatServerConnect(path, nullptr); }
+
+std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why) {
     std::string p = (path && *path) ? std::string(path) : DefaultServerPath();
-    auto store = OpenStore(p, nullptr);
+    auto store = OpenStore(p, why);
     if (!store) return nullptr;
     return std::unique_ptr<Server>(new Server(std::move(p), std::move(store)));
+}
+
+std::string ErrorText(uint32_t error) {
+    switch (error) {
+    case WC_OK: return "no error";
+    case WC_FILE_NOT_FOUND: return "no such file in the file store";
+    case WC_ACCESS_DENIED: return "access denied";
+    case WC_INVALID_HANDLE: return "not an open file handle";
+    case WC_READ_ONLY: return "the message base or its folder is read-only";
+    case WC_BASE_LOCKED: return "the message base is locked by another program; try again when it has finished";
+    case WC_FILE_EXISTS: return "it exists already";
+    case WC_INVALID_PARAMETER: return "invalid argument";
+    case WC_DISK_FULL: return "the disk is full";
+    case WC_NOT_CONNECTED: return "not connected to a message base";
+    case WC_DATABASE_ERROR: return "the message base could not be read or written";
+    case WC_NOT_FOUND: return "not found";
+    }
+    return "error " + std::to_string(error);
 }
 
 Store* Server::open() {
@@ -65,10 +85,28 @@ Store* Server::open() {
         lastError_ = WC_NOT_CONNECTED;
         return nullptr;
     }
+    // A batch that could not begin must not be followed by writes that each
+    // commit on their own.
+    if (refusedBatches_ > 0) {
+        lastError_ = batchError_;
+        return nullptr;
+    }
     return store_.get();
 }
 
 bool Server::report(uint32_t error) {
+    // The store says why it failed; forgetting it on every call keeps an old
+    // cause from being blamed for a later failure.
+    const StoreFailure cause = store_ ? store_->takeFailure() : StoreFailure::None;
+    if (error == WC_DATABASE_ERROR) {
+        switch (cause) {
+        case StoreFailure::Busy: error = WC_BASE_LOCKED; break;
+        case StoreFailure::Full: error = WC_DISK_FULL; break;
+        case StoreFailure::ReadOnly: error = WC_READ_ONLY; break;
+        case StoreFailure::None:
+        case StoreFailure::Other: break;
+        }
+    }
     lastError_ = error;
     return error == WC_OK;
 }
@@ -566,14 +604,19 @@ bool Server::CheckUserPassword(uint32_t userId, std::string_view password) {
 // --- Batch --------------------------------------------------------------------------
 
 Server::Batch::Batch(Server& server) : server_(server) {
-    if (Store* s = server_.open()) {
+    Store* s = server_.open();
+    if (!s) {
+        refused_ = true;
+    } else {
         server_.changed();
         open_ = s->beginBatch();
-        server_.report(open_ ? WC_OK : WC_DATABASE_ERROR);
+        refused_ = !server_.report(open_ ? WC_OK : WC_DATABASE_ERROR);
     }
+    if (refused_ && server_.refusedBatches_++ == 0) server_.batchError_ = server_.lastError_;
 }
 
 Server::Batch::~Batch() {
+    if (refused_) --server_.refusedBatches_;
     // The context may have been deleted meanwhile; closing it rolled back.
     if (open_ && server_.store_) {
         server_.store_->rollbackBatch();
@@ -582,6 +625,7 @@ Server::Batch::~Batch() {
 }
 
 bool Server::Batch::commit() {
+    if (refused_) return server_.report(server_.batchError_);
     if (!open_ || !server_.store_) return false;
     if (!server_.store_->commitBatch()) return server_.report(WC_DATABASE_ERROR);
     open_ = false;

@@ -15,7 +15,10 @@
 
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -58,7 +61,9 @@ using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 // transaction open between operations.
 class Query {
 public:
-    explicit Query(sqlite3_stmt* s) : s_(s) {}
+    // failure, when given and still SQLITE_OK, takes the result code of a
+    // step that fails.
+    explicit Query(sqlite3_stmt* s, int* failure = nullptr) : s_(s), failure_(failure) {}
     ~Query() {
         if (s_) {
             sqlite3_reset(s_);
@@ -85,7 +90,14 @@ public:
         if (s_) sqlite3_bind_null(s_, i);
         return *this;
     }
-    int step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+    int step() {
+        if (!s_) return SQLITE_ERROR;  // the prepare failed and said why
+        const int rc = sqlite3_step(s_);
+        // The first failure is the cause; later ones (a rollback of a
+        // transaction the failure ended already) are its consequences.
+        if (failure_ && rc != SQLITE_ROW && rc != SQLITE_DONE && *failure_ == SQLITE_OK) *failure_ = rc;
+        return rc;
+    }
     bool row() { return step() == SQLITE_ROW; }
     bool done() { return step() == SQLITE_DONE; }
     int64_t i64(int c) const { return sqlite3_column_int64(s_, c); }
@@ -102,6 +114,7 @@ public:
 
 private:
     sqlite3_stmt* s_;
+    int* failure_;
 };
 
 int64_t UnixNow() {
@@ -250,8 +263,19 @@ bool RunUpgrades(sqlite3* db, std::string* error) {
     }
 }
 
+// How long a write waits for another connection's write lock. The
+// environment may shorten it (tests) or lengthen it (a slow shared disk).
+int BusyTimeoutMs() {
+    if (const char* v = std::getenv("WCSRV_BUSY_TIMEOUT_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(v, &end, 10);
+        if (end != v && *end == '\0' && ms >= 0 && ms <= 3600 * 1000) return static_cast<int>(ms);
+    }
+    return kBusyTimeoutMs;
+}
+
 bool ConfigureConnection(sqlite3* db) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, BusyTimeoutMs());
     return ExecScript(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -65536;", nullptr) == SQLITE_OK;
 }
 
@@ -267,14 +291,16 @@ public:
         auto it = cache_.find(sql);
         if (it != cache_.end()) return it->second.get();
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_prepare_v3(db_.get(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        if (rc != SQLITE_OK) {
+            if (failure_ == SQLITE_OK) failure_ = rc;
             sqlite3_finalize(raw);
             return nullptr;
         }
         cache_.emplace(sql, StmtPtr(raw));
         return raw;
     }
-    Query q(const std::string& sql) { return Query(stmt(sql)); }
+    Query q(const std::string& sql) { return Query(stmt(sql), &failure_); }
     bool exec(const std::string& sql) { return q(sql).done(); }
     int changes() const { return sqlite3_changes(db_.get()); }
     bool inTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
@@ -337,6 +363,21 @@ public:
         --batchDepth_;
     }
     bool inBatch() const override { return batchDepth_ > 0; }
+
+    StoreFailure takeFailure() override {
+        const int rc = failure_ & 0xFF;
+        failure_ = SQLITE_OK;
+        switch (rc) {
+        case SQLITE_OK: return StoreFailure::None;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return StoreFailure::Busy;
+        case SQLITE_FULL: return StoreFailure::Full;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return StoreFailure::ReadOnly;
+        default: return StoreFailure::Other;
+        }
+    }
 
     // Commits of any connection rewrite the WAL index header in shared memory.
     // Comparing that header with the copy seen last costs a few nanoseconds,
@@ -1076,6 +1117,7 @@ private:
     std::unordered_map<std::string, StmtPtr> cache_;
     int batchDepth_ = 0;
     bool batchSpoiled_ = false;
+    int failure_ = SQLITE_OK;  // result code of the first failed step since the last takeFailure()
     const volatile unsigned char* shm_ = nullptr;
     std::array<unsigned char, kWalHeaderBytes> walHeader_{};
     int64_t dataVersion_ = -1;
@@ -1112,7 +1154,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) return fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), BusyTimeoutMs());
     // Only reads until the file is known to be a base: nothing is written to a
     // file that is not ours.
     auto appId = QueryInt(db.get(), "PRAGMA application_id");
@@ -1134,22 +1176,49 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     return store;
 }
 
+namespace {
+
+// Moves the finished base to path unless something is there already.
+bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& why) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+        why = to + " exists already";
+        return false;
+    }
+    // File systems without RENAME_NOREPLACE: a hard link fails just as well
+    // when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        why = "cannot create " + to + ": " + std::strerror(errno);
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                      int32_t codePage, std::string* error) {
+                      int32_t codePage, std::string* error, bool withSysopUser) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
-    // O_EXCL: two creators never share a file, and an existing file is left alone.
-    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return fail(path + " exists already");
+    // The base is built under a temporary name in the same folder and renamed
+    // into place only when it is complete, so a creator killed part-way never
+    // leaves a file at path that is no base, or a base without its sysop.
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail("cannot create " + path + ": " + std::strerror(errno));
+    ::fchmod(fd, 0644);
     ::close(fd);
     bool ok = false;
     std::string why;
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         DbPtr db(raw);
         if (rc == SQLITE_OK && ConfigureConnection(db.get()) &&
             ExecScript(db.get(),
@@ -1163,18 +1232,27 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
             TMakewild mw;
             mw.SysopName.set(detail::TrimBlanks(sysopName));
             mw.BBSName.set(detail::TrimBlanks(bbsName));
+            TUser sysop;
+            sysop.Name.set(mw.SysopName.str());
+            sysop.RealName.set(mw.SysopName.str());
             ok = store.beginBatch() &&
                  store.q("INSERT INTO meta(key, value) VALUES('code_page', ?1)").bind(1, codePage).done() &&
                  store.writeMakewild(mw) &&
                  store.q("INSERT INTO conf_groups(idx, name) VALUES(0, 'All Conferences')").done() &&
-                 store.commitBatch();
-            if (!ok) why = "cannot write the new base";
+                 (!withSysopUser || store.insertUser(sysop, "")) && store.commitBatch();
+            if (!ok) {
+                const StoreFailure cause = store.takeFailure();
+                why = cause == StoreFailure::Full ? "the disk is full" : "cannot write the new base";
+            }
         } else if (why.empty()) {
             why = raw ? sqlite3_errmsg(raw) : "cannot open the new base";
         }
+        // Closing the last connection checkpoints the log into the file and
+        // removes the -wal and -shm files, so the one file is the whole base.
     }
+    if (ok) ok = MoveIntoPlace(temp, path, why);
     if (!ok) {
-        RemoveSqliteBase(path, nullptr);
+        RemoveSqliteBase(temp, nullptr);
         return fail(why);
     }
     return true;

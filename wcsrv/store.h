@@ -59,16 +59,43 @@ public:
     virtual bool failed() const = 0;
 };
 
+// Why the database refused the last call that failed.
+enum class StoreFailure {
+    None,      // nothing failed since the last takeFailure()
+    Busy,      // another connection held the lock past the busy timeout
+    Full,      // the disk (or the database's size limit) is full
+    ReadOnly,  // the base, or the folder its journal goes in, cannot be written
+    Other,
+};
+
 class Store {
 public:
     virtual ~Store() = default;
 
     // --- Transactions ----------------------------------------------------
-    // A batch is one write transaction taken at once (BEGIN IMMEDIATE).
+    // A batch is one write transaction, all of it kept or none of it. Every
+    // store must keep these rules; callers rely on them for the outcome they
+    // report to be what the base holds:
+    // - beginBatch() takes the transaction at once (SQLite: BEGIN IMMEDIATE,
+    //   waiting up to the busy timeout for another writer). False: no
+    //   transaction was begun and nothing changed; the caller then writes
+    //   nothing (Server::Batch refuses every operation until it is gone).
+    //   A store that cannot take the write lock up front (PostgreSQL) begins
+    //   the transaction anyway; a write that later meets a lock fails and
+    //   spoils the batch as below.
+    // - A write inside the batch that fails after it changed something spoils
+    //   the batch: commitBatch() then refuses.
+    // - commitBatch() true: all of the batch is stored. False: none of it is,
+    //   once rollbackBatch() has run (Server::Batch always runs it).
+    // Batches nest; inner ones are savepoints of the outer transaction.
     virtual bool beginBatch() = 0;
     virtual bool commitBatch() = 0;
     virtual void rollbackBatch() = 0;
     virtual bool inBatch() const = 0;
+    // Why the last failed call since the previous takeFailure() failed, and
+    // forgets it. The server turns it into the error its caller sees (locked
+    // base, full disk, read-only base); a store that cannot tell says Other.
+    virtual StoreFailure takeFailure() { return StoreFailure::Other; }
     // A number that changes whenever the messages may have changed, through
     // this store or any other connection: at once for a file base, as soon as
     // the server's notice arrives for a PostgreSQL base. Cheap enough to call
@@ -172,18 +199,20 @@ public:
 // Opens an existing base read-write; never creates a file. nullptr and a reason
 // when the file is missing or not a message base.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error);
-// Creates a new base; fails when the file exists.
+// Creates a new base, with a user record for the sysop when asked; fails
+// when the file exists. The base appears at path only when it is complete.
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                      int32_t codePage, std::string* error);
+                      int32_t codePage, std::string* error, bool withSysopUser = false);
 // Removes the file and its journal files.
 bool RemoveSqliteBase(const std::string& path, std::string* error);
 
 // The same over a PostgreSQL connection string or URI. The base lives in the
 // connection's current schema (the first of its search_path, normally
-// "public"); creating one needs that schema to hold no tables yet.
+// "public"); creating one needs that schema to hold no tables yet, and
+// makes it in one transaction.
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error);
 bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
-                  std::string* error);
+                  std::string* error, bool withSysopUser = false);
 // What the schema holds: nothing, a message base, or other things.
 enum class PgSchemaState { Empty, Base, Other, Unreachable };
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error);

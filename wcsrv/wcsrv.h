@@ -178,12 +178,19 @@ enum : uint32_t {
     WC_FILE_NOT_FOUND = 2,
     WC_INVALID_HANDLE = 6,
     WC_ACCESS_DENIED = 5,
+    WC_READ_ONLY = 19,     // the base or its folder cannot be written
+    WC_BASE_LOCKED = 33,   // another program held the write lock past the busy timeout
+    WC_DISK_FULL = 112,
     WC_FILE_EXISTS = 80,
     WC_INVALID_PARAMETER = 87,
     WC_NOT_CONNECTED = 1000,
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
 };
+
+// A short English sentence for an error number ("the message base is locked
+// by another program"), for tools that report errors to people.
+std::string ErrorText(uint32_t error);
 
 class Store;  // the SQL store behind the operations
 
@@ -202,6 +209,9 @@ public:
     // (nullptr) on a missing file, an unreachable server or anything that is
     // not a message base, without creating anything.
     friend std::unique_ptr<Server> WildcatServerConnect(const char* path);
+    // The same, saying why when it fails (missing, not a base, read-only
+    // folder, ...).
+    friend std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why);
     bool WildcatServerCreateContext();
     bool LoginSystem();
     void WildcatServerDeleteContext();  // closes the base; later calls fail
@@ -286,9 +296,12 @@ public:
 
     // --- Administration (wcadmin, fixtures) ---------------------------------
     // Creates a new base at path; fails when the file exists, or for a
-    // PostgreSQL base when the schema it would use holds any table.
+    // PostgreSQL base when the schema it would use holds any table. With
+    // withSysopUser the sysop's user record is part of it. A base appears
+    // only complete: a file is built under a temporary name beside path, a
+    // PostgreSQL base in one transaction.
     static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                           int32_t codePage, std::string* error = nullptr);
+                           int32_t codePage, std::string* error = nullptr, bool withSysopUser = false);
     // Whether something is there: a file, or any table in the PostgreSQL
     // schema. An unreachable server answers false.
     static bool BaseExists(const std::string& path);
@@ -310,10 +323,15 @@ public:
 
     // Groups many changes into one transaction: much faster for imports, and a
     // failed import leaves nothing behind. Roll back unless committed.
+    // A batch that cannot begin (another program holds the write lock past
+    // the busy timeout, WCSRV_BUSY_TIMEOUT_MS, default 10 s) says so through
+    // ok() and GetLastError(); while it lives the context refuses every
+    // operation with that error, so nothing is stored piecemeal outside it.
     class Batch {
     public:
         explicit Batch(Server& server);
         ~Batch();
+        bool ok() const { return open_; }  // the transaction began
         bool commit();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -321,6 +339,7 @@ public:
     private:
         Server& server_;
         bool open_ = false;
+        bool refused_ = false;
     };
 
     // The SQL store, for benchmarks comparing against raw selects.
@@ -333,6 +352,8 @@ private:
     std::unique_ptr<Store> store_;
     uint32_t lastError_ = 0;
     bool loggedIn_ = false;
+    int refusedBatches_ = 0;       // live batches that could not begin
+    uint32_t batchError_ = 0;      // why the first of them could not
 
     struct OpenFile;
     std::vector<std::unique_ptr<OpenFile>> files_;
@@ -340,7 +361,7 @@ private:
     std::unique_ptr<SearchCursor> cursor_;
 
     Store* open();                  // the store, or nullptr (WC_NOT_CONNECTED)
-    bool report(uint32_t error);    // sets the last error; true for WC_OK
+    bool report(uint32_t error);    // sets the last error (a database error refined by its cause); true for WC_OK
     void changed();                 // after a write: drops the search read-ahead
     OpenFile* fileFor(int32_t handle);
     bool loadChunk(OpenFile& f, int64_t index);
@@ -349,6 +370,7 @@ private:
 };
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path = nullptr);
+std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why);
 
 // Whether a base name names a base on a PostgreSQL server: a
 // "postgresql://" (or "postgres://") URI, or a libpq connection string of

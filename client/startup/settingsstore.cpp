@@ -199,6 +199,20 @@ void CentreForm(QWidget* form)
     form->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
 }
 
+void CentreOnOwner(QWidget* form)
+{
+    if (!form)
+        return;
+    QWidget* owner = form->parentWidget();
+    if (!owner) {
+        CentreForm(form);
+        return;
+    }
+    const QRect area = owner->window()->frameGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 void ShowBusy()
 {
     ++busyDepth;

@@ -54,6 +54,9 @@ bool CreateSettingsKey(int hive, const QString& keyPath);
 
 // Centres a window on its screen (or the primary screen).
 void CentreForm(QWidget* form);
+// Centres a window on the window of its parent widget; on the screen (as
+// CentreForm) when it has none.
+void CentreOnOwner(QWidget* form);
 
 // The hourglass pointer. ShowBusy may be called several times; ShowIdle
 // restores the normal pointer however many times ShowBusy ran.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "client/startup/settingsstore.h"
@@ -114,16 +115,41 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
     top->addSpacing(16);
     top->addLayout(texts, 1);
 
+    close_ = new QPushButton(QStringLiteral("&Close"), frame);
+    close_->setObjectName(QStringLiteral("cmdClose"));
+    close_->setAccessibleName(QStringLiteral("cmdClose"));
+    close_->hide();
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+
     auto* inner = new QVBoxLayout(frame);
     inner->addLayout(top);
     inner->addWidget(status_);
+    inner->addWidget(close_, 0, Qt::AlignRight);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    setFixedSize(sizeHint().expandedTo(QSize(380, 160)));
+    fitSize();
     CentreForm(this);
+}
+
+void frmSplash::fitSize()
+{
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(380, 160)));
+}
+
+void frmSplash::setStatusVisible(bool visible)
+{
+    status_->setVisible(visible);
+    fitSize();
+}
+
+void frmSplash::setCloseButtonVisible(bool visible)
+{
+    close_->setVisible(visible);
+    fitSize();
 }
 
 void frmSplash::setStatus(const QString& text)

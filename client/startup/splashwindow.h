@@ -1,10 +1,12 @@
 // frmSplash: the small window shown while WrenMSG starts, with the program's
-// name, version and a status line that the start-up steps update.
+// name, version and a status line that the start-up steps update. The about
+// box shows it again with the status line hidden and its close button shown.
 #pragma once
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 namespace wren {
 
@@ -18,12 +20,21 @@ public:
     void setStatus(const QString& text);
     QString status() const;
 
+    // The status line and the close button (hidden at first); the window
+    // takes the size of what it shows.
+    void setStatusVisible(bool visible);
+    void setCloseButtonVisible(bool visible);
+    QPushButton* closeButton() const { return close_; }
+
 protected:
     // A click anywhere on the splash closes it.
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void fitSize();
+
     QLabel* status_ = nullptr;
+    QPushButton* close_ = nullptr;
 };
 
 }  // namespace wren

@@ -66,6 +66,7 @@ private slots:
     void libpqFindsTheServerItsOwnWays();
     void createAndRemoveKeepToTheirSchema();
     void plainSqlChangesReachAListing();
+    void lockedConferenceIsSaidSo();
     void droppedConnection();
 };
 
@@ -222,6 +223,29 @@ void TestWcsrvPostgres::plainSqlChangesReachAListing() {
     QTRY_VERIFY(s.vbMessageSearch(1, 2, 5, "", h) && h.Id == 2 && h.Received == 1);
     QVERIFY(s.vbMessageSearch(1, 3, 5, "", h));
     QCOMPARE(h.Id, 4);
+}
+
+// Another machine's batch holds the conference: a post waits as long as the
+// connection string says, then fails as a locked base, storing nothing.
+void TestWcsrvPostgres::lockedConferenceIsSaidSo() {
+    REQUIRE_SERVER();
+    TempBase b;
+    QVERIFY(b.server);
+    QVERIFY(AddConf(*b.server, 1));
+    const std::string impatient = b.path + " options='-c lock_timeout=200ms -csearch_path=" +
+                                  wren::test::SchemaName(b.path) + "'";
+    auto waiting = WildcatServerConnect(impatient.c_str());
+    QVERIFY(waiting);
+    {
+        Server::Batch batch(*b.server);
+        QVERIFY(batch.ok());
+        QVERIFY(Post(*b.server, 1, "A", "B", "in the batch").Id);
+        QCOMPARE(Post(*waiting, 1, "C", "D", "waits").Id, 0);
+        QCOMPARE(waiting->GetLastError(), uint32_t(WC_BASE_LOCKED));
+        QVERIFY(batch.commit());
+    }
+    QVERIFY(Post(*waiting, 1, "C", "D", "after the batch").Id);
+    QCOMPARE(ListIds(*waiting, 1, MsgSearchBase, "").size(), std::size_t(2));
 }
 
 // The server ends the session: an operation may fail, but none reports
