@@ -178,7 +178,7 @@ void TestWcsrvPostgres::createAndRemoveKeepToTheirSchema() {
 
     QVERIFY(wren::test::RunSql(name, "DROP TABLE accounts"));
     QVERIFY(!Server::BaseExists(name));
-    QVERIFY2(Server::CreateBase(name, "S", "B", 866, &error), error.c_str());
+    QVERIFY2(Server::CreateBase(name, " Sysop ", "B", 866, &error, true), error.c_str());
     QVERIFY(Server::BaseExists(name));
     QVERIFY(!Server::CreateBase(name, "S", "B", 437, &error));
     QVERIFY2(error.find("exists there already") != std::string::npos, error.c_str());
@@ -186,6 +186,10 @@ void TestWcsrvPostgres::createAndRemoveKeepToTheirSchema() {
         auto s = WildcatServerConnect(name.c_str());
         QVERIFY(s);
         QCOMPARE(s->GetServerCodePage(), 866);
+        TUser sysop;  // made with the base, as a file base makes it
+        QVERIFY(s->vbGetUserByName("SYSOP", sysop));
+        QCOMPARE(sysop.RealName.str(), std::string("Sysop"));
+        QCOMPARE(sysop.LinesPerPage, TUser{}.LinesPerPage);
     }
     // Another schema of the same database sees none of it.
     const std::string other = wren::test::NewBaseName(dir.path().toStdString(), "");
