@@ -35,10 +35,11 @@ enum class ProfileKind { Security = 0, Access = 1 };
 
 // Whole-base transfer: every table of a base as rows of plain values, in the
 // same column order and row order whatever the kind of store (the columns are
-// listed in basetransfer.cpp). Texts are bytes, numbers 64-bit integers.
+// listed in store_columns.h). Texts are bytes, numbers 64-bit integers.
 enum class BaseTable {
     Groups,        // idx, name
-    Conferences,   // number, name, mode, return_receipt, attachments, name_check, echo_tag, last_number
+    Conferences,   // number, name, mode, return_receipt, attachments, name_check, echo_tag, and the highest
+                   // number ever given (last_number)
     GroupMembers,  // grp, conf
     Users,         // id, name, password_hash, then the record's fields
     Messages,      // the header fields with id, conf and number
