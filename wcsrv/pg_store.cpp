@@ -348,7 +348,7 @@ public:
 
     // Session settings, again after every reconnect: the change notices, and a
     // lock wait as long as the file store's busy timeout unless the
-    // connection string sets one.
+    // connection string sets one (options=-c lock_timeout=...).
     bool setUpSession() {
         if (!c_->script(std::string("LISTEN ") + kChangeChannel).ok()) return false;
         if (!c_->script("SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0'")
@@ -387,8 +387,9 @@ public:
         // The first failure is the cause; later ones are its consequences.
         if (failure_.empty()) failure_ = r.sqlState().empty() ? "?" : r.sqlState();
     }
-    // SQLSTATE classes: 55P03 a lock not had in time, 40P01 a deadlock, 53100
-    // a full disk, 25006 a read-only transaction (a standby server).
+    // By the SQLSTATE of the failure: 55P03 a lock not had in time (the
+    // session's lock_timeout), 40P01 a deadlock, 53100 a full disk, 25006 a
+    // read-only transaction (a standby server).
     StoreFailure takeFailure() override {
         const StoreFailure cause = failure_.empty()                              ? StoreFailure::None
                                    : failure_ == "55P03" || failure_ == "40P01" ? StoreFailure::Busy
@@ -402,7 +403,6 @@ public:
         if (c_->connected() || batchDepth_ > 0 || txnOpen_ || snapshot_) return;
         if (c_->reset() && setUpSession()) ++counter_;  // nothing cached may be trusted now
     }
-    bool ok(const Result& r) const { return r.ok(); }
     Found one(const Result& r) const { return !r.ok() ? Found::Error : r.rows() > 0 ? Found::Yes : Found::No; }
     Found touched(const Result& r) const { return !r.ok() ? Found::Error : r.affected() > 0 ? Found::Yes : Found::No; }
 
