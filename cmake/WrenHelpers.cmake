@@ -26,9 +26,17 @@ function(wren_add_test)
     LABELS "${T_LABELS}")
 endfunction()
 
+# wren_test_on_postgres(name): the test is about PostgreSQL
+# (WCSRV_TEST_STORE=pg); it finds its server in WREN_TEST_PG, and CTest shows
+# it skipped when none is given.
+function(wren_test_on_postgres name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WCSRV_TEST_STORE=pg")
+  set_property(TEST ${name} APPEND PROPERTY LABELS postgres)
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "No PostgreSQL server given")
+endfunction()
+
 # wren_test_on_both_stores(name): the test runs once on a file base and once
-# more, as name_pg, on PostgreSQL (WCSRV_TEST_STORE=pg); that run finds its
-# server in WREN_TEST_PG and skips when none is given.
+# more, as name_pg, on PostgreSQL.
 function(wren_test_on_both_stores name)
   get_test_property(${name} TIMEOUT timeout)
   get_test_property(${name} LABELS labels)
@@ -36,6 +44,7 @@ function(wren_test_on_both_stores name)
   add_test(NAME ${name}_pg COMMAND ${name})
   set_tests_properties(${name}_pg PROPERTIES
     TIMEOUT ${timeout}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;WCSRV_TEST_STORE=pg"
-    LABELS "${labels};postgres")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    LABELS "${labels}")
+  wren_test_on_postgres(${name}_pg)
 endfunction()

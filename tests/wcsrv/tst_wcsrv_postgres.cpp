@@ -54,7 +54,7 @@ private:
 
 #define REQUIRE_SERVER()                                                                         \
     do {                                                                                         \
-        if (Env("WREN_TEST_PG").empty()) QSKIP("No PostgreSQL server given (WREN_TEST_PG)");      \
+        if (Env("WREN_TEST_PG").empty()) QSKIP("This part needs a PostgreSQL server (WREN_TEST_PG)"); \
     } while (false)
 
 class TestWcsrvPostgres : public QObject {
