@@ -52,8 +52,9 @@ private:
 
 }  // namespace
 
-#define REQUIRE_SERVER()                                                                         \
-    do {                                                                                         \
+// Each part that needs the server skips without one (baseNames needs none).
+#define REQUIRE_SERVER()                                                                          \
+    do {                                                                                          \
         if (Env("WREN_TEST_PG").empty()) QSKIP("This part needs a PostgreSQL server (WREN_TEST_PG)"); \
     } while (false)
 
