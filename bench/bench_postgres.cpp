@@ -7,8 +7,9 @@
 //
 // listing: builds one conference of 100,000 messages (or the number given)
 //   on the server in one Batch, then times in the same run, best of three:
-//   (a) one SELECT of the same rows over the same connection (the store's
-//       own query with no limit, each row decoded into a header);
+//   (a) one SELECT of the same rows over a connection of its own to the same
+//       server (the store's own query with no limit, each row decoded into a
+//       header), as bench_search reads the file with a raw connection;
 //   (b) the client's listing: one vbMessageSearch plus GetMsgNumberFromId
 //       per message.
 // post: 10,000 messages (or the number given) posted into one conference by
@@ -73,12 +74,17 @@ int Listing(int count) {
                 Seconds(b0, Clock::now()));
 
     auto server = wcsrv::WildcatServerConnect(base.c_str());
-    if (!server) return 1;
+    std::string error;
+    auto raw = wcsrv::OpenStore(base, &error);
+    if (!server || !raw) {
+        std::fprintf(stderr, "cannot open the base: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<wcsrv::MessageRow> found;
     const bool same = bench::CompareWithListing(*server, count, "<= 2", [&](long& rows, long& sum) {
         const auto r0 = Clock::now();
         rows = sum = 0;
-        if (!server->store().findMessages(1, 0, 0, "", std::size_t(1) << 40, found)) return 0.0;
+        if (!raw->findMessages(1, 0, 0, "", std::size_t(1) << 40, found)) return 0.0;
         for (const wcsrv::MessageRow& r : found) {
             ++rows;
             sum += r.header.Id + r.number + r.header.MsgSize + r.header.From.Name.data[0];

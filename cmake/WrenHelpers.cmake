@@ -3,6 +3,26 @@ function(wren_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# wren_headers(target): the target's users include its headers by their path
+# from the source root ("client/core/mainstate.h"), and reach only the folders
+# of the targets they link: each folder gets an include root of its own in the
+# build tree holding one link to the folder. (Targets that share a folder
+# share its include root.)
+function(wren_headers target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  wren_folder_headers(${target} ${folder})
+endfunction()
+
+# The same for a target whose headers are in another folder of the source tree.
+function(wren_folder_headers target folder)
+  string(REPLACE "/" "." root_name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/headers/${root_name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # wren_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
 # Adds one Qt Test executable, runs it offscreen under CTest and tells it where
 # the shared fixtures live (WREN_FIXTURES_DIR) and where the built tools are.

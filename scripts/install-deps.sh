@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages WrenMSG needs to build, test and run, when missing.
+# Installs the Debian packages WrenMSG needs to build, test and run, when
+# missing, and any further packages named as arguments.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libsodium-dev libpq-dev postgresql
   libhunspell-dev hunspell-en-us hunspell-en-gb
   fonts-dejavu-core xvfb xauth
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 namespace wcsrv {
@@ -150,6 +151,16 @@ std::string DisplayBaseName(std::string_view name) {
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
         if (it->key == "password") out.replace(it->valueBegin, it->valueEnd - it->valueBegin, kMask);
     return out;
+}
+
+int BusyTimeoutMs() {
+    constexpr int kDefaultMs = 10000;
+    if (const char* v = std::getenv("WCSRV_BUSY_TIMEOUT_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(v, &end, 10);
+        if (end != v && *end == '\0' && ms >= 0 && ms <= 3600 * 1000) return static_cast<int>(ms);
+    }
+    return kDefaultMs;
 }
 
 std::unique_ptr<Store> OpenStore(const std::string& name, std::string* error) {

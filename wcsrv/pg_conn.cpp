@@ -126,7 +126,7 @@ void Connection::noteError(PGresult* r) {
     error_ = FirstLine(m && *m ? m : PQerrorMessage(c_));
 }
 
-const std::string* Connection::prepare(const std::string& sql, const std::vector<Param>& params) {
+const std::string* Connection::prepare(const std::string& sql, const std::vector<Param>& params, Result* failed) {
     auto it = prepared_.find(sql);
     if (it != prepared_.end()) return &it->second;
     std::vector<Oid> types;
@@ -135,6 +135,9 @@ const std::string* Connection::prepare(const std::string& sql, const std::vector
     Result r(PQprepare(c_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()));
     if (!r.ok()) {
         noteError(r.get());
+        // Preparing takes the statement's table locks too: its failure (a
+        // lock not had in time, say) is the statement's.
+        if (failed) *failed = std::move(r);
         return nullptr;
     }
     return &prepared_.emplace(sql, std::move(name)).first->second;
@@ -142,8 +145,9 @@ const std::string* Connection::prepare(const std::string& sql, const std::vector
 
 Result Connection::exec(const std::string& sql, const std::vector<Param>& params) {
     if (!c_ || streaming_) return Result();
-    const std::string* name = prepare(sql, params);
-    if (!name) return Result();
+    Result failed;
+    const std::string* name = prepare(sql, params, &failed);
+    if (!name) return failed;
     const Bound b(params);
     Result r(PQexecPrepared(c_, name->c_str(), static_cast<int>(params.size()), b.values.data(), b.lengths.data(),
                             b.formats.data(), 1));

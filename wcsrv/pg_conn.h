@@ -97,7 +97,9 @@ public:
     bool reset();
 
 private:
-    const std::string* prepare(const std::string& sql, const std::vector<Param>& params);
+    // The statement's name; nullptr on failure, with the server's answer in
+    // failed when given.
+    const std::string* prepare(const std::string& sql, const std::vector<Param>& params, Result* failed = nullptr);
     void noteError(PGresult* r);
 
     PGconn* c_ = nullptr;

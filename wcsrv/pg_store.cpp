@@ -18,6 +18,7 @@
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -348,10 +349,14 @@ public:
 
     // Session settings, again after every reconnect: the change notices, and a
     // lock wait as long as the file store's busy timeout unless the
-    // connection string sets one (options=-c lock_timeout=...).
+    // connection string sets one (options=-c lock_timeout=...). A busy
+    // timeout of 0 means no waiting, which PostgreSQL's 0 does not.
     bool setUpSession() {
         if (!c_->script(std::string("LISTEN ") + kChangeChannel).ok()) return false;
-        if (!c_->script("SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0'")
+        const int64_t waitMs = std::max(1, BusyTimeoutMs());
+        if (!c_->exec("SELECT set_config('lock_timeout', $1::text || 'ms', false) "
+                      "WHERE current_setting('lock_timeout') = '0'",
+                      {Param(waitMs)})
                  .ok())
             return false;
         Result r = c_->exec("SELECT current_schema()::text");
@@ -389,12 +394,13 @@ public:
     }
     // By the SQLSTATE of the failure: 55P03 a lock not had in time (the
     // session's lock_timeout), 40P01 a deadlock, 53100 a full disk, 25006 a
-    // read-only transaction (a standby server).
+    // read-only transaction (a standby server, default_transaction_read_only),
+    // 42501 a role without the right to change the base.
     StoreFailure takeFailure() override {
         const StoreFailure cause = failure_.empty()                              ? StoreFailure::None
                                    : failure_ == "55P03" || failure_ == "40P01" ? StoreFailure::Busy
                                    : failure_ == "53100"                        ? StoreFailure::Full
-                                   : failure_ == "25006"                        ? StoreFailure::ReadOnly
+                                   : failure_ == "25006" || failure_ == "42501" ? StoreFailure::ReadOnly
                                                                                 : StoreFailure::Other;
         failure_.clear();
         return cause;

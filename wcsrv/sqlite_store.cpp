@@ -30,7 +30,6 @@ using detail::NameKey;
 
 // "WCSB": marks the file as a message base of this library.
 constexpr int32_t kApplicationId = 0x57435342;
-constexpr int kBusyTimeoutMs = 10000;
 // Large pages: fewer writes when a big batch goes through the write-ahead log.
 constexpr int kPageSize = 16384;
 // A pending file older than this belongs to a writer that died.
@@ -261,17 +260,6 @@ bool RunUpgrades(sqlite3* db, std::string* error) {
             return false;
         }
     }
-}
-
-// How long a write waits for another connection's write lock. The
-// environment may shorten it (tests) or lengthen it (a slow shared disk).
-int BusyTimeoutMs() {
-    if (const char* v = std::getenv("WCSRV_BUSY_TIMEOUT_MS")) {
-        char* end = nullptr;
-        const long ms = std::strtol(v, &end, 10);
-        if (end != v && *end == '\0' && ms >= 0 && ms <= 3600 * 1000) return static_cast<int>(ms);
-    }
-    return kBusyTimeoutMs;
 }
 
 bool ConfigureConnection(sqlite3* db) {
@@ -1141,6 +1129,25 @@ bool RemoveSqliteBase(const std::string& path, std::string* error) {
     return ok;
 }
 
+namespace {
+
+// Why a base could not be opened, in the words a sysop needs: a lock, a
+// read-only base or folder, a full disk, else SQLite's own message.
+std::string OpenFailure(sqlite3* db, const std::string& path, const std::string& fallback) {
+    const int rc = db ? sqlite3_errcode(db) & 0xFF : SQLITE_ERROR;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return "the message base is locked by another program";
+    if (rc == SQLITE_FULL) return "the disk is full";
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK) != 0 && errno != ENOENT)
+        return "the folder " + folder + " is read-only, and the base needs to keep its -wal and -shm files there";
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return "the message base is read-only";
+    if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) return "the message base or its folder is read-only";
+    return fallback.empty() ? (db ? sqlite3_errmsg(db) : "cannot open it") : fallback;
+}
+
+}  // namespace
+
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<Store> {
         if (error) *error = why;
@@ -1153,23 +1160,24 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     // READWRITE without CREATE: SQLite never makes a file that is not there.
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbPtr db(raw);
-    if (rc != SQLITE_OK) return fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) return fail(OpenFailure(raw, path, ""));
     sqlite3_busy_timeout(db.get(), BusyTimeoutMs());
     // Only reads until the file is known to be a base: nothing is written to a
     // file that is not ours.
     auto appId = QueryInt(db.get(), "PRAGMA application_id");
+    if (!appId && (sqlite3_errcode(db.get()) & 0xFF) != SQLITE_NOTADB) return fail(OpenFailure(db.get(), path, ""));
     if (!appId || *appId != kApplicationId) return fail("not a message base: " + path);
     if (!SchemaVersion(db.get())) return fail("not a message base (no schema version): " + path);
     auto mode = QueryInt(db.get(), "SELECT 1 WHERE (SELECT journal_mode FROM pragma_journal_mode) = 'wal'");
-    if (!mode && ExecScript(db.get(), "PRAGMA journal_mode = WAL", error) != SQLITE_OK)
-        return fail("cannot switch the base to WAL mode");
-    if (!ConfigureConnection(db.get())) return fail("cannot configure the connection");
+    if (!mode && ExecScript(db.get(), "PRAGMA journal_mode = WAL", nullptr) != SQLITE_OK)
+        return fail(OpenFailure(db.get(), path, "cannot switch the base to WAL mode"));
+    if (!ConfigureConnection(db.get())) return fail(OpenFailure(db.get(), path, "cannot configure the connection"));
     // Upgrades take the write lock, so only a base that needs one waits for it:
     // opening a current base never queues behind another process's batch.
     std::string why;
     const auto version = SchemaVersion(db.get());
     if (!version || *version != static_cast<int64_t>(Upgrades().size())) {
-        if (!RunUpgrades(db.get(), &why)) return fail(why);
+        if (!RunUpgrades(db.get(), &why)) return fail(OpenFailure(db.get(), path, why));
     }
     auto store = std::make_unique<SqliteStore>(std::move(db));
     store->dropStalePendingFiles();

@@ -222,6 +222,10 @@ bool DropPgBase(const std::string& name, std::string* error);
 
 // Either kind, by the form of the name.
 std::unique_ptr<Store> OpenStore(const std::string& name, std::string* error);
+// How long a write waits for a lock another connection holds, in
+// milliseconds: WCSRV_BUSY_TIMEOUT_MS when set (tests shorten it, a slow
+// shared disk may need longer), else 10 s.
+int BusyTimeoutMs();
 
 // File keys: the lower-cased server path ("wc:\..."); empty for a path that is
 // not a valid server path.

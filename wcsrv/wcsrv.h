@@ -342,9 +342,6 @@ public:
         bool refused_ = false;
     };
 
-    // The SQL store, for benchmarks comparing against raw selects.
-    Store& store() { return *store_; }
-
 private:
     Server(std::string path, std::unique_ptr<Store> store);
 

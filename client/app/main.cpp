@@ -3,7 +3,8 @@
 
 #include "client/app/startupsequence.h"
 #include "client/browser/pictures.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
+#include "common/ui/widgetprompts.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,6 +20,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vantrix"));
     QApplication::setApplicationVersion(wren::ProgramVersionText());
     QApplication::setWindowIcon(wren::ProgramIcon());
+
+    // Every box of the program is a message box.
+    wren::WidgetPrompts messageBoxes;
+    wren::InstalledPrompts installed(messageBoxes);
 
     wren::RunningProgram program;
     if (const auto code = wren::StartProgram(arguments, program))

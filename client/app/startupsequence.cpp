@@ -5,10 +5,11 @@
 
 #include <cstdio>
 
+#include "client/core/programdirs.h"
+#include "client/core/version.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/singleinstance.h"
 #include "client/startup/splashwindow.h"
-#include "client/startup/version.h"
 #include "common/ui/prompts.h"
 
 namespace wren {
@@ -59,16 +60,23 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    program.server = wcsrv::WildcatServerConnect(nullptr);
-    if (!program.server) {
+    auto cannotLogIn = [&] {
+        program.server.reset();
         splash.hide();
         InfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"));
         return 1;
-    }
+    };
+    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
+    if (!program.server)
+        return cannotLogIn();
+    // A context or log-in that fails would leave every later call failing:
+    // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));
-    program.server->WildcatServerCreateContext();
+    if (!program.server->WildcatServerCreateContext())
+        return cannotLogIn();
     splash.setStatus(QStringLiteral("Logging into the System..."));
-    program.server->LoginSystem();
+    if (!program.server->LoginSystem())
+        return cannotLogIn();
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
     if (options.MailtoMode) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@ namespace wren {
 
 // What lives while the program runs.
 struct RunningProgram {
+    // Reaches the server: WildcatServerConnect with no name unless set (tests
+    // hand in a connection whose later steps fail).
+    std::function<std::unique_ptr<wcsrv::Server>()> connect;
     StartupState startup;
     std::unique_ptr<wcsrv::Server> server;
     std::unique_ptr<WrenMessage> window;
@@ -26,7 +30,8 @@ std::optional<int> AnswerWithoutWindows(const StartupOptions& options);
 
 // Runs the start-up with the arguments (without the program name). Returns
 // the exit code when the program ends here (help, version, bad options,
-// another instance, no server, a mailto start, no configuration record), or
+// another instance, no server or no context or log-in on it, a mailto start,
+// no configuration record), or
 // nothing when the main window is up and the event loop should run.
 std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program);
 

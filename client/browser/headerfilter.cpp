@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "common/text/textutil.h"
+
 namespace wren {
 namespace {
 
@@ -77,11 +79,12 @@ QString ReceiptAddressOfLine(QStringView line)
             break;
         }
     }
-    return rest.trimmed().toString();
+    return TrimBlanks(rest);
 }
 
-QString StripHeaderBlock(const QString& text, QString& headerBlock, QString& receiptAddress)
+HeaderCut StripHeaderBlock(const QString& text)
 {
+    HeaderCut result;
     const qsizetype size = text.size();
     // Lines starting past the first blank (LF LF) line are never looked at.
     const qsizetype blank = text.indexOf(u"\n\n");
@@ -115,7 +118,7 @@ QString StripHeaderBlock(const QString& text, QString& headerBlock, QString& rec
                 continue;
             }
             if (c == LineClass::Receipt)
-                receiptAddress = ReceiptAddressOfLine(line);
+                result.receiptAddress = ReceiptAddressOfLine(line);
             rfcBlock = opensRfcBlock(c);
             // The mailer line takes the first character of the next line with it.
             cut = pos + len + (c == LineClass::Mailer ? 1 : 0);
@@ -125,17 +128,20 @@ QString StripHeaderBlock(const QString& text, QString& headerBlock, QString& rec
     }
 
     if (!cutFound) {
-        headerBlock = QString::fromLatin1(NoHeaderAvailable);
-        return text;
+        result.headerBlock = QString::fromLatin1(NoHeaderAvailable);
+        result.body = text;
+    } else {
+        result.headerBlock = text.left(cut);
+        result.body = cut < size ? text.mid(cut) : QString();
     }
-    headerBlock = text.left(cut);
-    return cut < size ? text.mid(cut) : QString();
+    return result;
 }
 
-void FindReceiptAddress(const QString& text, QString& receiptAddress)
+QString FindReceiptAddress(const QString& text)
 {
+    QString receiptAddress;
     if (!text.contains(u'\n'))
-        return;
+        return receiptAddress;
     const qsizetype size = text.size();
     bool rfcBlock = false;
     qsizetype pos = 0;
@@ -148,16 +154,17 @@ void FindReceiptAddress(const QString& text, QString& receiptAddress)
 
         if (c == LineClass::Other) {
             if (rfcBlock && line == u"\n")
-                return;
+                break;
         } else if (c != LineClass::Path) {
             if (c == LineClass::Receipt)
                 receiptAddress = ReceiptAddressOfLine(line);
             rfcBlock = opensRfcBlock(c);
         }
         if (lastLine)
-            return;
+            break;
         pos += len + (c == LineClass::Mailer ? 1 : 0);
     }
+    return receiptAddress;
 }
 
 }  // namespace wren

@@ -11,19 +11,23 @@ namespace wren {
 // The text shown in place of a header block when nothing was cut.
 inline constexpr char NoHeaderAvailable[] = "(No Header Available)";
 
-// Returns the body of text: everything after the last recognised header line
-// (or after the blank line ending an Internet header block). headerBlock gets
-// the lines cut off, or "(No Header Available)" when nothing was cut.
-// receiptAddress is set only when a "Return-receipt-to:" line is cut.
-QString StripHeaderBlock(const QString& text, QString& headerBlock, QString& receiptAddress);
+// A text cut in two by StripHeaderBlock.
+struct HeaderCut {
+    QString body;            // everything after the last recognised header line
+    QString headerBlock;     // the lines cut off, or "(No Header Available)"
+    QString receiptAddress;  // of a "Return-receipt-to:" line cut off; "" when none
+};
 
-// Walks the header lines of text like StripHeaderBlock but cuts nothing; sets
-// receiptAddress when it meets a "Return-receipt-to:" line, leaves it alone
-// otherwise.
-void FindReceiptAddress(const QString& text, QString& receiptAddress);
+// Cuts the header block off text: the body starts after the last recognised
+// header line (or after the blank line ending an Internet header block).
+HeaderCut StripHeaderBlock(const QString& text);
+
+// Walks the header lines of text like StripHeaderBlock but cuts nothing: the
+// address of the "Return-receipt-to:" line it meets, "" when none.
+QString FindReceiptAddress(const QString& text);
 
 // The address of a "Return-receipt-to:" line: what follows the line's first
-// ":", without the line end (CR, LF) and trimmed.
+// ":", without the line end (CR, LF) and without blanks at either end.
 QString ReceiptAddressOfLine(QStringView line);
 
 }  // namespace wren

@@ -91,25 +91,12 @@ void MessageListModel::clear()
     setRows({});
 }
 
-void MessageListModel::setPicture(int r, int picture)
+void MessageListModel::setPicture(int r, ListPic picture)
 {
     if (r < 0 || r >= int(rows_.size()))
         return;
-    rows_[std::size_t(r)].picture = int8_t(picture);
+    rows_[std::size_t(r)].picture = picture;
     emit dataChanged(index(r, ColNumber), index(r, ColNumber), {Qt::DecorationRole});
-}
-
-void MessageListModel::removeRowsAt(std::vector<int> rowsToRemove)
-{
-    std::sort(rowsToRemove.begin(), rowsToRemove.end(), std::greater<>());
-    rowsToRemove.erase(std::unique(rowsToRemove.begin(), rowsToRemove.end()), rowsToRemove.end());
-    for (int r : rowsToRemove) {
-        if (r < 0 || r >= int(rows_.size()))
-            continue;
-        beginRemoveRows({}, r, r);
-        rows_.erase(rows_.begin() + r);
-        endRemoveRows();
-    }
 }
 
 int MessageListModel::findItem(const QString& itemText, int conference) const

@@ -28,8 +28,7 @@ public:
     void clear();
     const std::vector<MessageRow>& rows() const { return rows_; }
     const MessageRow& row(int r) const { return rows_[std::size_t(r)]; }
-    void setPicture(int r, int picture);
-    void removeRowsAt(std::vector<int> rowsToRemove);
+    void setPicture(int r, ListPic picture);
 
     // The text of a cell as the list shows it.
     static QString cellText(const MessageRow& row, int column);

@@ -75,27 +75,27 @@ QString SizeText(qint64 size)
     return out;
 }
 
-int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf)
+ListPic ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf)
 {
     if (hasAttachment)
-        return received ? 7 : 8;
+        return received ? ListPic::AttachmentRead : ListPic::AttachmentUnread;
     if (sentConf != 0 && conference == sentConf)
-        return 6;
+        return ListPic::SentMail;
     if (killConf != 0 && conference == killConf)
-        return 5;
-    return received ? 3 : 4;
+        return ListPic::DeletedMail;
+    return received ? ListPic::Read : ListPic::Unread;
 }
 
-int ScanPicture(bool hasAttachment, bool received)
+ListPic ScanPicture(bool hasAttachment, bool received)
 {
     if (hasAttachment)
-        return received ? 7 : 8;
-    return received ? 3 : 1;
+        return received ? ListPic::AttachmentRead : ListPic::AttachmentUnread;
+    return received ? ListPic::Read : ListPic::NewMail;
 }
 
 QString ServerUpperName(const QString& name)
 {
-    QString out = name.trimmed();
+    QString out = TrimBlanks(name);
     for (QChar& c : out) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
@@ -105,7 +105,7 @@ QString ServerUpperName(const QString& name)
 
 bool IsMyName(const QString& name, const QString& myName)
 {
-    return name.trimmed().compare(myName.trimmed(), Qt::CaseInsensitive) == 0;
+    return TrimBlanks(name).toUpper() == TrimBlanks(myName).toUpper();
 }
 
 SearchParams ListSearchParams(const ListFilters& filters, const QString& myName)
@@ -135,7 +135,7 @@ CodePages ServerCodePages(wcsrv::Server& server)
 
 bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pages, wcsrv::TUser& user)
 {
-    const QByteArray oem = AnsiToOemText(name.trimmed(), pages);
+    const QByteArray oem = AnsiToOemText(TrimBlanks(name), pages);
     return server.vbGetUserByName(std::string_view(oem.constData(), std::size_t(oem.size())), user);
 }
 
@@ -163,7 +163,7 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
     const QByteArray searchName = AnsiToOemText(search.name, pages);
     const bool usersOnly = filters.usersOnly != 0;
     const bool todayOnly = filters.todayOnly != 0;
-    const QString me = state.MyName.trimmed();
+    const QString me = TrimBlanks(state.MyName);
 
     int32_t startId = 0;
     if (filters.newMail == CheckBoxChecked) {
@@ -187,8 +187,8 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
         MessageRow row = RowFromHeader(server, header, pages);
         if (usersOnly && (IsMyName(row.to, me) || IsMyName(row.from, me)))
             continue;
-        row.picture = int8_t(ConferencePicture(row.hasAttachment, row.received, conference,
-                                               state.Settings.SentConfNumber, state.Settings.KillConfNumber));
+        row.picture = ConferencePicture(row.hasAttachment, row.received, conference, state.Settings.SentConfNumber,
+                                        state.Settings.KillConfNumber);
         rows.push_back(std::move(row));
     }
     return !rows.empty();

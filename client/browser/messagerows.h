@@ -11,11 +11,23 @@
 #include <string_view>
 #include <vector>
 
-#include "client/browser/mainstate.h"
+#include "client/core/mainstate.h"
 #include "common/server/servertext.h"
+#include "common/text/textutil.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wren {
+
+// Pictures of the list's picture list, by their index in it.
+enum class ListPic : int8_t {
+    NewMail = 1,  // unread, found by a new-mail scan
+    Read = 3,
+    Unread = 4,
+    DeletedMail = 5,  // in the deleted-mail conference
+    SentMail = 6,     // in the sent-mail conference
+    AttachmentRead = 7,
+    AttachmentUnread = 8,
+};
 
 // One message of the list. The column texts are made from it on demand.
 struct MessageRow {
@@ -26,7 +38,7 @@ struct MessageRow {
     int32_t size = 0;        // "Size"
     bool received = false;
     bool hasAttachment = false;
-    int8_t picture = 0;  // list picture index
+    ListPic picture = ListPic::Unread;
     QString to;          // trimmed, in the windows' text
     QString from;
     QString subject;
@@ -38,13 +50,13 @@ QString DateTimeText(uint64_t fileTime);   // "03/07/98 14:05"
 QString SizeText(qint64 size);             // "1,234,567"; 0 gives ""
 QString SortDateText(uint64_t fileTime);   // "1998/03/07 14:05:09"
 
-// List pictures of a conference load: 8 attachment unread, 7 attachment read,
-// 6 in the sent-mail conference, 5 in the deleted-mail conference, 3 read,
-// 4 unread. A conference number of 0 for sent or deleted mail means none.
-int ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf);
-// List pictures of a new-mail scan: 1 unread, 3 read, 8 attachment unread,
-// 7 attachment read.
-int ScanPicture(bool hasAttachment, bool received);
+// List pictures of a conference load, the first that applies: attachment
+// (unread or read), in the sent-mail conference, in the deleted-mail
+// conference, read, unread. A conference number of 0 for sent or deleted
+// mail means none.
+ListPic ConferencePicture(bool hasAttachment, bool received, int conference, int sentConf, int killConf);
+// List pictures of a new-mail scan: new mail, read, attachment unread or read.
+ListPic ScanPicture(bool hasAttachment, bool received);
 
 // Values of the filter check boxes as the boxes give them: 0 unchecked, -1
 // checked. "To me", "From me" and "New Mail" act only on -1; "Users Only" and
@@ -67,11 +79,12 @@ struct SearchParams {
 };
 SearchParams ListSearchParams(const ListFilters& filters, const QString& myName);
 
-// The name as the server compares names: trimmed, upper-cased. Only ASCII
-// letters are upper-cased, as the server's search does, so a name with
-// accented letters still matches its stored form.
+// The name as the server's search takes it: blanks trimmed, upper-cased.
+// Only ASCII letters are upper-cased, as the server does on both sides, so
+// "Díaz" searches as "DíAZ" (code page 437 has no capital Í).
 QString ServerUpperName(const QString& name);
-// Whether a header name is MyName (both trimmed, compared upper-cased).
+// Whether a header name is MyName: both blank-trimmed and upper-cased fully
+// ("Åberg" is "åBERG").
 bool IsMyName(const QString& name, const QString& myName);
 
 // A fixed-width record field as text: up to the first NUL, blanks trimmed,
@@ -79,13 +92,8 @@ bool IsMyName(const QString& name, const QString& myName);
 template <std::size_t N>
 QString FieldText(const wcsrv::FixedText<N>& field, const CodePages& pages)
 {
-    std::string_view v = field.raw();
-    v = v.substr(0, std::min(v.find('\0'), v.size()));
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return OemToAnsiText(QByteArrayView(v.data(), qsizetype(v.size())), pages);
+    const std::string_view v = field.raw();
+    return OemToAnsiText(TrimBlanks(QByteArrayView(v.data(), qsizetype(std::min(v.find('\0'), v.size())))), pages);
 }
 
 // The code pages of the base the server has open.

@@ -84,7 +84,7 @@ bool RunNewMailScan(ScanKind kind, wcsrv::Server& server, MainState& state, Scan
             if (rules.fromPointer && header.Received != 0)
                 continue;
             MessageRow row = RowFromHeader(server, header, pages);
-            row.picture = int8_t(ScanPicture(row.hasAttachment, row.received));
+            row.picture = ScanPicture(row.hasAttachment, row.received);
             rows.push_back(std::move(row));
             found = true;
         }

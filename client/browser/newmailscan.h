@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "client/browser/mainstate.h"
+#include "client/core/mainstate.h"
 #include "client/browser/messagerows.h"
 #include "wcsrv/wcsrv.h"
 

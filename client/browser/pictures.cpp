@@ -70,35 +70,35 @@ void drawDot(QPainter& p, const QColor& colour)
     p.drawEllipse(QRectF(19, 17, 12, 12));
 }
 
-QPixmap makeTree(int index)
+QPixmap makeTree(TreePic picture)
 {
     QPixmap pm = blank();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    switch (index) {
-    case 1:
+    switch (picture) {
+    case TreePic::Root:
         drawFolder(p, QColor(230, 190, 80), false);
         break;
-    case 4:
+    case TreePic::Conference:
         drawFolder(p, QColor(120, 160, 220), false);
         break;
-    case 5:
+    case TreePic::ConferenceOpen:
         drawFolder(p, QColor(120, 160, 220), true);
         break;
-    case 12:
+    case TreePic::SelectedConferences:
         drawFolder(p, QColor(120, 160, 220), false);
         p.setPen(QPen(QColor(20, 120, 20), 3.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(12, 19), QPointF(16, 24));
         p.drawLine(QPointF(16, 24), QPointF(25, 13));
         break;
-    case 14:
+    case TreePic::Search:
         p.setPen(QPen(QColor(50, 50, 50), 3));
         p.setBrush(QColor(200, 230, 255));
         p.drawEllipse(QRectF(4, 4, 17, 17));
         p.setPen(QPen(QColor(90, 60, 30), 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(19, 19), QPointF(28, 28));
         break;
-    case 15:
+    case TreePic::Inbox:
         p.setPen(QPen(QColor(60, 60, 60), 1.6));
         p.setBrush(QColor(250, 235, 170));
         p.drawRect(QRectF(3, 14, 26, 13));
@@ -107,7 +107,7 @@ QPixmap makeTree(int index)
         p.setBrush(QColor(230, 200, 90));
         p.drawRect(QRectF(3, 19, 26, 8));
         break;
-    case 16:
+    case TreePic::DeletedMail:
         p.setPen(QPen(QColor(70, 70, 70), 1.6));
         p.setBrush(QColor(190, 190, 190));
         p.drawRect(QRectF(6, 9, 20, 20));
@@ -116,59 +116,53 @@ QPixmap makeTree(int index)
         p.drawLine(QPointF(16, 13), QPointF(16, 26));
         p.drawLine(QPointF(20, 13), QPointF(20, 26));
         break;
-    case 17:
+    case TreePic::SentMail:
         drawEnvelope(p, QColor(255, 255, 255), false);
         p.setPen(QPen(QColor(20, 130, 20), 3.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(14, 22), QPointF(28, 8));
         p.drawLine(QPointF(28, 8), QPointF(20, 8));
         p.drawLine(QPointF(28, 8), QPointF(28, 16));
         break;
-    default:
-        drawFolder(p, QColor(200, 200, 200), false);
-        break;
     }
     return pm;
 }
 
-QPixmap makeList(int index)
+QPixmap makeList(ListPic picture)
 {
     QPixmap pm = blank();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    switch (index) {
-    case 1:  // new mail found by a scan
+    switch (picture) {
+    case ListPic::NewMail:  // new mail found by a scan
         drawEnvelope(p, QColor(255, 230, 120), false);
         drawDot(p, QColor(220, 40, 40));
         break;
-    case 3:  // read
+    case ListPic::Read:  // read
         drawEnvelope(p, QColor(235, 235, 235), true);
         break;
-    case 4:  // unread
+    case ListPic::Unread:  // unread
         drawEnvelope(p, QColor(255, 230, 120), false);
         break;
-    case 5:  // deleted-mail conference
+    case ListPic::DeletedMail:  // deleted-mail conference
         drawEnvelope(p, QColor(200, 200, 200), true);
         p.setPen(QPen(QColor(200, 30, 30), 3.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(18, 16), QPointF(28, 28));
         p.drawLine(QPointF(28, 16), QPointF(18, 28));
         break;
-    case 6:  // sent-mail conference
+    case ListPic::SentMail:  // sent-mail conference
         drawEnvelope(p, QColor(235, 245, 255), false);
         p.setPen(QPen(QColor(20, 130, 20), 3.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(16, 24), QPointF(29, 12));
         p.drawLine(QPointF(29, 12), QPointF(22, 12));
         p.drawLine(QPointF(29, 12), QPointF(29, 19));
         break;
-    case 7:  // attachment, read
+    case ListPic::AttachmentRead:  // attachment, read
         drawEnvelope(p, QColor(235, 235, 235), true);
         drawClip(p);
         break;
-    case 8:  // attachment, unread
+    case ListPic::AttachmentUnread:  // attachment, unread
         drawEnvelope(p, QColor(255, 230, 120), false);
         drawClip(p);
-        break;
-    default:
-        drawEnvelope(p, QColor(255, 255, 255), false);
         break;
     }
     return pm;
@@ -176,21 +170,21 @@ QPixmap makeList(int index)
 
 }  // namespace
 
-QIcon TreePicture(int index)
+QIcon TreePicture(TreePic picture)
 {
     static QHash<int, QIcon> cache;
-    auto it = cache.find(index);
+    auto it = cache.find(int(picture));
     if (it == cache.end())
-        it = cache.insert(index, QIcon(makeTree(index)));
+        it = cache.insert(int(picture), QIcon(makeTree(picture)));
     return *it;
 }
 
-QIcon ListPicture(int index)
+QIcon ListPicture(ListPic picture)
 {
     static QHash<int, QIcon> cache;
-    auto it = cache.find(index);
+    auto it = cache.find(int(picture));
     if (it == cache.end())
-        it = cache.insert(index, QIcon(makeList(index)));
+        it = cache.insert(int(picture), QIcon(makeList(picture)));
     return *it;
 }
 

@@ -5,17 +5,13 @@
 
 #include <QIcon>
 
+#include "client/browser/conferencetree.h"
+#include "client/browser/messagerows.h"
+
 namespace wren {
 
-// Tree pictures: 1 root folder, 4 conference, 5 open (selected) conference,
-// 12 selected conferences, 14 search, 15 inbox (and the one special
-// conference when only one is set), 16 deleted mail, 17 sent mail.
-QIcon TreePicture(int index);
-
-// List pictures: 1 new mail (scans), 3 read, 4 unread, 5 in the deleted-mail
-// conference, 6 in the sent-mail conference, 7 attachment read, 8 attachment
-// unread.
-QIcon ListPicture(int index);
+QIcon TreePicture(TreePic picture);
+QIcon ListPicture(ListPic picture);
 
 // The program's own icon (window icon, splash logo).
 QIcon ProgramIcon();

@@ -2,6 +2,7 @@
 
 #include "client/browser/headerfilter.h"
 #include "client/browser/messagerows.h"
+#include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 
 namespace wren {
@@ -23,16 +24,16 @@ QDateTime OrNow(const QDateTime& now)
 // receipt was requested and the message is unread; otherwise, for an unread
 // message whose text named an address, to that address. True when one was
 // posted.
-bool AnswerReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
+bool AnswerReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const QString& receiptAddress,
                    const SignatureVersion& version, const QDateTime& now)
 {
     const bool received = header.Received != 0;
     if (header.ReceiptRequested <= 0 || received) {
-        if (!received && !state.ReceiptAddress.isEmpty())
-            return SendReturnReceipt(server, state, header, state.ReceiptAddress, version, now);
+        if (!received && !receiptAddress.isEmpty())
+            return SendReturnReceipt(server, header, receiptAddress, version, now);
         return false;
     }
-    return SendReturnReceipt(server, state, header, QString(), version, now);
+    return SendReturnReceipt(server, header, QString(), version, now);
 }
 
 }  // namespace
@@ -104,18 +105,15 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
     return r;
 }
 
-bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& answered,
-                       const QString& address, const SignatureVersion& version, const QDateTime& now)
+bool SendReturnReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& answered, const QString& address,
+                       const SignatureVersion& version, const QDateTime& now)
 {
-    QString to = address;
-    if (!to.isEmpty()) {
-        const qsizetype lf = to.indexOf(u'\n');
-        if (lf >= 0)
-            to.truncate(lf);
-        to = to.trimmed();
-    } else {
-        state.ReceiptAddress.clear();
-    }
+    // The address ends with its line; only blanks go from its ends, as from
+    // every stored text (a no-break space may be part of a name).
+    qsizetype end = 0;
+    while (end < address.size() && address[end] != u'\n' && address[end] != u'\r')
+        ++end;
+    const QString to = TrimBlanks(QStringView(address).first(end));
     const CodePages pages = ServerCodePages(server);
     ReturnReceipt receipt = BuildReturnReceipt(answered, to, OrNow(now), version, pages);
     // The names and the subject in the text come from the base as they are
@@ -128,31 +126,31 @@ bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMs
     return false;
 }
 
-ReadOutcome ApplyReadRules(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
-                           const QString& selectedNodeKey, const SignatureVersion& version, const QDateTime& now)
+ReadOutcome ApplyReadRules(wcsrv::Server& server, const QString& myName, const wcsrv::TMsgHeader& header,
+                           const QString& receiptAddress, bool inboxView, const SignatureVersion& version,
+                           const QDateTime& now)
 {
     ReadOutcome out;
     const CodePages pages = ServerCodePages(server);
-    const bool toMe = IsMyName(FieldText(header.To.Name, pages), state.MyName);
+    const bool toMe = IsMyName(FieldText(header.To.Name, pages), myName);
 
     if (toMe) {
-        out.receiptSent = AnswerReceipt(server, state, header, version, now);
+        out.receiptSent = AnswerReceipt(server, header, receiptAddress, version, now);
         if (header.Received == 0) {
             out.markedRead = MarkMessageRead(server, header);
-            if (out.markedRead && header.AttachedFile.empty())
-                out.picture = 3;
+            out.showAsRead = out.markedRead && header.AttachedFile.empty();
         }
     }
 
-    const bool inbox = selectedNodeKey == QLatin1String("Inbox") || selectedNodeKey == QLatin1String("InboxAll");
-    const bool movePointer = inbox ? header.Conference == 0 : (header.Conference != 0 || toMe);
+    const bool movePointer = inboxView ? header.Conference == 0 : (header.Conference != 0 || toMe);
     if (movePointer)
-        out.lastReadLabel = UpdateLastRead(server, state.MyName, header);
+        out.lastReadLabel = UpdateLastRead(server, myName, header);
     return out;
 }
 
-std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, const std::vector<SelectedMessage>& items,
-                                    const SignatureVersion& version, const QDateTime& now)
+std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, const QString& myName,
+                                    const std::vector<SelectedMessage>& items, const SignatureVersion& version,
+                                    const QDateTime& now)
 {
     std::vector<std::size_t> nowRead;
     const CodePages pages = ServerCodePages(server);
@@ -165,20 +163,11 @@ std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, con
             continue;
         }
 
-        std::string raw;
-        server.vbGetText(wcsrv::MessageTextPath(item.conference, id), raw);
-        std::string_view v(raw);
-        while (!v.empty() && v.front() == ' ')
-            v.remove_prefix(1);
-        while (!v.empty() && v.back() == ' ')
-            v.remove_suffix(1);
-        const QString text = OemToAnsiText(QByteArrayView(v.data(), qsizetype(v.size())), pages);
-        state.ReceiptAddress.clear();
-        FindReceiptAddress(text, state.ReceiptAddress);
+        const QString receiptAddress = FindReceiptAddress(ReadMessageText(server, item.conference, id, pages));
 
-        if (!IsMyName(FieldText(header.To.Name, pages), state.MyName))
+        if (!IsMyName(FieldText(header.To.Name, pages), myName))
             continue;
-        AnswerReceipt(server, state, header, version, now);
+        AnswerReceipt(server, header, receiptAddress, version, now);
         if (header.Received == 0 && MarkMessageRead(server, header) && header.AttachedFile.empty())
             nowRead.push_back(i);
     }

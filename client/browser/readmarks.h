@@ -8,8 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "client/browser/mainstate.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 
@@ -46,30 +45,31 @@ ReturnReceipt BuildReturnReceipt(const wcsrv::TMsgHeader& answered, const QStrin
                                  const SignatureVersion& version, const CodePages& pages = {});
 
 // Posts a return receipt for the answered message, to address when it is not
-// empty (cut before its first line end and trimmed), else to the sender; an
-// empty address also clears state.ReceiptAddress. The answered message is not
-// changed. On failure shows "There was an error sending the Return Receipt".
-// now invalid: the current time.
-bool SendReturnReceipt(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& answered,
-                       const QString& address, const SignatureVersion& version, const QDateTime& now = {});
+// empty (cut before its first line end, blanks trimmed, nothing else), else
+// to the sender.
+// The answered message is not changed. On failure shows "There was an error
+// sending the Return Receipt". now invalid: the current time.
+bool SendReturnReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& answered, const QString& address,
+                       const SignatureVersion& version, const QDateTime& now = {});
 
 // What showing a message changed, for the window to reflect.
 struct ReadOutcome {
     bool receiptSent = false;
     bool markedRead = false;
-    int picture = 0;  // 3: the list item now shows as read; 0: leave it
+    bool showAsRead = false;  // the list item now shows the read picture
     std::optional<QString> lastReadLabel;  // new "Last read" text when the pointer moved
 };
 
 // The bookkeeping after a server message is shown in the preview (not called
-// in snoop mode). For a message to MyName: the return receipt (to the sender
-// when one was requested and the message is unread; else to
-// state.ReceiptAddress when the message is unread and the text named one),
-// then the read mark. Then the last-read pointer: outside the inboxes for any
-// message of a conference other than 0 and for conference-0 mail to MyName;
-// in the inboxes ("Inbox", "InboxAll") for conference 0 only.
-ReadOutcome ApplyReadRules(wcsrv::Server& server, MainState& state, const wcsrv::TMsgHeader& header,
-                           const QString& selectedNodeKey, const SignatureVersion& version, const QDateTime& now = {});
+// in snoop mode). For a message to myName: the return receipt (to the sender
+// when one was requested and the message is unread; else to receiptAddress,
+// the address the shown text named, when the message is unread), then the
+// read mark. Then the last-read pointer: outside the inboxes for any message
+// of a conference other than 0 and for conference-0 mail to myName; in the
+// inbox views ("Inbox", "InboxAll") for conference 0 only.
+ReadOutcome ApplyReadRules(wcsrv::Server& server, const QString& myName, const wcsrv::TMsgHeader& header,
+                           const QString& receiptAddress, bool inboxView, const SignatureVersion& version,
+                           const QDateTime& now = {});
 
 // A selected list item of the "Mark as read" command.
 struct SelectedMessage {
@@ -82,7 +82,8 @@ struct SelectedMessage {
 // marks it read. Does not move the last-read pointer. Returns the indexes (in
 // items) whose list picture becomes 3. A message that cannot be read shows
 // "Error accessing the selected message!" and the command goes on.
-std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, MainState& state, const std::vector<SelectedMessage>& items,
-                                    const SignatureVersion& version, const QDateTime& now = {});
+std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, const QString& myName,
+                                    const std::vector<SelectedMessage>& items, const SignatureVersion& version,
+                                    const QDateTime& now = {});
 
 }  // namespace wren

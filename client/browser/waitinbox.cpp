@@ -19,7 +19,7 @@ WaitInbox::WaitInbox(QWidget* owner, bool plainBackground)
     setModal(false);
 
     auto* picture = new QLabel(this);
-    picture->setPixmap(TreePicture(15).pixmap(32, 32));
+    picture->setPixmap(TreePicture(TreePic::Inbox).pixmap(32, 32));
     picture->setAccessibleName(QStringLiteral("Inbox"));
 
     panelCaption_ = new QLabel(this);

@@ -1,6 +1,6 @@
-// The main window's construction: toolbar, menus, filter bar, panes, status
-// bar; its load (configuration, settings, groups, first view); the view
-// toggles; and its shutdown.
+// The main window's construction (toolbar, menus, status bar; the panes are
+// in wrenmessage_panes.cpp), its load (configuration, settings, groups, first
+// view), the view toggles and its shutdown.
 #include "client/browser/wrenmessage.h"
 
 #include <QAction>
@@ -9,30 +9,27 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/pictures.h"
+#include "client/core/programdirs.h"
+#include "client/core/settingforms.h"
+#include "client/core/version.h"
 #include "client/startup/appdirs.h"
-#include "client/startup/settingsstore.h"
 #include "client/startup/splashwindow.h"
-#include "client/startup/version.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {
@@ -41,52 +38,37 @@ namespace {
 constexpr int kStartTreeWidth = 200;
 constexpr int kStartListHeight = 180;
 
-struct ToolDef {
-    const char* key;
-    const char* caption;
-    const char* tooltip;
-    const char* category;
-};
-
-// The tools of "Band1", in band order.
-const ToolDef kTools[WrenMessage::ToolCount] = {
-    {"ABNew", "New", "Add a new message (CTRL-INS)", "Messages"},
-    {"ABPrev", "Prev", "Previous Message (F11)", "Messages"},
-    {"ABNext", "Next", "Next Message (F12)", "Messages"},
-    {"ABKill", "Kill", "Kill this message (Del)", "Messages"},
-    {"ABEdit", "Edit", "Edit this message (CTRL-E)", "Messages"},
-    {"ABReply", "Reply", "Reply to this message (CTRL-R)", "Messages"},
-    {"ABForward", "Forward", "Forward this message (CTRL-F)", "Messages"},
-    {"ABRefresh", "Refresh", "Refresh the message list (F5)", "Messages"},
-    {"ABInbox", "Inbox", "Open your inbox", "Messages"},
-    {"ABSearch", "Search", "Search for messages", "Messages"},
-    {"ABSelected", "Selected", "View your selected conferences", "Messages"},
-    {"ABKilla", "Kill", "Kill this attachment", "Attachments"},
-    {"ABDownload", "Download", "Download this attachment", "Attachments"},
-    {"ABAddress", "Address book", "Open address book", "Tools"},
-    {"ABTodays", " Todays Messages", "View todays messages", "Tools"},
-    {"ABPFolder", " Personal Folder", "Add a new personal folder", "Tools"},
-    {"ABOptions", "Options", "View WrenMSG options", "Tools"},
-    {"ABExit", "Exit", "Exit WrenMSG (F9)", "Tools"},
-};
-
-// Tools and menu items whose commands come with later work: present, disabled.
-const char* const kUnavailable[] = {
-    "ABNew", "ABKill", "ABEdit", "ABReply", "ABForward", "ABSearch", "ABKilla", "ABDownload", "ABAddress",
-    "ABPFolder", "ABOptions",
-    "mnuMSGNew", "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGPrint", "mnuMSGSave",
-    "mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGUserInfo", "mnu_Address", "mnuToolsPack",
-    "mnuToolsAddPF", "mnuToolsURLList", "mnu_Prefs", "mnuHelpContents", "mnuHelpAbout", "mnuHelpWhatsNew",
-    "mnuPFDelete", "mnuPFProperties", "mnu_OpenAttach", "mnu_SaveAttach",
-};
-
-QWidget* fieldLabel(const QString& text, QWidget* parent)
+QIcon toolPicture(int tool)
 {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    switch (tool) {
+    case ABNew:
+        return ListPicture(ListPic::Unread);
+    case ABKill:
+        return ListPicture(ListPic::DeletedMail);
+    case ABForward:
+        return ListPicture(ListPic::SentMail);
+    case ABInbox:
+        return ListPicture(ListPic::NewMail);
+    case ABKilla:
+        return ListPicture(ListPic::AttachmentUnread);
+    case ABDownload:
+        return ListPicture(ListPic::AttachmentRead);
+    case ABPrev:
+    case ABNext:
+    case ABEdit:
+    case ABReply:
+    case ABRefresh:
+        return ListPicture(ListPic::Read);
+    case ABSearch:
+        return TreePicture(TreePic::Search);
+    case ABSelected:
+        return TreePicture(TreePic::SelectedConferences);
+    case ABExit:
+        return TreePicture(TreePic::DeletedMail);
+    case ABTodays:
+        return TreePicture(TreePic::Inbox);
+    }
+    return TreePicture(TreePic::Root);
 }
 
 }  // namespace
@@ -98,8 +80,6 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     setWindowIcon(ProgramIcon());
     setWindowTitle(MainWindowCaption(false));
     resize(900, 620);
-    for (const char* key : kUnavailable)
-        unavailable_.insert(QString::fromLatin1(key));
     version_ = ProgramVersion();
     pages_ = CodePages::forOem(server_.GetServerCodePage());
 
@@ -130,7 +110,7 @@ QAction* WrenMessage::addMenuItem(QMenu* menu, const QString& name, const QStrin
         connect(a, &QAction::triggered, this, slot);
     menu->addAction(a);
     menuItems_.insert(name, a);
-    if (unavailable_.contains(name))
+    if (!CommandAvailable(name))
         a->setEnabled(false);
     return a;
 }
@@ -139,15 +119,16 @@ void WrenMessage::buildActions()
 {
     tools_.resize(ToolCount);
     for (int i = 0; i < ToolCount; ++i) {
-        auto* a = new QAction(QString::fromLatin1(kTools[i].caption), this);
-        a->setObjectName(QString::fromLatin1(kTools[i].key));
-        a->setToolTip(QString::fromLatin1(kTools[i].tooltip));
-        a->setStatusTip(QString::fromLatin1(kTools[i].tooltip));
-        a->setProperty("category", QString::fromLatin1(kTools[i].category));
+        const ToolDef& def = MainTools[i];
+        auto* a = new QAction(QString::fromLatin1(def.caption), this);
+        a->setObjectName(QString::fromLatin1(def.key));
+        a->setToolTip(QString::fromLatin1(def.tooltip));
+        a->setStatusTip(QString::fromLatin1(def.tooltip));
+        a->setProperty("category", QString::fromLatin1(def.category));
         a->setData(i);
         connect(a, &QAction::triggered, this, [this, i] { runMainTool(i); });
         tools_[i] = a;
-        if (unavailable_.contains(a->objectName()))
+        if (!CommandAvailable(a->objectName()))
             a->setEnabled(false);
     }
 }
@@ -297,7 +278,6 @@ void WrenMessage::buildToolBar()
     band1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     band1_->setIconSize(QSize(24, 24));
     band1_->setMovable(false);
-    const int icons[ToolCount] = {4, 3, 3, 5, 3, 3, 6, 3, 1, 0, 0, 8, 7, 0, 0, 0, 0, 0};
     QString lastCategory;
     for (int i = 0; i < ToolCount; ++i) {
         QAction* a = tools_[i];
@@ -305,237 +285,12 @@ void WrenMessage::buildToolBar()
         if (!lastCategory.isEmpty() && category != lastCategory)
             band1_->addSeparator();
         lastCategory = category;
-        if (icons[i])
-            a->setIcon(ListPicture(icons[i]));
-        else if (i == ABSearch)
-            a->setIcon(TreePicture(14));
-        else if (i == ABSelected)
-            a->setIcon(TreePicture(12));
-        else if (i == ABExit)
-            a->setIcon(TreePicture(16));
-        else
-            a->setIcon(TreePicture(i == ABTodays ? 15 : 1));
+        a->setIcon(toolPicture(i));
         band1_->addAction(a);
         if (QWidget* w = band1_->widgetForAction(a))
             w->setAccessibleName(a->text().trimmed() + QStringLiteral(": ") + a->toolTip());
     }
     addToolBar(Qt::TopToolBarArea, band1_);
-}
-
-void WrenMessage::buildFilterBar(QWidget* parent)
-{
-    filterBar_ = new QWidget(parent);
-    filterBar_->setObjectName(QStringLiteral("FilterBar"));
-    // Like a panel, the bar clips its boxes rather than forcing the list pane
-    // (and so the window) wider than the user made it.
-    filterBar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(filterBar_);
-    row->setContentsMargins(4, 2, 4, 2);
-    const struct {
-        const char* caption;
-        const char* tip;
-        const char* name;
-    } boxes[5] = {
-        {"To me", "Filter Mail TO you", "SSCheck1"},
-        {"From me", "Filter Mail FROM you", "SSCheck2"},
-        {"New Mail", "Filter New Mail Only", "SSCheck3"},
-        {"Users Only", "Filter mail To/From others only", "SSCheck5"},
-        {"Today Only", "View Todays Messages Only", "SSCheck6"},
-    };
-    for (int i = 0; i < 5; ++i) {
-        filters_[i] = new QCheckBox(QString::fromLatin1(boxes[i].caption), filterBar_);
-        filters_[i]->setToolTip(QString::fromLatin1(boxes[i].tip));
-        filters_[i]->setObjectName(QString::fromLatin1(boxes[i].name));
-        connect(filters_[i], &QCheckBox::clicked, this, [this, i] { filterClicked(i); });
-        row->addWidget(filters_[i]);
-    }
-    snoop_ = new QCheckBox(QStringLiteral("Snoop?"), filterBar_);
-    snoop_->setObjectName(QStringLiteral("SnoopCheck"));
-    snoop_->setToolTip(QStringLiteral("Snoop Mode.  Do not mark as read"));
-    connect(snoop_, &QCheckBox::clicked, this, &WrenMessage::snoopClicked);
-    row->addWidget(snoop_);
-    row->addStretch();
-    lastRead_ = new QLabel(QStringLiteral("Last read:  N/A"), filterBar_);
-    lastRead_->setObjectName(QStringLiteral("LastReadLabel"));
-    QFont f = lastRead_->font();
-    f.setBold(true);
-    f.setPointSizeF(9.75);
-    lastRead_->setFont(f);
-    QPalette pal = lastRead_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lastRead_->setPalette(pal);
-    row->addWidget(lastRead_);
-}
-
-void WrenMessage::buildPreview()
-{
-    previewPanel_ = new QWidget;
-    previewPanel_->setObjectName(QStringLiteral("myMSGBar"));
-    auto* v = new QVBoxLayout(previewPanel_);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-
-    headerPanel_ = new QWidget(previewPanel_);
-    headerPanel_->setObjectName(QStringLiteral("PreviewHeader"));
-    headerPanel_->setAutoFillBackground(true);
-    auto* hv = new QVBoxLayout(headerPanel_);
-    hv->setContentsMargins(0, 0, 4, 4);
-    hv->setSpacing(2);
-    captionBar_ = new QLabel(QStringLiteral("Current Conference ()"), headerPanel_);
-    captionBar_->setObjectName(QStringLiteral("CaptionBar"));
-    captionBar_->setAccessibleName(QStringLiteral("Current conference"));
-    captionBar_->setAutoFillBackground(true);
-    QPalette cp = captionBar_->palette();
-    cp.setColor(QPalette::Window, QColor(0, 0, 128));
-    cp.setColor(QPalette::WindowText, Qt::white);
-    captionBar_->setPalette(cp);
-    QFont cf = captionBar_->font();
-    cf.setBold(true);
-    captionBar_->setFont(cf);
-    captionBar_->setContentsMargins(6, 2, 6, 2);
-    hv->addWidget(captionBar_);
-
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(4, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(1);
-    const struct {
-        const char* label;
-        const char* name;
-        const char* button;
-    } rows[4] = {{"To:", "To", "View the TO users WINS information"},
-                 {"From:", "From", "View the FROM users WINS information"},
-                 {"Attach:", "Attach", "Download Attachment"},
-                 {"Flags:", "Flags", nullptr}};
-    for (int r = 0; r < 4; ++r) {
-        if (rows[r].button) {
-            auto* b = new QToolButton(headerPanel_);
-            b->setText(QStringLiteral("…"));
-            b->setToolTip(QString::fromLatin1(rows[r].button));
-            b->setAccessibleName(QString::fromLatin1(rows[r].button));
-            b->setAutoRaise(true);
-            b->setEnabled(false);  // the user editor and attachments come with later work
-            grid->addWidget(b, r, 0);
-        }
-        grid->addWidget(fieldLabel(QString::fromLatin1(rows[r].label), headerPanel_), r, 1);
-        auto* value = new QLabel(headerPanel_);
-        value->setObjectName(QStringLiteral("Preview%1").arg(QString::fromLatin1(rows[r].name)));
-        value->setAccessibleName(QString::fromLatin1(rows[r].label));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        grid->addWidget(value, r, 2);
-        headerFields_.insert(QString::fromLatin1(rows[r].name), value);
-    }
-    grid->setColumnStretch(2, 1);
-    urlButton_ = new QPushButton(QStringLiteral("URL's in this message"), headerPanel_);
-    urlButton_->setObjectName(QStringLiteral("URLButton"));
-    urlButton_->hide();
-    grid->addWidget(urlButton_, 0, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
-    hv->addLayout(grid);
-    v->addWidget(headerPanel_);
-
-    message_ = new QTextEdit(previewPanel_);
-    message_->setObjectName(QStringLiteral("Message"));
-    message_->setProperty("tag", QStringLiteral("Preview Window"));
-    message_->setAccessibleName(QStringLiteral("Message text"));
-    message_->setReadOnly(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    message_->setLineWrapMode(QTextEdit::WidgetWidth);
-    message_->setAcceptRichText(false);
-    v->addWidget(message_, 1);
-}
-
-void WrenMessage::buildPanes()
-{
-    auto* central = new QWidget(this);
-    auto* cv = new QVBoxLayout(central);
-    cv->setContentsMargins(0, 0, 0, 0);
-    cv->setSpacing(0);
-
-    splitter_ = new QSplitter(Qt::Horizontal, central);
-    splitter_->setObjectName(QStringLiteral("Splitter"));
-    splitter_->setChildrenCollapsible(false);
-
-    treePane_ = new QWidget(splitter_);
-    treePane_->setObjectName(QStringLiteral("TreePane"));
-    auto* tv = new QVBoxLayout(treePane_);
-    tv->setContentsMargins(0, 0, 0, 0);
-    tv->setSpacing(2);
-    combo1_ = new QComboBox(treePane_);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setAccessibleName(QStringLiteral("Conference group"));
-    connect(combo1_, &QComboBox::activated, this, [this] { groupSelectorClick(); });
-    tv->addWidget(combo1_);
-    tree_ = new QTreeWidget(treePane_);
-    tree_->setObjectName(QStringLiteral("TreeView1"));
-    tree_->setAccessibleName(QStringLiteral("Conferences"));
-    tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
-    tree_->setIconSize(QSize(16, 16));
-    tree_->setContextMenuPolicy(Qt::PreventContextMenu);
-    tree_->viewport()->installEventFilter(this);
-    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (!state_.TreeRightClick)
-            nodeClick(item);
-    });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        // Keyboard moves open the node as a click does; mouse clicks arrive through itemClicked.
-        if (!treeLoading_ && current && tree_->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton) &&
-            !state_.TreeRightClick)
-            nodeClick(current);
-    });
-    tv->addWidget(tree_, 1);
-
-    rightSplitter_ = new QSplitter(Qt::Vertical, splitter_);
-    rightSplitter_->setObjectName(QStringLiteral("RightSplitter"));
-    rightSplitter_->setChildrenCollapsible(false);
-    listPane_ = new QWidget(rightSplitter_);
-    listPane_->setObjectName(QStringLiteral("myListView"));
-    auto* lv = new QVBoxLayout(listPane_);
-    lv->setContentsMargins(0, 0, 0, 0);
-    lv->setSpacing(0);
-    buildFilterBar(listPane_);
-    lv->addWidget(filterBar_);
-
-    model_ = new MessageListModel(this);
-    list_ = new QTreeView(listPane_);
-    list_->setObjectName(QStringLiteral("ListView1"));
-    list_->setAccessibleName(QStringLiteral("Messages"));
-    list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setItemsExpandable(false);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setIconSize(QSize(16, 16));
-    list_->setContextMenuPolicy(Qt::PreventContextMenu);
-    list_->header()->setSectionsClickable(true);
-    list_->header()->setSortIndicatorShown(true);
-    list_->header()->setStretchLastSection(false);
-    const int widths[8] = {70, 30, 100, 60, 140, 140, 260, 130};
-    for (int c = 0; c < 8; ++c)
-        list_->header()->resizeSection(c, widths[c]);
-    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        model_->toggleSort(column);
-        list_->header()->setSortIndicator(column, model_->sortOrder());
-    });
-    list_->viewport()->installEventFilter(this);
-    connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& index) { itemClick(index.row()); });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                // Keyboard moves show the message as a click does.
-                if (!mouseOnList_ && current.isValid() && list_->hasFocus())
-                    itemClick(current.row());
-            });
-    lv->addWidget(list_, 1);
-
-    buildPreview();
-    rightSplitter_->addWidget(previewPanel_);
-    rightSplitter_->setStretchFactor(0, 1);
-    rightSplitter_->setStretchFactor(1, 2);
-    splitter_->setStretchFactor(1, 1);
-    cv->addWidget(splitter_);
-    setCentralWidget(central);
 }
 
 QAction* WrenMessage::tool(const QString& key) const
@@ -602,12 +357,6 @@ bool WrenMessage::load(frmSplash* splash)
         if (splash)
             splash->setStatus(text);
     };
-    // The four fixed items of the group selector.
-    for (const char* item : {"(All)", "(Configured)", "(Personal)", "(WINS/Personal)"})
-        combo1_->addItem(TreePicture(1), QString::fromLatin1(item), QString::fromLatin1(item));
-    combo1_->setCurrentIndex(-1);
-    combo1_->repaint();
-
     CentreForm(this);
     status(QStringLiteral("Searching for Wildcat Servers..."));
 
@@ -628,29 +377,20 @@ bool WrenMessage::load(frmSplash* splash)
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);
     PrepareProgramDirs(programDir_);
-    loadConfGroups();
+    fillGroupSelector();
+    combo1_->setCurrentIndex(-1);
     if (splash)
         splash->close();
     chooseFirstView();
     return true;
 }
 
-void WrenMessage::loadConfGroups()
-{
-    const int count = server_.GetConferenceGroupCount();
-    for (int i = 0; i < count; ++i) {
-        wcsrv::FixedText<32> name;
-        server_.vbGetConferenceGroup(i, name);  // a failing read still adds the item
-        const QString text = QString::number(i) + QStringLiteral(".  ") + FieldText(name, pages_);
-        combo1_->addItem(TreePicture(1), text, text);
-    }
-}
-
 void WrenMessage::chooseFirstView()
 {
     const auto& options = startup_.Options;
+    // An item's key is its text.
     auto selectKey = [this](const QString& key) {
-        const int i = combo1_->findData(key);
+        const int i = combo1_->findText(key);
         combo1_->setCurrentIndex(i);
         combo1_->repaint();
     };
@@ -662,9 +402,9 @@ void WrenMessage::chooseFirstView()
         tree_->clearSelection();
         if (QTreeWidgetItem* first = tree_->topLevelItem(0))
             first->setExpanded(true);
-        selectNode(QStringLiteral("Inbox"));
+        selectNode(NodeKey(NodeKind::Inbox));
         state_.CurrentConf.clear();
-        nodeClick(node(QStringLiteral("Inbox")));
+        nodeClick(node(NodeKey(NodeKind::Inbox)));
     } else if (options.ConfiguredOnlyMode) {
         selectKey(QStringLiteral("(Configured)"));
         showAndLayOut();
@@ -850,15 +590,12 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
             state_.TreeRightClick = right;
             if (right) {
                 if (QTreeWidgetItem* item = tree_->itemAt(me->position().toPoint())) {
-                    treeLoading_ = true;
                     tree_->setCurrentItem(item);
-                    treeLoading_ = false;
                     nodeClick(item);
                 }
                 return true;
             }
         } else {
-            mouseOnList_ = true;
             const Qt::KeyboardModifiers mods = me->modifiers();
             state_.ShiftSelect = (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier);
             state_.ListRightClick = right;
@@ -869,15 +606,11 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
                         selectOnly(index.row());
                     itemClick(index.row());
                 }
-                mouseOnList_ = false;
                 return true;
             }
         }
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (onTree)
-            list_->setFocus();
-        if (onList)
-            QMetaObject::invokeMethod(this, [this] { mouseOnList_ = false; }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseButtonRelease && onTree) {
+        list_->setFocus();
     }
     return QMainWindow::eventFilter(watched, event);
 }

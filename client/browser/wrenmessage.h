@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <QSet>
 
-#include "client/browser/mainstate.h"
+#include "client/browser/conferencetree.h"
+#include "client/browser/maincommands.h"
 #include "client/browser/messagerows.h"
+#include "client/browser/newmailscan.h"
+#include "client/core/mainstate.h"
 #include "client/browser/readmarks.h"
 #include "client/startup/mainsettings.h"
 #include "client/startup/startupstate.h"
@@ -38,11 +41,8 @@ class frmSplash;
 class WrenMessage : public QMainWindow {
     Q_OBJECT
 public:
-    // Tool positions of "Band1".
-    enum Tool {
-        ABNew, ABPrev, ABNext, ABKill, ABEdit, ABReply, ABForward, ABRefresh, ABInbox, ABSearch, ABSelected,
-        ABKilla, ABDownload, ABAddress, ABTodays, ABPFolder, ABOptions, ABExit, ToolCount
-    };
+    // Tool positions of "Band1" (WrenMessage::ABNext and so on).
+    using enum MainTool;
 
     WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent = nullptr);
     ~WrenMessage() override;
@@ -62,6 +62,7 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* selectedNode() const;
     QString selectedNodeKey() const;
+    NodeKind selectedNodeKind() const;
     void selectNode(const QString& key);  // selects without running the node click
     void setConfFlags(int value);          // the "ConfFlags" menu items
 
@@ -137,20 +138,21 @@ private:
 
     void applySettings(const MainViewSettings& view);
     MainViewSettings currentView() const;
-    void loadConfGroups();
+    void fillGroupSelector();
     void chooseFirstView();
     void showAndLayOut();
     void applyPaneSizes();
     void shutdown();
 
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
-                             int selectedPicture, bool sortedChild);
-    bool runScan(int kind);
+    bool runScan(ScanKind kind);
     void clearPreview();
     void setPreviewText(const QString& text);
+    void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
     void setStatusCount();
-    void setAvailable(const QString& key, bool enabled);
+    void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
+    void applyCommandStates(const std::vector<CommandState>& states);
+    void applyPrevNext(const std::optional<PrevNextState>& state);
     void setToolEnabled(int tool, bool enabled);
     void setMenuEnabled(const QString& name, bool enabled);
     int firstSelectedRow() const;
@@ -158,7 +160,7 @@ private:
     void selectOnly(int row);
     void showMessagePopup();
     void refreshKeepingSelection();
-    void jumpToNode(const QString& key);
+    void jumpToNode(NodeKind kind);
     QDateTime now() const;
 
     wcsrv::Server& server_;
@@ -168,8 +170,6 @@ private:
     SignatureVersion version_;
     QString programDir_;
     bool todayOnly_ = false;
-    bool treeLoading_ = false;
-    bool mouseOnList_ = false;
     bool closing_ = false;
     int paneTreeWidth_ = 200;
     int paneListHeight_ = 180;
@@ -178,7 +178,6 @@ private:
     QToolBar* band1_ = nullptr;
     QVector<QAction*> tools_;
     QHash<QString, QAction*> menuItems_;
-    QSet<QString> unavailable_;  // tools and menu items whose commands this build lacks
     QMenu* messageMenu_ = nullptr;
     QMenu* confFlagsMenu_ = nullptr;
     QList<QAction*> confFlagItems_;

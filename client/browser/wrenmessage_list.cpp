@@ -11,75 +11,60 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "client/browser/headerfilter.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/readmarks.h"
+#include "client/browser/shownmessage.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/appdirs.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/programdirs.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-// Blanks trimmed at both ends (control characters such as line ends stay).
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
-}  // namespace
 
 // --- Tool states -------------------------------------------------------------
 
 void WrenMessage::setAvailable(const QString& key, bool enabled)
 {
-    if (QAction* a = tool(key))
-        a->setEnabled(enabled && !unavailable_.contains(key));
+    QAction* a = tool(key);
+    if (!a)
+        a = menuItems_.value(key);
+    if (a)
+        a->setEnabled(enabled && CommandAvailable(key));
 }
 
 void WrenMessage::setToolEnabled(int index, bool enabled)
 {
     if (QAction* a = tools_.value(index))
-        a->setEnabled(enabled && !unavailable_.contains(a->objectName()));
+        setAvailable(a->objectName(), enabled);
 }
 
 void WrenMessage::setMenuEnabled(const QString& name, bool enabled)
 {
-    if (QAction* a = menuItems_.value(name))
-        a->setEnabled(enabled && !unavailable_.contains(name));
+    setAvailable(name, enabled);
+}
+
+void WrenMessage::applyCommandStates(const std::vector<CommandState>& states)
+{
+    for (const CommandState& c : states)
+        setAvailable(c.name, c.enabled);
 }
 
 void WrenMessage::setMessageState()
 {
-    for (int i = ABNew; i <= ABRefresh; ++i)
-        setToolEnabled(i, true);
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGNew", "mnuMSGPrev", "mnuMSGNext",
-                             "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGRefresh",
-                             "mnuMSGPrint", "mnuMSGUserInfo"})
-        setMenuEnabled(QString::fromLatin1(name), true);
+    applyCommandStates(MessageShownState());
 }
 
 void WrenMessage::setNoMessageState(bool allowPrint, bool allowKill)
 {
-    setToolEnabled(ABNew, true);
-    setToolEnabled(ABEdit, false);
-    setToolEnabled(ABReply, false);
-    setToolEnabled(ABForward, false);
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGPrev", "mnuMSGNext", "mnuMSGEdit",
-                             "mnuMSGReply", "mnuMSGForward", "mnuMSGUserInfo"})
-        setMenuEnabled(QString::fromLatin1(name), false);
-    setMenuEnabled(QStringLiteral("mnuMSGNew"), true);
-    setToolEnabled(ABKill, allowKill);
-    setMenuEnabled(QStringLiteral("mnuMSGKill"), allowKill);
-    setMenuEnabled(QStringLiteral("mnuMSGPrint"), allowPrint);
+    applyCommandStates(NothingShownState(allowPrint, allowKill));
+}
+
+void WrenMessage::applyPrevNext(const std::optional<PrevNextState>& state)
+{
+    if (!state)
+        return;
+    setToolEnabled(ABPrev, state->previous);
+    setToolEnabled(ABNext, state->next);
 }
 
 // --- Selection helpers -----------------------------------------------------------
@@ -102,10 +87,8 @@ bool WrenMessage::isRowSelected(int row) const
 void WrenMessage::selectOnly(int row)
 {
     const QModelIndex index = model_->index(row, 0);
-    mouseOnList_ = true;  // a programmatic move is not a keyboard move
     list_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    mouseOnList_ = false;
     list_->scrollTo(index);
 }
 
@@ -116,29 +99,12 @@ void WrenMessage::selectAllMessages()
 
 void WrenMessage::updatePrevNextAtStart(bool /*mirror: the read window comes with later work*/)
 {
-    if (!isRowSelected(0))
-        return;
-    if (model_->rowCount() < 2) {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, false);
-    } else {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, true);
-    }
+    applyPrevNext(PrevNextAtStart(model_->rowCount(), isRowSelected(0)));
 }
 
 void WrenMessage::updatePrevNextAtEnd(bool /*mirror*/)
 {
-    const int last = model_->rowCount() - 1;
-    if (last < 0 || !isRowSelected(last))
-        return;
-    if (model_->rowCount() < 2) {
-        setToolEnabled(ABPrev, false);
-        setToolEnabled(ABNext, false);
-    } else {
-        setToolEnabled(ABPrev, true);
-        setToolEnabled(ABNext, false);
-    }
+    applyPrevNext(PrevNextAtEnd(model_->rowCount(), isRowSelected(model_->rowCount() - 1)));
 }
 
 bool WrenMessage::selectNextMessage(int focusFlag)
@@ -209,9 +175,7 @@ void WrenMessage::filterClicked(int filter)
         nodeClick(selectedNode());
         return;
     }
-    const QString key = selectedNodeKey();
-    if (key == QLatin1String("Inbox") || key == QLatin1String("InboxAll") || key == QLatin1String("Search") ||
-        key == QLatin1String("SelConf"))
+    if (IsSpecialView(selectedNodeKind()))
         return;
     state_.CurrentConf.clear();
     nodeClick(selectedNode());
@@ -237,14 +201,17 @@ void WrenMessage::clearPreview()
 void WrenMessage::setPreviewText(const QString& text)
 {
     previewRaw_ = text;
-    // The view shows line ends as line breaks, and kludge lines with the "@"
-    // readers of FidoNet mail know, instead of an invisible control character.
-    QString shown = text;
-    shown.replace(kCrLf, QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    shown.replace(QChar(1), QLatin1Char('@'));
-    message_->setPlainText(shown);
+    message_->setPlainText(PreviewDisplayText(text));
     message_->moveCursor(QTextCursor::Start);
+}
+
+void WrenMessage::showPreviewFields(const PreviewFields& fields)
+{
+    state_.Preview = fields;
+    headerFields_.value(QStringLiteral("To"))->setText(fields.PreviewTo);
+    headerFields_.value(QStringLiteral("From"))->setText(fields.PreviewFrom);
+    headerFields_.value(QStringLiteral("Attach"))->setText(fields.PreviewAttachment);
+    headerFields_.value(QStringLiteral("Flags"))->setText(fields.PreviewFlags);
 }
 
 void WrenMessage::itemClick(int row)
@@ -252,9 +219,8 @@ void WrenMessage::itemClick(int row)
     if (row < 0 || row >= model_->rowCount())
         return;
     const MessageRow& item = model_->row(row);
-    const QString itemText = NumberText(item.number);
     // The item text is the number; the conference tells apart equal numbers of the scan views.
-    const QString itemKey = itemText + QLatin1Char('/') + QString::number(item.conference);
+    const QString itemKey = NumberText(item.number) + QLatin1Char('/') + QString::number(item.conference);
     if (itemKey == state_.CurrentItemText && !state_.ListRightClick)
         return;
 
@@ -266,19 +232,10 @@ void WrenMessage::itemClick(int row)
         return;
     state_.CurrentItemText = itemKey;
 
-    const int number = item.number;
-    const int conference = item.conference;
-    wcsrv::TConfDesc desc;
-    captionBar_->setText(server_.vbGetConfDesc(conference, desc)
-                             ? QStringLiteral("Current Conference (") + FieldText(desc.Name, pages_) +
-                                   QStringLiteral(")")
-                             : QStringLiteral("Current Conference (Unknown)"));
-
-    const int id = server_.GetMsgIdFromNumber(conference, number);
-    wcsrv::TMsgHeader header;
-    bool headerRead = id > 0 && server_.vbGetMessageById(conference, id, header);
-    if (!headerRead) {
-        if (selectedNodeKey() != QLatin1String("Search")) {
+    ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
+    captionBar_->setText(m.CaptionBar);
+    if (m.Outcome == ShowOutcome::HeaderUnreadable) {
+        if (selectedNodeKind() != NodeKind::Search) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
                     this);
             BusyCursor busy;
@@ -286,81 +243,30 @@ void WrenMessage::itemClick(int row)
             return;
         }
         InfoBox(QStringLiteral("Unable to open the selected message."), QStringLiteral("Error"), this);
-    }
-
-    if (headerRead) {
-        PreviewFields& p = state_.Preview;
-        p.PreviewFlags.clear();
-        p.PreviewTo = FieldText(header.To.Name, pages_);
-        p.PreviewFrom = FieldText(header.From.Name, pages_);
-        p.PreviewConfNumber = QString::number(conference);
-        p.PreviewMsgNumber = QString::number(number);
-        p.PreviewSubject = FieldText(header.Subject, pages_);
-        QString preview = QStringLiteral("Subject: ") + p.PreviewSubject + kCrLf;
-        if (header.Private > 0)
-            p.PreviewFlags += QStringLiteral("Pvt ");
-        if (header.Received > 0)
-            p.PreviewFlags += QStringLiteral("Rec ");
-        if (header.ReceiptRequested > 0)
-            p.PreviewFlags += QStringLiteral(" RReq");
-
-        const QString attachment = FieldText(header.AttachedFile, pages_);
-        const bool hasAttachment = !attachment.isEmpty();
-        setToolEnabled(ABKilla, hasAttachment);
-        setToolEnabled(ABDownload, hasAttachment);
-        p.PreviewAttachment = hasAttachment ? attachment : QStringLiteral("None");
-
-        const QString work = workDir();
-        p.PreviewTempFile = QDir(work).filePath(QString::number(id) + QStringLiteral(".tmp"));
-        state_.CurrentMsgId = id;
-        state_.CurrentMsgConf = conference;
-
-        const QString serverPath = MessageTextPath(conference, id);
-        std::string stored;
-        server_.vbGetText(serverPath.toStdString(), stored);
-        QString text = OemToAnsiText(QByteArrayView(stored.data(), qsizetype(stored.size())), pages_);
-        text = trimBlanks(text);
-
-        // Only the shown message's text copy is kept in the work folder.
-        QDir workDirectory(work);
-        if (!workDirectory.exists())
-            QDir().mkpath(work);
-        for (const QString& f : workDirectory.entryList(QDir::Files))
-            workDirectory.remove(f);
-
-        headerFields_.value(QStringLiteral("To"))->setText(p.PreviewTo);
-        headerFields_.value(QStringLiteral("From"))->setText(p.PreviewFrom);
-        headerFields_.value(QStringLiteral("Attach"))->setText(p.PreviewAttachment);
-        headerFields_.value(QStringLiteral("Flags"))->setText(p.PreviewFlags);
-
-        if (!CopyServerFile(server_, serverPath, p.PreviewTempFile)) {
-            setPreviewText(preview);
+    } else {
+        showPreviewFields(m.Fields);
+        setToolEnabled(ABKilla, m.HasAttachment);
+        setToolEnabled(ABDownload, m.HasAttachment);
+        state_.CurrentMsgId = m.Id;
+        state_.CurrentMsgConf = m.Conference;
+        setPreviewText(m.PreviewText);
+        if (m.Outcome == ShowOutcome::CopyFailed) {
+            if (const QString closeError = CopyCloseErrorText(m.Copy); !closeError.isEmpty())
+                InfoBox(closeError, QString(), this);
             InfoBox(QStringLiteral("Unable to copy to the temporary directory"), QStringLiteral("Error"), this);
             return;
         }
-
-        state_.ReceiptAddress.clear();
-        if (state_.Settings.HideHeaders) {
-            preview += kCrLf + StripHeaderBlock(text, state_.CurrentHeaderBlock, state_.ReceiptAddress);
-        } else {
-            FindReceiptAddress(text, state_.ReceiptAddress);
-            preview += kCrLf + text;
-            QString ignored = state_.ReceiptAddress;
-            StripHeaderBlock(text, state_.CurrentHeaderBlock, ignored);
-        }
-        setPreviewText(preview);
-
+        state_.CurrentHeaderBlock = m.HeaderBlock;
         if (!state_.Settings.SnoopMode) {
-            const ReadOutcome outcome =
-                ApplyReadRules(server_, state_, header, selectedNodeKey(), version_, now());
-            if (outcome.picture == 3)
-                model_->setPicture(row, 3);
+            const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
+                                                       IsInboxView(selectedNodeKind()), version_, now());
+            if (outcome.showAsRead)
+                model_->setPicture(row, ListPic::Read);
             if (outcome.markedRead)
-                header.Received = 1;
+                m.Header.Received = 1;
         }
-        setLastRead(ShowLastRead(server_, state_.MyName, conference));
-        state_.CurrentHeader = header;
-        state_.ReceiptAddress.clear();
+        setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
+        state_.CurrentHeader = m.Header;
     }
 
     if (state_.ListRightClick)
@@ -396,8 +302,8 @@ void WrenMessage::markAsRead()
     std::vector<SelectedMessage> items;
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
-    for (std::size_t i : MarkAsRead(server_, state_, items, version_, now()))
-        model_->setPicture(rows[i], 3);
+    for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
+        model_->setPicture(rows[i], ListPic::Read);
 }
 
 // --- Commands ------------------------------------------------------------------------
@@ -452,10 +358,10 @@ void WrenMessage::runMainTool(int index)
         refreshKeepingSelection();
         break;
     case ABInbox:
-        jumpToNode(QStringLiteral("Inbox"));
+        jumpToNode(NodeKind::Inbox);
         break;
     case ABSelected:
-        jumpToNode(QStringLiteral("SelConf"));
+        jumpToNode(NodeKind::SelConf);
         break;
     case ABTodays:
         filters_[FilterTodayOnly]->setChecked(!filters_[FilterTodayOnly]->isChecked());

@@ -12,35 +12,43 @@
 #include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/settingsstore.h"
 #include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {
 
+// What a tree node carries besides its text: its key, kind and number.
 constexpr int KeyRole = Qt::UserRole + 1;
-
-const QString kPersonal = QStringLiteral("Personal");
-const QString kInbox = QStringLiteral("Inbox");
-const QString kInboxAll = QStringLiteral("InboxAll");
-const QString kSearch = QStringLiteral("Search");
-const QString kSelConf = QStringLiteral("SelConf");
-const QString kServerRoot = QStringLiteral("WCFolders");
+constexpr int KindRole = Qt::UserRole + 2;
+constexpr int NumberRole = Qt::UserRole + 3;
+// What a group selector item carries: its kind and group number.
+constexpr int GroupKindRole = Qt::UserRole + 1;
+constexpr int GroupNumberRole = Qt::UserRole + 2;
 
 QString keyOf(const QTreeWidgetItem* item)
 {
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
-bool isSpecialView(const QString& key)
+NodeKind kindOf(const QTreeWidgetItem* item)
 {
-    return key == kInbox || key == kInboxAll || key == kSearch || key == kSelConf;
+    return item ? NodeKind(item->data(0, KindRole).toInt()) : NodeKind::PersonalRoot;
 }
 
-// The conference number of a node key "A12".
-int conferenceOfKey(const QString& key)
+int numberOf(const QTreeWidgetItem* item)
 {
-    return key.mid(1).toInt();
+    return item ? item->data(0, NumberRole).toInt() : 0;
+}
+
+QIcon nodeIcon(TreePic picture, TreePic selectedPicture)
+{
+    QIcon icon;
+    for (const QSize& size : {QSize(16, 16), QSize(32, 32)}) {
+        icon.addPixmap(TreePicture(picture).pixmap(size), QIcon::Normal);
+        icon.addPixmap(TreePicture(selectedPicture).pixmap(size), QIcon::Selected);
+    }
+    return icon;
 }
 
 }  // namespace
@@ -61,62 +69,38 @@ QString WrenMessage::selectedNodeKey() const
     return keyOf(selectedNode());
 }
 
+NodeKind WrenMessage::selectedNodeKind() const
+{
+    return kindOf(selectedNode());
+}
+
 void WrenMessage::selectNode(const QString& key)
 {
     QTreeWidgetItem* item = node(key);
     if (!item)
         return;
-    treeLoading_ = true;
     tree_->setCurrentItem(item);
     item->setSelected(true);
     tree_->scrollToItem(item);
-    treeLoading_ = false;
 }
 
-QTreeWidgetItem* WrenMessage::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
-                                      int selectedPicture, bool sortedChild)
+void WrenMessage::fillGroupSelector()
 {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, text);
-    item->setData(0, KeyRole, key);
-    QIcon icon;
-    for (const QSize& size : {QSize(16, 16), QSize(32, 32)}) {
-        icon.addPixmap(TreePicture(picture).pixmap(size), QIcon::Normal);
-        icon.addPixmap(TreePicture(selectedPicture).pixmap(size), QIcon::Selected);
+    for (const GroupItem& g : LoadGroupItems(server_, pages_)) {
+        combo1_->addItem(TreePicture(TreePic::Root), g.Text);
+        combo1_->setItemData(combo1_->count() - 1, int(g.Kind), GroupKindRole);
+        combo1_->setItemData(combo1_->count() - 1, g.Number, GroupNumberRole);
     }
-    item->setIcon(0, icon);
-    if (!parent) {
-        tree_->addTopLevelItem(item);
-    } else if (sortedChild) {
-        // Children of the personal root stand in alphabetical order of their texts.
-        int at = 0;
-        while (at < parent->childCount() &&
-               QString::compare(parent->child(at)->text(0), text, Qt::CaseInsensitive) <= 0)
-            ++at;
-        parent->insertChild(at, item);
-    } else {
-        parent->addChild(item);
-    }
-    nodes_.insert(key, item);
-    return item;
 }
 
 void WrenMessage::groupSelectorClick()
 {
-    const QString text = combo1_->currentText();
-    state_.ConfGroup = 0;
-    if (text == QLatin1String("(Configured)")) {
-        state_.ConfiguredOnlyMode = true;
-        state_.PersonalOnlyMode = false;
-    } else if (text == QLatin1String("(Personal)")) {
-        state_.PersonalOnlyMode = true;
-        state_.ConfiguredOnlyMode = false;
-    } else {
-        state_.ConfiguredOnlyMode = false;
-        state_.PersonalOnlyMode = false;
-        if (text != QLatin1String("(All)") && text != QLatin1String("(WINS/Personal)"))
-            state_.ConfGroup = text.section(QLatin1Char('.'), 0, 0).trimmed().toInt();
-    }
+    const int i = combo1_->currentIndex();
+    const GroupChoice choice =
+        ChooseGroup(GroupItemKind(combo1_->itemData(i, GroupKindRole).toInt()), combo1_->itemData(i, GroupNumberRole).toInt());
+    state_.ConfGroup = choice.ConfGroup;
+    state_.ConfiguredOnlyMode = choice.ConfiguredOnlyMode;
+    state_.PersonalOnlyMode = choice.PersonalOnlyMode;
     reloadTree();
 }
 
@@ -124,59 +108,41 @@ void WrenMessage::reloadTree()
 {
     state_.CurrentItemText.clear();
     state_.CurrentConf.clear();
-    treeLoading_ = true;
     tree_->clear();
     nodes_.clear();
     clearPreview();
     BusyCursor busy;
     model_->clear();
 
-    const int group = state_.ConfGroup;
-    int c = server_.GetFirstConference(group, 0);
-
-    QTreeWidgetItem* personal = addNode(nullptr, kPersonal, QStringLiteral("Personal Folders"), 1, 1, false);
-    addNode(personal, kInbox, QStringLiteral("Inbox (New Mail)"), 15, 15, true);
-    addNode(personal, kInboxAll, QStringLiteral("Inbox (All Mail)"), 15, 15, true);
-    addNode(personal, kSearch, QStringLiteral("Search"), 14, 14, true);
-    addNode(personal, kSelConf, QStringLiteral("Selected Conferences (All)"), 12, 12, true);
-
-    int count = 0;
-    if (!state_.PersonalOnlyMode) {
-        QTreeWidgetItem* root = addNode(nullptr, kServerRoot, QStringLiteral("WINS - Folders"), 1, 1, false);
-        wcsrv::TUser user;
-        const uint32_t userId = LookUpUser(server_, state_.MyName, pages_, user) ? user.Id : 0;
-        const int sent = state_.Settings.SentConfNumber, kill = state_.Settings.KillConfNumber;
-        while (c >= 0) {
-            ++count;
-            wcsrv::TConfDesc desc;
-            const int number = c;
-            c = server_.GetNextConference(group, 0, number);
-            if (!server_.vbGetConfDesc(number, desc))
-                continue;
-            if (state_.ConfiguredOnlyMode && server_.GetUserConfFlags(userId, number) == 0)
-                continue;
-            int normal = 4, selected = 5;
-            if (!state_.ConfiguredOnlyMode) {
-                if (sent != 0 && kill != 0) {
-                    if (number == sent)
-                        normal = selected = 17;
-                    else if (number == kill)
-                        normal = selected = 16;
-                } else if ((sent != 0 && number == sent) || (kill != 0 && number == kill)) {
-                    normal = selected = 15;
-                }
-            }
-            addNode(root, QStringLiteral("A") + QString::number(number),
-                    QString::number(number) + QStringLiteral(". ") + FieldText(desc.Name, pages_), normal, selected,
-                    false);
+    const TreeNodes tree = LoadTreeNodes(server_, state_, pages_);
+    QTreeWidgetItem* root = nullptr;
+    for (const TreeNode& n : tree.Nodes) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, n.Text);
+        item->setData(0, KeyRole, n.Key);
+        item->setData(0, KindRole, int(n.Kind));
+        item->setData(0, NumberRole, n.Number);
+        item->setIcon(0, nodeIcon(n.Picture, n.SelectedPicture));
+        if (n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot) {
+            tree_->addTopLevelItem(item);
+            root = item;
+        } else if (n.SortedChild) {
+            int at = 0;
+            while (at < root->childCount() &&
+                   QString::compare(root->child(at)->text(0), n.Text, Qt::CaseInsensitive) <= 0)
+                ++at;
+            root->insertChild(at, item);
+        } else {
+            root->addChild(item);
         }
-        root->setExpanded(true);
+        nodes_.insert(n.Key, item);
     }
-    personal->setExpanded(true);
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        tree_->topLevelItem(i)->setExpanded(true);
+    QTreeWidgetItem* personal = tree_->topLevelItem(0);
     tree_->setCurrentItem(personal);
     personal->setSelected(true);
-    state_.ConfCount = count;
-    treeLoading_ = false;
+    state_.ConfCount = tree.ConfCount;
 }
 
 void WrenMessage::nodeClick(QTreeWidgetItem* item)
@@ -185,20 +151,19 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         return;
     list_->setFocus();
     const QString key = keyOf(item);
-    const bool isConference = item->parent() && keyOf(item->parent()) == kServerRoot;
-    const bool isFolder = item->parent() && keyOf(item->parent()) == kPersonal && !isSpecialView(key);
+    const NodeKind kind = kindOf(item);
 
     if (state_.TreeRightClick && item->childCount() == 0) {
-        if (isConference) {
+        if (kind == NodeKind::Conference) {
             wcsrv::TUser user;
             if (LookUpUser(server_, state_.MyName, pages_, user)) {
-                const int flags = server_.GetUserConfFlags(user.Id, conferenceOfKey(key));
+                const int flags = server_.GetUserConfFlags(user.Id, numberOf(item));
                 if (flags >= 0 && flags <= 3)
                     for (int v = 0; v < 4; ++v)
                         confFlagItems_[v]->setChecked(v == flags);
                 confFlagsMenu_->popup(QCursor::pos());
             }
-        } else if (isFolder) {
+        } else if (kind == NodeKind::Folder) {
             state_.TreeRightClick = false;
             return;  // the personal-folder pop-up belongs with the folders
         }
@@ -218,12 +183,12 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         model_->clear();
     };
 
-    if (key == kInbox || key == kInboxAll || key == kSelConf) {
+    if (kind == NodeKind::Inbox || kind == NodeKind::InboxAll || kind == NodeKind::SelConf) {
         state_.CurrentFolderFile.clear();
-        const int kind = key == kInbox ? int(ScanKind::MailToMe)
-                                       : key == kInboxAll ? int(ScanKind::AllConferences)
-                                                          : int(ScanKind::SelectedConferences);
-        if (runScan(kind)) {
+        const ScanKind scan = kind == NodeKind::Inbox      ? ScanKind::MailToMe
+                              : kind == NodeKind::InboxAll ? ScanKind::AllConferences
+                                                           : ScanKind::SelectedConferences;
+        if (runScan(scan)) {
             setMessageState();
             list_->setFocus();
         } else {
@@ -231,12 +196,12 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         }
         return;
     }
-    if (key == kSearch) {
+    if (kind == NodeKind::Search) {
         model_->clear();
         setMessageState();
         return;
     }
-    if (isConference) {
+    if (kind == NodeKind::Conference) {
         setMessageState();
         state_.CurrentFolderFile.clear();
         state_.CurrentFolderKey.clear();
@@ -244,7 +209,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         clearPreview();
         {
             BusyCursor busy;
-            loadConference(item->text(0).section(QStringLiteral(". "), 0, 0).toInt());
+            loadConference(numberOf(item));
         }
         setStatusCount();
         if (model_->rowCount() > 0 && !state_.ReselectPending) {
@@ -260,7 +225,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
     showNothing();
 }
 
-bool WrenMessage::runScan(int kind)
+bool WrenMessage::runScan(ScanKind kind)
 {
     BusyCursor busy;
     WaitInbox progress(this, state_.Settings.PlainBackground);
@@ -268,7 +233,7 @@ bool WrenMessage::runScan(int kind)
     std::vector<MessageRow> rows;
     list_->setUpdatesEnabled(false);
     clearPreview();
-    const bool found = RunNewMailScan(ScanKind(kind), server_, state_, progress, rows);
+    const bool found = RunNewMailScan(kind, server_, state_, progress, rows);
     model_->setRows(std::move(rows));
     list_->setUpdatesEnabled(true);
     setStatusCount();
@@ -282,15 +247,15 @@ void WrenMessage::setConfFlags(int value)
         InfoBox(QStringLiteral("Error accessing the user record"), QStringLiteral("User Conf Error"), this);
         return;
     }
-    const QString key = selectedNodeKey();
-    if (!server_.SetUserConfFlags(user.Id, conferenceOfKey(key), value))
+    if (!server_.SetUserConfFlags(user.Id, numberOf(selectedNode()), value))
         InfoBox(QStringLiteral("Error updating your Conference Flags"), QStringLiteral("Error Updating"), this);
 }
 
-void WrenMessage::jumpToNode(const QString& key)
+void WrenMessage::jumpToNode(NodeKind kind)
 {
     BusyCursor busy;
-    if (key == kSearch)
+    const QString key = NodeKey(kind);
+    if (kind == NodeKind::Search)
         setNoMessageState(false, false);
     tree_->clearSelection();
     if (QTreeWidgetItem* first = tree_->topLevelItem(0))

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "client/startup/settingsstore.h"
+#include "common/ui/windowhelpers.h"
 #include "client/startup/splashwindow.h"
 
 namespace wren {

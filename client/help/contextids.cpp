@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "client/help/helpwindow.h"
-#include "client/startup/appdirs.h"
+#include "client/core/programdirs.h"
 #include "common/ui/prompts.h"
 
 namespace wren {

@@ -7,8 +7,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "client/startup/appdirs.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/programdirs.h"
+#include "common/ui/windowhelpers.h"
 #include "common/ui/prompts.h"
 
 namespace wren {

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "client/startup/version.h"
+#include "client/core/version.h"
 
 class QGroupBox;
 class QTextBrowser;

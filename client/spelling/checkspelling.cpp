@@ -6,7 +6,7 @@
 
 #include "client/spelling/programspellingsettings.h"
 #include "client/spelling/spellingcheckerform.h"
-#include "client/startup/appdirs.h"
+#include "client/core/programdirs.h"
 #include "common/text/textutil.h"
 
 namespace wren {

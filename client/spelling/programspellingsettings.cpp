@@ -1,6 +1,6 @@
 #include "client/spelling/programspellingsettings.h"
 
-#include "client/startup/settingsstore.h"
+#include "client/core/settingsstore.h"
 
 namespace wren {
 

@@ -14,7 +14,8 @@
 
 #include "client/spelling/spellingdictionariesdialog.h"
 #include "client/spelling/spellingoptionsdialog.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/settingsstore.h"
+#include "common/ui/windowhelpers.h"
 #include "common/ui/prompts.h"
 
 namespace wren {

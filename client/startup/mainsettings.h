@@ -3,15 +3,13 @@
 // position, pane sizes, filters and view toggles.
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "client/browser/mainstate.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/mainstate.h"
+#include "client/core/settingsstore.h"
 
 namespace wren {
 
@@ -68,24 +66,5 @@ bool CloseINILoader(const MainState& state, const MainViewSettings& view);
 
 // "WrenMessage - Message Client (Snoop ON)" or "(Snoop OFF)".
 QString MainWindowCaption(bool snoopMode);
-
-// Conversions of the stored text forms. Each gives nullopt when the text
-// cannot be converted, so the target keeps its value.
-std::optional<double> ParseDecimal(const QString& text);
-std::optional<int> ParseInteger(const QString& text);      // decimal text rounded to the nearest integer
-std::optional<bool> ParseBoolText(const QString& text);    // "True"/"False" in any case
-std::optional<QColor> ParseVbColor(const QString& text);   // red + 256 green + 65536 blue
-QString VbColorText(const QColor& color);
-// Decimal text without leading blank: "6645", "-1", "1234.5" (at most two decimals).
-QString DecimalText(double value);
-
-// Twips are 1/1440 inch; pass the screen's logical DPI (96 is used for a DPI of 0 or less).
-double PixelsToTwips(int px, double dpi);
-int TwipsToPixels(double twips, double dpi);
-
-// The fonts the loaded values describe (sizes in points).
-QFont MessageFont(const SettingsValues& settings);
-QFont ListFont(const SettingsValues& settings);
-QFont TreeFont(const SettingsValues& settings);
 
 }  // namespace wren

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/startup/settingsstore.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 

@@ -1,6 +1,5 @@
 #include "common/server/servertext.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -9,31 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/ui/prompts.h"
+#include "common/text/textutil.h"
 #include "wcsrv/codepage.h"
 
 namespace wren {
 
 namespace {
 
-QString MessagePrefix(int conference, int id)
-{
-    return QStringLiteral("wc:\\conf(%1)\\message(%2)").arg(conference).arg(id);
-}
-
-void ShowCloseError(bool onServer, quint32 error)
-{
-    const QString text = onServer ? QStringLiteral("Error closing Source Handle on server, error %1").arg(error)
-                                  : QStringLiteral("Error closing Source Handle, error %1").arg(error);
-    prompts().messageBox(text, QCoreApplication::applicationName(), PromptIcon::Information, PromptButtons::Ok);
-}
 
 // One end of a copy: a file of the server's file store or a local file. The
 // handle is closed when the object ends unless close() was called.
 class CopyEnd {
 public:
     CopyEnd(wcsrv::Server& server, const QString& path)
-        : server_(server), onServer_(IsServerPath(path)), path_(onServer_ ? path : path.trimmed())
+        : server_(server), onServer_(IsServerPath(path)), given_(path), path_(onServer_ ? path : path.trimmed())
     {
     }
     ~CopyEnd() { closeQuietly(); }
@@ -42,6 +30,8 @@ public:
 
     bool onServer() const { return onServer_; }
     const QString& path() const { return path_; }
+
+    CopyResult failed(CopyStep step, quint32 error = 0) const { return {step, given_, onServer_, error}; }
 
     bool openForReading()
     {
@@ -153,6 +143,7 @@ public:
 private:
     wcsrv::Server& server_;
     bool onServer_;
+    QString given_;
     QString path_;
     int handle_ = -1;
     bool regularFile_ = false;
@@ -176,17 +167,17 @@ bool SameFile(const CopyEnd& source, const CopyEnd& destination)
 
 QString MessageTextPath(int conference, int id)
 {
-    return MessagePrefix(conference, id);
+    return QString::fromStdString(wcsrv::MessageTextPath(conference, id));
 }
 
 QString AttachmentPath(int conference, int id)
 {
-    return MessagePrefix(conference, id) + QStringLiteral("\\attach");
+    return QString::fromStdString(wcsrv::AttachmentPath(conference, id));
 }
 
 QString AttachmentDeletePath(int conference, int id)
 {
-    return MessagePrefix(conference, id) + QStringLiteral("\\Attach");
+    return MessageTextPath(conference, id) + QStringLiteral("\\Attach");
 }
 
 bool IsServerPath(const QString& path)
@@ -194,42 +185,52 @@ bool IsServerPath(const QString& path)
     return path.startsWith(QLatin1String("wc:\\"), Qt::CaseSensitive);
 }
 
-bool CopyServerFile(wcsrv::Server& server, const QString& source, const QString& destination)
+CopyResult CopyServerFile(wcsrv::Server& server, const QString& source, const QString& destination)
 {
     CopyEnd from(server, source);
     CopyEnd to(server, destination);
     // The source is opened first so that a missing one creates nothing.
     if (!from.openForReading())
-        return false;
+        return from.failed(CopyStep::OpenSource);
     if (SameFile(from, to))
-        return false;
+        return to.failed(CopyStep::SameFile);
     if (!to.openForWriting())
-        return false;
+        return to.failed(CopyStep::OpenDestination);
 
     std::array<char, CopyBufferSize> buffer;
     for (;;) {
         const qint64 got = from.read(buffer.data(), CopyBufferSize);
         if (got == 0)
             break;
-        if (got < 0 || !to.write(buffer.data(), got)) {
+        const bool readFailed = got < 0;
+        if (readFailed || !to.write(buffer.data(), got)) {
             from.closeQuietly();
             to.closeQuietly();
             to.remove();
-            return false;
+            return readFailed ? from.failed(CopyStep::Read) : to.failed(CopyStep::Write);
         }
     }
 
-    quint32 error = 0;
-    const bool sourceClosed = from.close(error);
-    if (!sourceClosed)
-        ShowCloseError(from.onServer(), error);
-    const bool destinationClosed = to.close(error);
-    if (!destinationClosed) {
-        // A destination that did not close cleanly may not hold all it was given.
-        ShowCloseError(to.onServer(), error);
+    quint32 sourceError = 0, destinationError = 0;
+    const bool sourceClosed = from.close(sourceError);
+    const bool destinationClosed = to.close(destinationError);
+    // A destination that did not close cleanly may not hold all it was given.
+    if (!destinationClosed)
         to.remove();
-    }
-    return sourceClosed && destinationClosed;
+    if (!sourceClosed)
+        return from.failed(CopyStep::CloseSource, sourceError);
+    if (!destinationClosed)
+        return to.failed(CopyStep::CloseDestination, destinationError);
+    return {};
+}
+
+QString CopyCloseErrorText(const CopyResult& result)
+{
+    if (result.failedStep != CopyStep::CloseSource && result.failedStep != CopyStep::CloseDestination)
+        return {};
+    return (result.onServer ? QStringLiteral("Error closing Source Handle on server, error %1")
+                            : QStringLiteral("Error closing Source Handle, error %1"))
+        .arg(result.error);
 }
 
 CodePages CodePages::forOem(int oemCodePage)
@@ -297,6 +298,73 @@ QString AnsiBytesToText(QByteArrayView ansi, const CodePages& pages)
     return BytesToText(ansi, pages.ansi);
 }
 
+QString ReadMessageText(wcsrv::Server& server, int conference, int id, const CodePages& pages)
+{
+    std::string stored;
+    if (!server.vbGetText(wcsrv::MessageTextPath(conference, id), stored))
+        return {};
+    return OemToAnsiText(TrimBlanks(QByteArrayView(stored.data(), qsizetype(stored.size()))), pages);
+}
+
+namespace {
+
+// Characters a file name must not hold: controls (C0, DEL, C1), format
+// characters (the bidirectional overrides and marks among them), line and
+// paragraph separators, and halves of broken surrogate pairs.
+bool UnsafeInName(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return c == 0xFFFD;  // what a broken surrogate reads as
+    }
+}
+
+// Blanks at both ends, dots and a drive prefix such as "C:" (also a
+// drive-relative "C:name") at the start, until none is left: removing one can
+// expose another (". .." is ".." once trimmed).
+QString TrimNameEnds(QString name)
+{
+    for (;;) {
+        const QString trimmed = name.trimmed();
+        qsizetype drop = 0;
+        while (drop < trimmed.size() && trimmed[drop] == u'.')
+            ++drop;
+        if (drop == 0 && trimmed.size() >= 2 && trimmed[1] == u':' && trimmed[0].isLetter() &&
+            trimmed[0].unicode() < 128)
+            drop = 2;
+        if (drop == 0 && trimmed.size() == name.size())
+            return trimmed;
+        name = trimmed.mid(drop);
+    }
+}
+
+// The longest start of name (whole characters) of at most maxBytes bytes in
+// the file system's encoding.
+QString CutToBytes(const QString& name, qsizetype maxBytes)
+{
+    QString out;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype width = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString c = name.mid(i, width);
+        const qsizetype n = QFile::encodeName(c).size();
+        if (bytes + n > maxBytes)
+            break;
+        out += c;
+        bytes += n;
+        i += width;
+    }
+    return out;
+}
+
+}  // namespace
+
 QString SafeAttachmentName(const QString& serverName)
 {
     const QString fallback = QStringLiteral("attachment");
@@ -305,25 +373,28 @@ QString SafeAttachmentName(const QString& serverName)
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (cut >= 0)
         name = name.mid(cut + 1);
-    // A drive prefix such as "C:" (also a drive-relative "C:name").
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter() && name[0].unicode() < 128)
-        name = name.mid(2);
 
     QString clean;
     clean.reserve(name.size());
-    for (QChar c : name)
-        if (c.unicode() >= 32 && c.unicode() != 127)
-            clean += c;
-    clean = clean.trimmed();
-    // No "." or "..", and no hidden file: drop leading dots.
-    qsizetype dots = 0;
-    while (dots < clean.size() && clean[dots] == u'.')
-        ++dots;
-    clean = clean.mid(dots).trimmed();
-    // Stay well inside the file-name limit of Linux file systems.
-    constexpr qsizetype MaxLength = 200;
-    if (clean.size() > MaxLength)
-        clean.truncate(clean[MaxLength - 1].isHighSurrogate() ? MaxLength - 1 : MaxLength);
+    for (char32_t c : name.toUcs4())
+        if (!UnsafeInName(c))
+            clean += QString::fromUcs4(&c, 1);
+    // No ".", "..", hidden file or drive, whatever blanks and dots surround it.
+    clean = TrimNameEnds(clean);
+
+    // File names are limited in bytes, not characters (255 on Linux file
+    // systems). A long name keeps its extension when it has a short one.
+    constexpr qsizetype MaxBytes = 255;
+    if (QFile::encodeName(clean).size() > MaxBytes) {
+        const qsizetype dot = clean.lastIndexOf(u'.');
+        const QString extension = dot > 0 ? clean.mid(dot) : QString();
+        const qsizetype extensionBytes = QFile::encodeName(extension).size();
+        if (!extension.isEmpty() && extensionBytes <= 16)
+            clean = CutToBytes(clean.left(dot), MaxBytes - extensionBytes) + extension;
+        else
+            clean = CutToBytes(clean, MaxBytes);
+        clean = TrimNameEnds(clean);
+    }
     return clean.isEmpty() ? fallback : clean;
 }
 

@@ -52,30 +52,36 @@ void WriteBytes(QByteArray& record, int offset, int n, const unsigned char* in)
 
 }  // namespace
 
-QString TrimAtNul(const QString& text)
+QString TrimBlanks(QStringView text)
 {
-    qsizetype end = text.indexOf(QChar(u'\0'));
-    if (end < 0)
-        end = text.size();
-    qsizetype begin = 0;
+    qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin] == u' ')
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin).toString();
 }
 
-QByteArray TrimAtNul(QByteArrayView bytes)
+QByteArrayView TrimBlanks(QByteArrayView bytes)
 {
-    qsizetype end = bytes.indexOf('\0');
-    if (end < 0)
-        end = bytes.size();
-    qsizetype begin = 0;
+    qsizetype begin = 0, end = bytes.size();
     while (begin < end && bytes[begin] == ' ')
         ++begin;
     while (end > begin && bytes[end - 1] == ' ')
         --end;
-    return bytes.sliced(begin, end - begin).toByteArray();
+    return bytes.sliced(begin, end - begin);
+}
+
+QString TrimAtNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return TrimBlanks(QStringView(text).first(nul < 0 ? text.size() : nul));
+}
+
+QByteArray TrimAtNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return TrimBlanks(bytes.first(nul < 0 ? bytes.size() : nul)).toByteArray();
 }
 
 QByteArray ReadFixedField(QByteArrayView record, int offset, int width)

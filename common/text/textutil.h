@@ -9,6 +9,12 @@
 
 namespace wren {
 
+// The text without its leading and trailing blanks. Only the blank (space)
+// counts: tabs, line ends and the no-break space are real characters of
+// stored texts and names in these code pages.
+QString TrimBlanks(QStringView text);
+QByteArrayView TrimBlanks(QByteArrayView bytes);
+
 // The text up to (not including) its first NUL, or the whole text when it
 // holds none, with leading and trailing blanks (spaces only) removed.
 QString TrimAtNul(const QString& text);

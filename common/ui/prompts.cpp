@@ -4,14 +4,11 @@
 
 #include <cstdio>
 
-// Defined by wren_ui when a program links it; absent otherwise.
-extern "C" __attribute__((weak)) wren::Prompts* wren_widget_prompts_instance();
-
 namespace wren {
 
 namespace {
 
-// For programs without windows (tools, tests that link no widgets): nothing
+// Until prompts are installed (tools, tests that need no windows): nothing
 // interactive, every box goes to stderr and gets the answer that changes
 // nothing: Ok for a plain box, Cancel where it is offered, else No.
 class NonInteractivePrompts final : public Prompts {
@@ -45,13 +42,10 @@ public:
     bool shellOpen(const QString&) override { return false; }
 };
 
-Prompts* g_replacement = nullptr;
+Prompts* g_installed = nullptr;
 
-Prompts& DefaultPrompts()
+Prompts& NonInteractive()
 {
-    if (wren_widget_prompts_instance)
-        if (Prompts* widgets = wren_widget_prompts_instance())
-            return *widgets;
     static NonInteractivePrompts fallback;
     return fallback;
 }
@@ -62,12 +56,22 @@ Prompts::~Prompts() = default;
 
 Prompts& prompts()
 {
-    return g_replacement ? *g_replacement : DefaultPrompts();
+    return g_installed ? *g_installed : NonInteractive();
 }
 
-void setPrompts(Prompts* replacement)
+void setPrompts(Prompts* installed)
 {
-    g_replacement = replacement;
+    g_installed = installed;
+}
+
+InstalledPrompts::InstalledPrompts(Prompts& installed) : previous_(g_installed)
+{
+    g_installed = &installed;
+}
+
+InstalledPrompts::~InstalledPrompts()
+{
+    g_installed = previous_;
 }
 
 }  // namespace wren

@@ -1,7 +1,15 @@
 // The one door through which every message box, question, input box, file
-// dialog and "open with the system" call passes. Windows call prompts();
-// tests install a scripted implementation that records each box and answers
-// from a queue. Only QtCore here, so non-window code may report through it.
+// dialog and "open with the system" call passes. Code calls prompts(); what
+// answers is installed explicitly: main() installs the message boxes
+// (WidgetPrompts), tests a scripted implementation that records each box and
+// answers from a queue. Only QtCore and QtGui here, so plain routines may
+// report through it.
+//
+// The door is one per program or shared library: a plugin that links this
+// library has a door of its own, which answers non-interactively until its
+// host hands over its prompts (&prompts()) through the plugin's interface and
+// the plugin installs them with setPrompts. Then host and plugin show the
+// same boxes, and a test's script records both.
 #pragma once
 
 #include <QColor>
@@ -43,10 +51,26 @@ public:
     virtual bool shellOpen(const QString& urlOrPath) = 0;
 };
 
-// The program-wide prompts; a message-box implementation unless replaced.
+// The installed prompts; before anything is installed (and after
+// setPrompts(nullptr)) a non-interactive implementation that writes each box
+// to standard error and answers it with the choice that changes nothing.
 Prompts& prompts();
-// Replaces the program-wide prompts (tests); nullptr restores the default.
-void setPrompts(Prompts* replacement);
+// Installs the prompts every later call answers with; nullptr goes back to
+// the non-interactive ones. The caller keeps ownership.
+void setPrompts(Prompts* installed);
+
+// Installs prompts for its lifetime and then puts back what was installed
+// before (main() with the message boxes, a test with its script).
+class InstalledPrompts {
+public:
+    explicit InstalledPrompts(Prompts& installed);
+    ~InstalledPrompts();
+    InstalledPrompts(const InstalledPrompts&) = delete;
+    InstalledPrompts& operator=(const InstalledPrompts&) = delete;
+
+private:
+    Prompts* previous_;
+};
 
 // Shorthand for the common case: an information box with OK.
 inline void InfoBox(const QString& text, const QString& title, QWidget* parent = nullptr)

@@ -133,10 +133,3 @@ bool WidgetPrompts::shellOpen(const QString& urlOrPath)
 }
 
 }  // namespace wren
-
-// The hook the prompts registry looks for; see wren_ui in CMakeLists.txt.
-extern "C" wren::Prompts* wren_widget_prompts_instance()
-{
-    static wren::WidgetPrompts instance;
-    return &instance;
-}

@@ -1,5 +1,5 @@
 // The prompts of a program with windows: Qt's message boxes and standard
-// dialogs. prompts() hands this out by default wherever wren_ui is linked.
+// dialogs. main() installs them (InstalledPrompts).
 #pragma once
 
 #include "common/ui/prompts.h"

@@ -1,4 +1,4 @@
-// Linking wren_ui makes the message-box implementation the default.
+// The message-box implementation of the prompts, installed as main() installs it.
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,13 +13,21 @@ class PromptsWidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void defaultIsTheWidgetImplementation();
+    void linkingAloneInstallsNothing();
     void messageBoxShowsTextTitleAndAnswers();
+
+private:
+    WidgetPrompts messageBoxes_;
 };
 
-void PromptsWidgetsTest::defaultIsTheWidgetImplementation()
+void PromptsWidgetsTest::linkingAloneInstallsNothing()
 {
-    QVERIFY(dynamic_cast<WidgetPrompts*>(&prompts()) != nullptr);
+    QVERIFY(dynamic_cast<WidgetPrompts*>(&prompts()) == nullptr);
+    {
+        InstalledPrompts installed(messageBoxes_);
+        QCOMPARE(&prompts(), static_cast<Prompts*>(&messageBoxes_));
+    }
+    QVERIFY(dynamic_cast<WidgetPrompts*>(&prompts()) == nullptr);
 }
 
 namespace {
@@ -49,6 +57,7 @@ struct BoxAnswerer {
 void PromptsWidgetsTest::messageBoxShowsTextTitleAndAnswers()
 {
     QCoreApplication::setApplicationName(QStringLiteral("WrenMSG"));
+    InstalledPrompts installed(messageBoxes_);
     BoxAnswerer answerer;
 
     answerer.pressWhenShown(QMessageBox::No);

@@ -69,6 +69,8 @@ private slots:
     void localPathsAreTrimmed();
     void copyOntoItselfKeepsTheFile();
     void failedWritesReturnFalse();
+    void closeErrorTexts();
+    void readMessageText();
     void codePagesRoundTrip_data();
     void codePagesRoundTrip();
     void codePageCharacters();
@@ -78,7 +80,6 @@ private slots:
 private:
     std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<FixtureBase> base_;
-    std::unique_ptr<PromptsScope> prompts_;
     wcsrv::TMsgHeader first_, second_;
 };
 
@@ -87,7 +88,6 @@ void ServerTextTest::init()
     env_ = std::make_unique<TestEnvironment>();
     base_ = std::make_unique<FixtureBase>(env_->basePath());
     QVERIFY2(base_->isValid(), qPrintable(base_->error()));
-    prompts_ = std::make_unique<PromptsScope>();
     first_ = base_->post(FixtureBase::General, "SYSOP", "JOHN DOE", "first", "text one");
     second_ = base_->post(FixtureBase::MainBoard, "JOHN DOE", "SYSOP", "second", "text two");
     QVERIFY(first_.Id != 0 && second_.Id != 0);
@@ -95,10 +95,6 @@ void ServerTextTest::init()
 
 void ServerTextTest::cleanup()
 {
-    // A copy reports nothing but close failures; none are expected here.
-    if (prompts_)
-        QCOMPARE(prompts_->script().boxTexts(), QStringList());
-    prompts_.reset();
     base_.reset();
     env_.reset();
 }
@@ -162,11 +158,18 @@ void ServerTextTest::missingSourceCreatesNothing()
     const QString localDest = env_->path("never.bin");
     const QString serverDest = AttachmentPath(second_.Conference, second_.Id);
 
-    QVERIFY(!CopyServerFile(server, env_->path("missing.bin"), localDest));
+    // The failure names the step and the file as the caller gave it.
+    const CopyResult missing = CopyServerFile(server, env_->path("missing.bin"), localDest);
+    QCOMPARE(missing.failedStep, CopyStep::OpenSource);
+    QCOMPARE(missing.file, env_->path("missing.bin"));
+    QVERIFY(!missing.onServer);
+    QVERIFY(CopyCloseErrorText(missing).isEmpty());
     QVERIFY(!CopyServerFile(server, env_->path("missing.bin"), serverDest));
     // The first message has no attachment file.
     QVERIFY(!CopyServerFile(server, AttachmentPath(first_.Conference, first_.Id), localDest));
-    QVERIFY(!CopyServerFile(server, AttachmentPath(first_.Conference, first_.Id), serverDest));
+    const CopyResult noAttachment = CopyServerFile(server, AttachmentPath(first_.Conference, first_.Id), serverDest);
+    QCOMPARE(noAttachment.failedStep, CopyStep::OpenSource);
+    QVERIFY(noAttachment.onServer);
     QVERIFY(!CopyServerFile(server, env_->root(), localDest));  // a folder is not a file
     QVERIFY(!CopyServerFile(server, QString(), localDest));
     QVERIFY(!QFile::exists(localDest));
@@ -197,7 +200,7 @@ void ServerTextTest::upperCaseWcIsLocal()
     const QString source = env_->path("up.bin");
     QVERIFY(WriteLocal(source, "upper"));
     const QString upper = QStringLiteral("WC:\\conf(1)\\message(%1)\\attach").arg(first_.Id);
-    const bool copied = CopyServerFile(base_->server(), source, upper);
+    const bool copied = CopyServerFile(base_->server(), source, upper).ok();
     const QByteArray local = ReadLocal(QDir(env_->root()).filePath(upper));
     QDir::setCurrent(previous);
 
@@ -219,7 +222,7 @@ void ServerTextTest::copyOntoItselfKeepsTheFile()
     wcsrv::Server& server = base_->server();
     const QString local = env_->path("self.bin");
     QVERIFY(WriteLocal(local, "keep me"));
-    QVERIFY(!CopyServerFile(server, local, local));
+    QCOMPARE(CopyServerFile(server, local, local).failedStep, CopyStep::SameFile);
     QVERIFY(!CopyServerFile(server, local, env_->root() + "/./self.bin"));
     QCOMPARE(ReadLocal(local), QByteArray("keep me"));
 
@@ -234,12 +237,36 @@ void ServerTextTest::failedWritesReturnFalse()
     const QString source = env_->path("data.bin");
     QVERIFY(WriteLocal(source, Pattern(3 * CopyBufferSize, 7)));
     // No such folder: the destination cannot be opened.
-    QVERIFY(!CopyServerFile(base_->server(), source, env_->path("no/such/folder/x.bin")));
+    const CopyResult noFolder = CopyServerFile(base_->server(), source, env_->path("no/such/folder/x.bin"));
+    QCOMPARE(noFolder.failedStep, CopyStep::OpenDestination);
+    QCOMPARE(noFolder.file, env_->path("no/such/folder/x.bin"));
     // Every write to this device fails (no space left).
     if (QFile::exists("/dev/full")) {
-        QVERIFY(!CopyServerFile(base_->server(), source, "/dev/full"));
+        const CopyResult full = CopyServerFile(base_->server(), source, "/dev/full");
+        QCOMPARE(full.failedStep, CopyStep::Write);
+        QCOMPARE(full.file, QStringLiteral("/dev/full"));
         QVERIFY(QFile::exists("/dev/full"));
     }
+}
+
+void ServerTextTest::closeErrorTexts()
+{
+    // Closes cannot be made to fail here; the texts a caller shows for them:
+    QCOMPARE(CopyCloseErrorText({CopyStep::CloseSource, "wc:\\conf(1)\\message(2)", true, 7}),
+             QStringLiteral("Error closing Source Handle on server, error 7"));
+    QCOMPARE(CopyCloseErrorText({CopyStep::CloseDestination, "/tmp/x", false, 28}),
+             QStringLiteral("Error closing Source Handle, error 28"));
+    QVERIFY(CopyCloseErrorText({CopyStep::Write, "/tmp/x", false, 28}).isEmpty());
+}
+
+void ServerTextTest::readMessageText()
+{
+    // Blanks go at both ends, nothing else; CP437 bytes come out as the windows' text.
+    const auto m = base_->postRaw(FixtureBase::General, "A", "B", "s", QByteArray("  \x8F" "berg\xFF\r\n  "));
+    QVERIFY(m.Id != 0);
+    QCOMPARE(ReadMessageText(base_->server(), m.Conference, m.Id, CodePages::forOem(437)),
+             QStringLiteral("\u00C5berg\u00A0\r\n"));
+    QCOMPARE(ReadMessageText(base_->server(), m.Conference, m.Id + 1000, CodePages::forOem(437)), QString());
 }
 
 void ServerTextTest::codePagesRoundTrip_data()
@@ -314,13 +341,33 @@ void ServerTextTest::safeAttachmentName_data()
     QTest::newRow("blanks around") << "  name.zip  " << "name.zip";
     QTest::newRow("dots inside kept") << "a..b.tar.gz" << "a..b.tar.gz";
     QTest::newRow("non-ascii kept") << QStringLiteral(u"résumé.doc") << QStringLiteral(u"résumé.doc");
+    // Trimming must not expose another dot, however the blanks and dots mix.
+    QTest::newRow("dot blank dot dot") << ". .." << "attachment";
+    QTest::newRow("dot blank dot") << ". ." << "attachment";
+    QTest::newRow("dot blank hidden") << ". .bashrc" << "bashrc";
+    QTest::newRow("control then dot") << QString("\x01.\x02.profile") << "profile";
+    QTest::newRow("right-to-left override") << (QString("invoice") + QChar(0x202E) + "txt.exe") << "invoicetxt.exe";
+    QTest::newRow("other direction marks") << (QString("a") + QChar(0x200E) + "b" + QChar(0x2066) + "c" + QChar(0x2069) + ".txt")
+                                           << "abc.txt";
+    QTest::newRow("C1 control") << (QString("a") + QChar(0x85) + "b" + QChar(0x9B) + ".txt") << "ab.txt";
+    QTest::newRow("line separator") << (QString("a") + QChar(0x2028) + "b") << "ab";
+    QTest::newRow("lone surrogate") << (QString("a") + QChar(0xD800) + "b") << "ab";
+    // 255 bytes of UTF-8 at most, cut between characters, the extension kept.
+    QTest::newRow("long two-byte name") << QString(300, QChar(0xE9)) << QString(127, QChar(0xE9));
+    QTest::newRow("long name, extension kept") << QString(300, QChar(0xE9)) + ".pdf" << QString(125, QChar(0xE9)) + ".pdf";
+    QTest::newRow("long four-byte name") << QString(100, QChar(0x2603)).replace(QChar(0x2603), QStringLiteral(u"😀"))
+                                         << QString(63, QChar(0x2603)).replace(QChar(0x2603), QStringLiteral(u"😀"));
+    QTest::newRow("exactly 255 bytes") << QString(255, 'a') << QString(255, 'a');
 }
 
 void ServerTextTest::safeAttachmentName()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(SafeAttachmentName(input), expected);
+    const QString safe = SafeAttachmentName(input);
+    QCOMPARE(safe, expected);
+    QCOMPARE(SafeAttachmentName(safe), safe);  // a fixed point
+    QVERIFY(safe.toUtf8().size() <= 255);
 }
 
 QTEST_GUILESS_MAIN(ServerTextTest)

@@ -46,6 +46,8 @@ void TextUtilTest::trimAtNul_data()
     QTest::newRow("nul first") << QString::fromLatin1("\0abc", 4) << QString();
     QTest::newRow("all blanks") << QStringLiteral("     ") << QString();
     QTest::newRow("tabs are not blanks") << QStringLiteral("\tab\t") << QStringLiteral("\tab\t");
+    QTest::newRow("no-break spaces are not blanks") << QStringLiteral(" \u00A0ab\u00A0 ") << QStringLiteral("\u00A0ab\u00A0");
+    QTest::newRow("line ends stay") << QStringLiteral(" ab\r\n ") << QStringLiteral("ab\r\n");
 }
 
 void TextUtilTest::trimAtNul()
@@ -53,8 +55,12 @@ void TextUtilTest::trimAtNul()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(TrimAtNul(input), expected);
-    // The byte form behaves the same on the same (ASCII) data.
+    // The byte form behaves the same on the same (Latin-1) data.
     QCOMPARE(TrimAtNul(input.toLatin1()), expected.toLatin1());
+    if (!input.contains(QChar(0))) {
+        QCOMPARE(TrimBlanks(input), expected);
+        QCOMPARE(TrimBlanks(QByteArrayView(input.toLatin1())).toByteArray(), expected.toLatin1());
+    }
 }
 
 void TextUtilTest::fixedFieldsCutPadAndReadBack()

@@ -224,19 +224,10 @@ bool ScriptedPrompts::shellOpen(const QString& urlOrPath)
     return ok;
 }
 
-PromptsScope::PromptsScope()
-{
-    setPrompts(&own_);
-}
+PromptsScope::PromptsScope() : installed_(own_) {}
 
-PromptsScope::PromptsScope(Prompts& replacement)
-{
-    setPrompts(&replacement);
-}
+PromptsScope::PromptsScope(Prompts& replacement) : installed_(replacement) {}
 
-PromptsScope::~PromptsScope()
-{
-    setPrompts(nullptr);
-}
+PromptsScope::~PromptsScope() = default;
 
 }  // namespace wren::test

@@ -104,8 +104,8 @@ private:
     QList<RecordedPrompt> calls_;
 };
 
-// Installs scripted prompts for its lifetime and restores the program's
-// default prompts when it ends.
+// Installs scripted prompts for its lifetime and puts back the prompts
+// installed before when it ends.
 class PromptsScope {
 public:
     PromptsScope();                                  // with scripted prompts of its own
@@ -120,6 +120,7 @@ public:
 
 private:
     ScriptedPrompts own_;
+    InstalledPrompts installed_;
 };
 
 }  // namespace wren::test

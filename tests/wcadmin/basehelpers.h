@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/testbases.h"
+#include "wcsrv/admin/pktimport.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wcadmintest {
@@ -36,6 +37,19 @@ inline std::unique_ptr<wcsrv::Server> NewBase(const QString& path, int codePage,
         if (!server->AddConference(d)) return nullptr;
     }
     return server;
+}
+
+// Packet targets: all into one conference; by area map with a netmail conference.
+inline wcsrv::admin::PacketTargets Into(int32_t conference) {
+    wcsrv::admin::PacketTargets t;
+    t.conference = conference;
+    return t;
+}
+inline wcsrv::admin::PacketTargets Mapped(std::map<std::string, int32_t> areas, int32_t netmail) {
+    wcsrv::admin::PacketTargets t;
+    t.areas = std::move(areas);
+    t.netmail = netmail;
+    return t;
 }
 
 struct Stored {

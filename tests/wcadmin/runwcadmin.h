@@ -1,26 +1,45 @@
-// Runs the wcadmin program (WCADMIN_PATH, given by CMake) as the sysop would.
+// Runs the built wcadmin as the sysop would, and collects what it says.
 #pragma once
 
-#include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <unistd.h>
 
 namespace wcadmintest {
 
 struct Result {
-    int exitCode = -1;  // -2: it crashed; -1: it did not run or took too long
+    int exitCode = -1;  // -1: did not finish in time; -2: crashed
     QString out, err;
 };
 
-inline Result Run(const QStringList& args, const QByteArray& input = {}) {
+struct RunOptions {
+    QByteArray input;
+    QStringList environment;  // extra "NAME=value" entries
+    int timeoutMs = 300000;
+    bool asNobody = false;  // drop root rights, so that file modes apply
+    QString program = QStringLiteral(WCADMIN_PATH);
+};
+
+inline Result Run(const QStringList& args, const RunOptions& o = {}) {
     QProcess p;
-    p.start(QStringLiteral(WCADMIN_PATH), args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : o.environment) env.insert(e.section('=', 0, 0), e.section('=', 1));
+    p.setProcessEnvironment(env);
+    if (o.asNobody && ::geteuid() == 0) {
+        p.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+        });
+    }
+    p.start(o.program, args);
     if (!p.waitForStarted()) return {};
-    p.write(input);
+    p.write(o.input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(o.timeoutMs)) {
         p.kill();
+        p.waitForFinished();
         return {};
     }
     Result r;
@@ -28,6 +47,12 @@ inline Result Run(const QStringList& args, const QByteArray& input = {}) {
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Result Run(const QStringList& args, const QByteArray& input) {
+    RunOptions o;
+    o.input = input;
+    return Run(args, o);
 }
 
 }  // namespace wcadmintest

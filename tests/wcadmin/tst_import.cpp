@@ -17,6 +17,7 @@
 using namespace wcsrv;
 using namespace wcsrv::admin;
 using wcadmintest::KludgeValue;
+using wcadmintest::Into;
 using wcadmintest::NewBase;
 using wcadmintest::ReadConference;
 
@@ -219,7 +220,7 @@ void TestImport::packetNetmail() {
     QVERIFY(server);
     ImportSummary summary;
     std::string error;
-    QVERIFY2(ImportPacket(*server, kNetmail, Fixture("ftn/sample.pkt"), summary, error), error.c_str());
+    QVERIFY2(ImportPacket(*server, Into(kNetmail), Fixture("ftn/sample.pkt"), summary, error), error.c_str());
     QCOMPARE(summary.imported, 1);
 
     const auto messages = ReadConference(*server, kNetmail);
@@ -264,7 +265,7 @@ void TestImport::packetEchomailConverted() {
     auto server = NewBase(dir.filePath("echo.wcdb"), 437, {{kEcho, ConfModePublic}});
     QVERIFY(server);
     ImportSummary summary;
-    QVERIFY2(ImportPacket(*server, kEcho, dir.filePath("echo.pkt").toStdString(), summary, error), error.c_str());
+    QVERIFY2(ImportPacket(*server, Into(kEcho), dir.filePath("echo.pkt").toStdString(), summary, error), error.c_str());
     QCOMPARE(summary.imported, 1);
     QCOMPARE(summary.unmapped, std::size_t(12));  // "Привет" in the subject and the text
     const auto messages = ReadConference(*server, kEcho);
@@ -359,7 +360,7 @@ void TestImport::packetCutAnywhereFailsCleanly() {
     WriteFile(dir.filePath("cut.pkt"), pkt.substr(0, 200));
     auto server = NewBase(dir.filePath("base.wcdb"), 437, {{kNetmail, ConfModeFidoNetmail}});
     ImportSummary summary;
-    QVERIFY(!ImportPacket(*server, kNetmail, dir.filePath("cut.pkt").toStdString(), summary, error));
+    QVERIFY(!ImportPacket(*server, Into(kNetmail), dir.filePath("cut.pkt").toStdString(), summary, error));
     QCOMPARE(int(ReadConference(*server, kNetmail).size()), 0);
 }
 
@@ -369,7 +370,7 @@ void TestImport::importIntoMissingConference() {
     auto server = NewBase(dir.filePath("base.wcdb"), 437, {{kNetmail, ConfModeFidoNetmail}});
     ImportSummary summary;
     std::string error;
-    QVERIFY(!ImportPacket(*server, 42, Fixture("ftn/sample.pkt"), summary, error));
+    QVERIFY(!ImportPacket(*server, Into(42), Fixture("ftn/sample.pkt"), summary, error));
     QCOMPARE(error, std::string("conference 42 does not exist"));
     QVERIFY(!ImportSquish(*server, kNetmail, dir.filePath("missing").toStdString(), summary, error));
     QVERIFY(error.find("missing.sqd") != std::string::npos);

@@ -214,13 +214,12 @@ void TestWcsrvBase::connectDoesNotWaitForAWriter() {
     QVERIFY(AddConf(*b.server, 1));
     Server::Batch batch(*b.server);
     QVERIFY(Post(*b.server, 1, "A", "B", "uncommitted").Id);
-    QElapsedTimer timer;
-    timer.start();
+    // The batch stays open on this thread: a connection that waited for it
+    // would give up (no context) or never return.
     auto other = b.connect();
     QVERIFY(other);
     QCOMPARE(other->GetConferenceCount(), 1);
     QCOMPARE(other->GetMsgIdFromNumber(1, 1), 0);  // the batch is not visible yet
-    QVERIFY(timer.elapsed() < 2000);
 }
 
 void TestWcsrvBase::conferencesAndGroups() {

@@ -2,9 +2,9 @@
 // holding the write lock, a full disk. The outcome a call reports must be
 // what the base holds.
 #include "faultyvfs.h"
+#include "tests/support/writelock.h"
 #include "wcsrv_testbase.h"
 
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,32 +12,7 @@
 
 using namespace wcsrv;
 
-namespace {
-
-// A second connection holding the write lock, as another process in the
-// middle of an import does.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& path) {
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() {
-        release();
-        sqlite3_close(db_);
-    }
-    bool held() const { return held_; }
-    void release() {
-        if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        held_ = false;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool held_ = false;
-};
-
-}  // namespace
+using wren::test::WriteLock;
 
 class TestWcsrvFailures : public QObject {
     Q_OBJECT

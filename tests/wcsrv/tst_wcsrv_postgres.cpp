@@ -1,7 +1,8 @@
 // What only a base on a PostgreSQL server has: names that are connection
 // strings (and their masked passwords), libpq's own ways of finding a server,
 // the schema a base lives in, notices of changes made outside the library,
-// and a connection the server drops.
+// locks and read-only access, and a connection the server drops (also when a
+// batch begins).
 #include "wcsrv_testbase.h"
 
 #include "wcsrv/pg_conn.h"
@@ -68,7 +69,10 @@ private slots:
     void createAndRemoveKeepToTheirSchema();
     void plainSqlChangesReachAListing();
     void lockedConferenceIsSaidSo();
+    void readOnlyIsSaidSo_data();
+    void readOnlyIsSaidSo();
     void droppedConnection();
+    void batchThatCannotBeginWritesNothing();
 };
 
 void TestWcsrvPostgres::baseNames_data() {
@@ -253,6 +257,40 @@ void TestWcsrvPostgres::lockedConferenceIsSaidSo() {
     QCOMPARE(ListIds(*waiting, 1, MsgSearchBase, "").size(), std::size_t(2));
 }
 
+// A connection that may read the base but not change it: a post fails as
+// on a read-only base file, storing nothing, and reading goes on.
+void TestWcsrvPostgres::readOnlyIsSaidSo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("read-only transactions") << "transactions";
+    QTest::newRow("role without write rights") << "role";
+}
+
+void TestWcsrvPostgres::readOnlyIsSaidSo() {
+    REQUIRE_SERVER();
+    QFETCH(QString, how);
+    TempBase b;
+    QVERIFY(b.server);
+    QVERIFY(AddConf(*b.server, 1));
+    QVERIFY(Post(*b.server, 1, "A", "B", "before").Id);
+    const std::string schema = wren::test::SchemaName(b.path);
+    std::string name;
+    if (how == "transactions") {
+        name = b.path + " options='-c default_transaction_read_only=on -csearch_path=" + schema + "'";
+    } else {
+        const std::string uri = Env("WREN_TEST_PG_PASSWORD_URI");
+        if (uri.empty()) QSKIP("No password-protected role given (WREN_TEST_PG_PASSWORD_URI)");
+        QVERIFY(wren::test::RunSql(b.path, "GRANT USAGE ON SCHEMA " + schema + " TO wren_pw; "
+                                           "GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO wren_pw"));
+        name = wren::test::InSchemaOf(uri, b.path);
+    }
+    auto reader = WildcatServerConnect(name.c_str());
+    QVERIFY(reader);
+    QCOMPARE(Post(*reader, 1, "C", "D", "refused").Id, 0);
+    QCOMPARE(reader->GetLastError(), uint32_t(WC_READ_ONLY));
+    QCOMPARE(ListIds(*reader, 1, MsgSearchBase, "").size(), std::size_t(1));
+    QCOMPARE(ListIds(*b.server, 1, MsgSearchBase, "").size(), std::size_t(1));
+}
+
 // The server ends the session: an operation may fail, but none reports
 // success for what was not stored, and the next one connects again.
 void TestWcsrvPostgres::droppedConnection() {
@@ -291,6 +329,46 @@ void TestWcsrvPostgres::droppedConnection() {
     }
     QVERIFY(stored >= 2);  // at most the first one fails
     QCOMPARE(int(ListIds(*other, 1, 5, "").size()), stored);
+}
+
+// The server cannot be reached when a batch begins: the batch is refused,
+// and the writes that follow in it are not stored one by one once the
+// server takes the connection again.
+void TestWcsrvPostgres::batchThatCannotBeginWritesNothing() {
+    REQUIRE_SERVER();
+    TempBase b;
+    QVERIFY(b.server);
+    QVERIFY(AddConf(*b.server, 1));
+    // A role of this test's own, with the rights of the base's owner: only
+    // its sessions are ended and refused.
+    const std::string role = "wt_nobegin_" + std::to_string(QCoreApplication::applicationPid());
+    QVERIFY(wren::test::RunSql(b.path, "DROP ROLE IF EXISTS " + role + "; DO $$ BEGIN EXECUTE format("
+                                       "'CREATE ROLE %I LOGIN IN ROLE %I', '" + role + "', current_user); END $$"));
+    struct DropRole {
+        std::string base, role;
+        ~DropRole() { wren::test::RunSql(base, "DROP ROLE IF EXISTS " + role); }
+    } dropRole{b.path, role};
+    auto s = WildcatServerConnect((b.path + " user=" + role).c_str());
+    QVERIFY(s);
+    QVERIFY(Post(*s, 1, "A", "B", "before").Id);
+
+    QVERIFY(wren::test::RunSql(b.path, "ALTER ROLE " + role + " NOLOGIN; SELECT pg_terminate_backend(pid, 10000) "
+                                       "FROM pg_stat_activity WHERE usename = '" + role + "'"));
+    {
+        Server::Batch batch(*s);
+        QVERIFY(!batch.ok());
+        const uint32_t refused = s->GetLastError();
+        QVERIFY(refused != WC_OK);
+        QVERIFY(wren::test::RunSql(b.path, "ALTER ROLE " + role + " LOGIN"));
+        QCOMPARE(Post(*s, 1, "A", "B", "first").Id, 0);
+        QCOMPARE(Post(*s, 1, "A", "B", "second").Id, 0);
+        QCOMPARE(s->GetLastError(), refused);
+        QVERIFY(!batch.commit());
+    }
+    QCOMPARE(ListIds(*b.connect(), 1, MsgSearchBase, "").size(), std::size_t(1));
+    // Once the batch is gone the context connects again and works.
+    QVERIFY(Post(*s, 1, "A", "B", "later").Id);
+    QCOMPARE(ListIds(*b.connect(), 1, MsgSearchBase, "").size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvPostgres)

@@ -178,7 +178,7 @@ public:
 
 private:
     bool fail(std::string& error, const std::string& what) {
-        error = what + " (error " + std::to_string(server_.GetLastError()) + ")";
+        error = what + ": " + ErrorText(server_.GetLastError());
         return false;
     }
     bool addProfiles(std::string& error);
@@ -605,11 +605,15 @@ bool Fill(Server& server, const DemoOptions& options, DemoSummary& summary, bool
         return false;
     }
     Server::Batch batch(server);
+    if (!batch.ok()) {
+        error = ErrorText(server.GetLastError());
+        return false;
+    }
     DemoSummary result;
     DemoBuilder builder(server, options, result, deferPasswords);
     if (!builder.run(error)) return false;
     if (!batch.commit()) {
-        error = "the base could not store the demo (error " + std::to_string(server.GetLastError()) + ")";
+        error = "the base could not store the demo: " + ErrorText(server.GetLastError());
         return false;
     }
     summary = result;

@@ -12,6 +12,9 @@ std::string ImportSummary::line() const {
                     " damaged, " + std::to_string(unmapped) + " characters could not be mapped";
     if (unknownCharsets > 0)
         s += ", " + std::to_string(unknownCharsets) + " in an unknown character set kept as they were";
+    if (cleaned > 0)
+        s += ", " + std::to_string(cleaned) + " with control characters in names or subject replaced by '?'";
+    if (cut > 0) s += ", " + std::to_string(cut) + " names or subjects cut to fit their fields";
     return s;
 }
 
@@ -36,18 +39,42 @@ int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& u
     return cp;
 }
 
-bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
-                      ImportSummary result, ImportSummary& summary, std::string& error) {
+bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
+                      const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
+                      std::string& error) {
     Server::Batch batch(server);
-    FtnImporter importer(server, conference, result);
-    for (const FtnMessage& m : messages)
-        if (!importer.add(m, error)) return false;
+    if (!batch.ok()) {
+        error = ErrorText(server.GetLastError());
+        return false;
+    }
+    {
+        FtnImporter importer(server, result);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            if (!importer.add(messages[i], conferences[i], error)) return false;
+    }
     if (!batch.commit()) {
-        error = "the base could not store the import (error " + std::to_string(server.GetLastError()) + ")";
+        error = "the base could not store the import: " + ErrorText(server.GetLastError());
         return false;
     }
     summary = std::move(result);
     return true;
+}
+
+bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
+                      ImportSummary result, ImportSummary& summary, std::string& error) {
+    return StoreFtnMessages(server, std::vector<int32_t>(messages.size(), conference), messages, std::move(result),
+                            summary, error);
+}
+
+std::size_t ReplaceControlCharacters(std::string& field) {
+    std::size_t n = 0;
+    for (char& c : field) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+            ++n;
+        }
+    }
+    return n;
 }
 
 bool CheckConference(Server& server, int32_t conference, std::string& error) {
@@ -57,8 +84,8 @@ bool CheckConference(Server& server, int32_t conference, std::string& error) {
     return false;
 }
 
-FtnImporter::FtnImporter(Server& server, int32_t conference, ImportSummary& summary)
-    : server_(server), conference_(conference), baseCodePage_(server.GetServerCodePage()), summary_(summary) {}
+FtnImporter::FtnImporter(Server& server, ImportSummary& summary)
+    : server_(server), baseCodePage_(server.GetServerCodePage()), summary_(summary) {}
 
 uint32_t FtnImporter::userId(const std::string& name) {
     const std::string key = std::string(TrimBlanks(name));
@@ -84,7 +111,7 @@ std::string ChrsNameOf(int32_t codePage) { return "CP" + std::to_string(codePage
 
 }  // namespace
 
-bool FtnImporter::add(const FtnMessage& m, std::string& error) {
+bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& error) {
     std::string text = NormalizeLineEnds(m.text);
     std::string from = m.from, to = m.to, subject = m.subject;
 
@@ -102,13 +129,24 @@ bool FtnImporter::add(const FtnMessage& m, std::string& error) {
         if (!ReplaceKludge(text, "CHRS:", ChrsNameOf(baseCodePage_))) ReplaceKludge(text, "CHARSET:", ChrsNameOf(baseCodePage_));
     }
 
+    // Names and subjects are shown on one line in lists: a control character
+    // there could forge list rows or drive the terminal.
+    const std::size_t controls =
+        ReplaceControlCharacters(from) + ReplaceControlCharacters(to) + ReplaceControlCharacters(subject);
+    if (controls > 0) ++summary_.cleaned;
+    auto fit = [&](const std::string& value, std::size_t width) {
+        const std::string_view v = TrimBlanks(value);
+        if (v.size() > width) ++summary_.cut;
+        return v;
+    };
+
     TMsgHeader h;
-    h.Conference = conference_;
-    h.From.Name.set(TrimBlanks(from));
+    h.Conference = conference;
+    h.From.Name.set(fit(from, h.From.Name.width));
     h.From.Id = userId(from);
-    h.To.Name.set(TrimBlanks(to));
+    h.To.Name.set(fit(to, h.To.Name.width));
     h.To.Id = userId(to);
-    h.Subject.set(TrimBlanks(subject));
+    h.Subject.set(fit(subject, h.Subject.width));
     h.MsgTime = m.date;
     h.Private = (m.attributes & FtnAttrPrivate) ? 1 : 0;
     h.Received = (m.attributes & FtnAttrRead) ? 1 : 0;
@@ -122,22 +160,22 @@ bool FtnImporter::add(const FtnMessage& m, std::string& error) {
 
     int32_t original = 0;
     if (auto reply = FindKludge(text, "REPLY:")) {
-        auto it = idByMsgId_.find(std::string(*reply));
+        auto it = idByMsgId_.find({conference, std::string(*reply)});
         if (it != idByMsgId_.end()) original = it->second;
     }
     h.Reference = original;
 
     if (!server_.vbAddMessage(h, text)) {
-        error = "the server refused message " + std::to_string(summary_.imported + summary_.skipped + 1) +
-                " (error " + std::to_string(server_.GetLastError()) + ")";
+        error = "the server refused message " + std::to_string(summary_.imported + summary_.skipped + 1) + ": " +
+                ErrorText(server_.GetLastError());
         return false;
     }
     if (original != 0) {
         TMsgHeader orig;
-        if (server_.vbGetMessageById(conference_, original, orig) && server_.vbIncrementReplyCount(orig))
+        if (server_.vbGetMessageById(conference, original, orig) && server_.vbIncrementReplyCount(orig))
             ++summary_.linkedReplies;
     }
-    if (auto msgid = FindKludge(text, "MSGID:")) idByMsgId_.emplace(std::string(*msgid), h.Id);
+    if (auto msgid = FindKludge(text, "MSGID:")) idByMsgId_.emplace(std::make_pair(conference, std::string(*msgid)), h.Id);
     ++summary_.imported;
     return true;
 }

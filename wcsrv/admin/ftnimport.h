@@ -27,40 +27,59 @@ struct ImportSummary {
     std::size_t unmapped = 0;  // characters with no place in the base's code page
     int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run
     int unknownCharsets = 0;   // messages whose CHRS names a code page we cannot convert
-    std::vector<std::string> notes;  // one line per skipped message
+    std::vector<std::string> notes;     // why messages were skipped, for the first kMaxNotes of them
+    std::vector<std::string> warnings;  // what disagreed, one line each
+    int cleaned = 0;  // messages whose names or subject had control characters, replaced by '?'
+    int cut = 0;      // names and subjects longer than their fields, cut
 
-    // "imported N messages, skipped K damaged, U characters could not be mapped"
+    static constexpr std::size_t kMaxNotes = 20;
+    // Counts a skipped message and keeps its note while there are few.
+    void skip(std::string note) {
+        ++skipped;
+        if (notes.size() < kMaxNotes) notes.push_back(std::move(note));
+    }
+
+    // "imported N messages, skipped K, U characters could not be mapped", and
+    // what was changed on the way in
     std::string line() const;
 };
 
 // FidoNet attribute bits the header flags are taken from.
 enum : uint32_t { FtnAttrPrivate = 0x0001, FtnAttrRead = 0x0004 };
 
-// Adds messages to one conference of an open base. Use inside a
-// Server::Batch so that a failure part-way leaves nothing behind.
+// Adds messages to conferences of an open base. Use inside a Server::Batch
+// so that a failure part-way leaves nothing behind. Control characters in
+// the names and the subject become '?', and a summary warning says so.
 class FtnImporter {
 public:
-    FtnImporter(Server& server, int32_t conference, ImportSummary& summary);
+    FtnImporter(Server& server, ImportSummary& summary);
 
     // False (with error set) when the server refuses the message.
-    bool add(const FtnMessage& message, std::string& error);
+    bool add(const FtnMessage& message, int32_t conference, std::string& error);
 
 private:
     uint32_t userId(const std::string& name);
 
     Server& server_;
-    int32_t conference_;
     int32_t baseCodePage_;
     ImportSummary& summary_;
-    std::map<std::string, int32_t> idByMsgId_;
+    std::map<std::pair<int32_t, std::string>, int32_t> idByMsgId_;  // (conference, MSGID) to id
     std::map<std::string, uint32_t> userIds_;
 };
 
-// Stores every message in one batch: all of them, or (false, with error set)
-// none. On success summary takes result, which already holds what the reader
-// counted (skipped frames, notes).
+// Stores every message in one batch, messages[i] into conferences[i] (or all
+// into conference): all of them, or (false, with error set) none. On success
+// summary takes result, which already holds what the reader counted
+// (skipped frames, notes, warnings).
+bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
+                      const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
+                      std::string& error);
 bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
                       ImportSummary result, ImportSummary& summary, std::string& error);
+
+// A header field from outside: C0 control characters and DEL become '?'.
+// Returns how many were replaced.
+std::size_t ReplaceControlCharacters(std::string& field);
 
 // False with "conference N does not exist" when it does not.
 bool CheckConference(Server& server, int32_t conference, std::string& error);

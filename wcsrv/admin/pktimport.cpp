@@ -1,5 +1,7 @@
 #include "wcsrv/admin/pktimport.h"
 
+#include <set>
+
 #include "wcsrv/admin/admintime.h"
 #include "wcsrv/admin/bytereader.h"
 #include "wcsrv/admin/fileutil.h"
@@ -144,15 +146,79 @@ bool ReadPacket(std::string_view bytes, PacketContents& out, std::string& error)
     }
 }
 
-bool ImportPacket(Server& server, int32_t conference, const std::string& path, ImportSummary& summary,
+namespace {
+
+std::string UpperTag(std::string_view tag) {
+    std::string t(TrimBlanks(tag));
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
+
+// The conferences by their echo tags, upper-cased.
+std::map<std::string, int32_t> EchoTags(Server& server) {
+    std::map<std::string, int32_t> tags;
+    for (int32_t c = server.GetFirstConference(0, 0); c >= 0; c = server.GetNextConference(0, 0, c)) {
+        TConfDesc d;
+        if (server.vbGetConfDesc(c, d) && !d.EchoTag.empty()) tags.emplace(UpperTag(d.EchoTag.str()), c);
+    }
+    return tags;
+}
+
+}  // namespace
+
+bool ImportPacket(Server& server, const PacketTargets& targets, const std::string& path, ImportSummary& summary,
                   std::string& error) {
-    if (!CheckConference(server, conference, error)) return false;
+    for (const std::optional<int32_t>& c : {targets.conference, targets.netmail})
+        if (c && !CheckConference(server, *c, error)) return false;
+    for (const auto& [tag, c] : targets.areas)
+        if (!CheckConference(server, c, error)) return false;
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     PacketContents contents;
     if (!ReadPacket(bytes, contents, error)) return false;
 
-    return StoreFtnMessages(server, conference, contents.messages, {}, summary, error);
+    std::set<std::string> kinds;  // the areas of the packet, "" for netmail
+    for (const std::string& area : contents.areas) kinds.insert(UpperTag(area));
+    if (targets.conference && kinds.size() > 1) {
+        std::string list;
+        for (const std::string& k : kinds) list += (list.empty() ? "" : ", ") + (k.empty() ? "netmail" : k);
+        error = "the packet holds more than one area (" + list +
+                "): map them with --area TAG=CONF or the conferences' echo tags instead of --conf";
+        return false;
+    }
+    std::map<std::string, int32_t> areas;
+    for (const auto& [tag, c] : targets.areas) areas[UpperTag(tag)] = c;
+    const std::map<std::string, int32_t> echoTags = EchoTags(server);
+
+    ImportSummary result;
+    std::vector<FtnMessage> messages;
+    std::vector<int32_t> conferences;
+    for (std::size_t i = 0; i < contents.messages.size(); ++i) {
+        const std::string tag = UpperTag(contents.areas[i]);
+        std::optional<int32_t> to;
+        if (tag.empty()) {
+            to = targets.netmail ? targets.netmail : targets.conference;
+        } else if (auto a = areas.find(tag); a != areas.end()) {
+            to = a->second;
+        } else if (targets.conference) {
+            to = targets.conference;
+        } else if (auto e = echoTags.find(tag); e != echoTags.end()) {
+            to = e->second;
+        }
+        if (!to) {
+            const FtnMessage& m = contents.messages[i];
+            result.skip("message " + std::to_string(i + 1) + " from " + m.from + " to " +
+                                   m.to + ": " +
+                                   (tag.empty() ? std::string("netmail, and no netmail conference was given (--netmail)")
+                                                : "area " + tag +
+                                                      " has no conference (no echo tag matches; --area TAG=CONF maps one)"));
+            continue;
+        }
+        messages.push_back(std::move(contents.messages[i]));
+        conferences.push_back(*to);
+    }
+    return StoreFtnMessages(server, conferences, messages, std::move(result), summary, error);
 }
 
 }  // namespace wcsrv::admin

@@ -1,5 +1,7 @@
 #include "wcsrv/admin/squishimport.h"
 
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "wcsrv/admin/admintime.h"
@@ -16,6 +18,7 @@ constexpr std::size_t kMessageHeaderSize = 238;
 constexpr uint32_t kFrameSignature = 0xAFAE4453u;
 constexpr uint16_t kFrameNormal = 0, kFrameFree = 1, kFrameUpdate = 3;
 constexpr std::size_t kIndexRecordSize = 12;
+constexpr std::size_t kMaxNotes = ImportSummary::kMaxNotes;  // skipped frames reported one by one
 
 std::string At(std::size_t offset) { return "frame at offset " + std::to_string(offset); }
 
@@ -23,6 +26,7 @@ enum class FrameResult { Message, Skipped, Fatal };
 
 struct Frame {
     uint32_t next = 0;
+    uint32_t length = 0;  // message length: the bytes of the file the frame's message takes
     FtnMessage message;
 };
 
@@ -70,6 +74,7 @@ FrameResult ReadFrame(const ByteReader& r, std::size_t offset, bool signatureFat
         return FrameResult::Skipped;
     }
 
+    f.length = messageLength;
     const std::size_t h = offset + kFrameHeaderSize;
     FtnMessage& m = f.message;
     std::string_view from, to, subject, strDate, control, body;
@@ -99,13 +104,40 @@ FrameResult ReadFrame(const ByteReader& r, std::size_t offset, bool signatureFat
 
 }  // namespace
 
+namespace {
+
+// One line for a kind of disagreement however often it occurs: a crafted
+// index must not flood the report.
+std::string CountedOffsets(std::size_t count, uint32_t first, const std::string& what) {
+    return std::to_string(count) + (count == 1 ? " frame " : " frames ") + what + " (first at offset " +
+           std::to_string(first) + ")";
+}
+
+// The byte ranges of the frames taken so far; a frame overlapping one of
+// them is a frame inside another one's text, not a message of its own.
+class Extents {
+public:
+    bool overlaps(uint64_t begin, uint64_t end) const {
+        auto it = ranges_.upper_bound(begin);
+        if (it != ranges_.end() && it->first < end) return true;
+        if (it != ranges_.begin() && std::prev(it)->second > begin) return true;
+        return false;
+    }
+    void add(uint64_t begin, uint64_t end) { ranges_.emplace(begin, end); }
+
+private:
+    std::map<uint64_t, uint64_t> ranges_;
+};
+
+}  // namespace
+
 bool ReadSquish(std::string_view sqd, const std::optional<std::string_view>& sqi, SquishContents& out,
                 std::string& error) {
     const ByteReader r(sqd);
     uint16_t headerLength = 0, frameHeaderSize = 0;
-    uint32_t firstFrame = 0, endFrame = 0;
-    if (!r.u16(0, headerLength) || !r.u32(104, firstFrame) || !r.u32(120, endFrame) || !r.u16(130, frameHeaderSize) ||
-        sqd.size() < kAreaHeaderSize) {
+    uint32_t headerCount = 0, firstFrame = 0, endFrame = 0;
+    if (!r.u16(0, headerLength) || !r.u32(4, headerCount) || !r.u32(104, firstFrame) || !r.u32(120, endFrame) ||
+        !r.u16(130, frameHeaderSize) || sqd.size() < kAreaHeaderSize) {
         error = "not a Squish data file: shorter than its 256-byte header";
         return false;
     }
@@ -120,49 +152,137 @@ bool ReadSquish(std::string_view sqd, const std::optional<std::string_view>& sqi
         return false;
     }
 
-    auto take = [&](std::size_t offset, bool signatureFatal, uint32_t* next) {
-        Frame f;
-        std::string why;
-        switch (ReadFrame(r, offset, signatureFatal, f, why)) {
-        case FrameResult::Fatal:
-            error = why;
-            return false;
-        case FrameResult::Skipped:
-            ++out.skipped;
-            out.notes.push_back(why);
-            break;
-        case FrameResult::Message:
-            out.messages.push_back(std::move(f.message));
-            break;
-        }
-        if (next) *next = f.next;
-        return true;
+    // Each frame's bytes are read at most once: a frame that would overlap
+    // one taken already is refused from its header alone, so that offsets
+    // crafted into one large frame cost nothing to turn down.
+    Extents taken;
+    auto overlapsTaken = [&](uint32_t offset) {
+        uint32_t messageLength = 0;
+        if (!r.u32(offset + 16, messageLength)) return false;  // ReadFrame says what is wrong
+        return taken.overlaps(offset, uint64_t(offset) + kFrameHeaderSize + messageLength);
+    };
+    auto take = [&](uint32_t offset, const Frame& f) {
+        taken.add(offset, uint64_t(offset) + kFrameHeaderSize + f.length);
+    };
+    auto skip = [&](const std::string& why) {
+        // However many frames are skipped, the report stays a few lines long.
+        if (out.notes.size() < kMaxNotes) out.notes.push_back(why);
+        ++out.skipped;
     };
 
-    if (sqi) {
-        const ByteReader index(*sqi);
-        for (std::size_t i = 0; index.has(i * kIndexRecordSize, kIndexRecordSize); ++i) {
-            uint32_t offset = 0, umsgid = 0;
-            index.u32(i * kIndexRecordSize, offset);
-            index.u32(i * kIndexRecordSize + 4, umsgid);
-            if (offset == 0 || umsgid == 0xFFFFFFFFu) continue;  // unused index slot
-            if (!take(offset, false, nullptr)) return false;
+    // The frame chain, up to its end or the first frame that cannot be
+    // trusted: a damaged frame's link to the next one is damaged too.
+    std::vector<uint32_t> chain;
+    std::map<uint32_t, FtnMessage> chainMessages;
+    std::optional<uint32_t> brokenAt;
+    std::string brokenWhy;
+    for (uint32_t offset = firstFrame; offset != 0;) {
+        if (offset < kAreaHeaderSize || offset >= sqd.size() || chainMessages.count(offset)) {
+            brokenAt = offset;
+            brokenWhy = At(offset) + ": the frame chain is broken";
+            break;
         }
+        if (overlapsTaken(offset)) {
+            brokenAt = offset;
+            brokenWhy = At(offset) + " lies inside another frame";
+            break;
+        }
+        Frame f;
+        std::string why;
+        const FrameResult result = ReadFrame(r, offset, false, f, why);
+        if (result == FrameResult::Fatal) {
+            error = why;
+            return false;
+        }
+        if (result == FrameResult::Skipped) {
+            brokenAt = offset;
+            brokenWhy = why;
+            break;
+        }
+        take(offset, f);
+        chain.push_back(offset);
+        chainMessages.emplace(offset, std::move(f.message));
+        offset = f.next;
+    }
+
+    if (!sqi) {
+        if (brokenAt) {
+            error = brokenWhy + "; without an index the frames after it cannot be found";
+            return false;
+        }
+        for (uint32_t offset : chain) out.messages.push_back(std::move(chainMessages[offset]));
+        if (out.messages.size() != headerCount)
+            out.warnings.push_back("the base header counts " + std::to_string(headerCount) +
+                                   " messages, the frame chain holds " + std::to_string(out.messages.size()));
         return true;
     }
 
-    // Without an index: follow the chain, guarding against loops.
-    std::set<uint32_t> seen;
-    uint32_t offset = firstFrame;
-    while (offset != 0) {
-        if (offset < kAreaHeaderSize || !seen.insert(offset).second) {
-            error = At(offset) + ": the frame chain is broken";
+    // The index: each frame it lists once, in its order.
+    const ByteReader index(*sqi);
+    std::vector<uint32_t> listed;
+    std::set<uint32_t> listedSet;
+    std::size_t repeats = 0;
+    uint32_t firstRepeat = 0;
+    for (std::size_t i = 0; index.has(i * kIndexRecordSize, kIndexRecordSize); ++i) {
+        uint32_t offset = 0, umsgid = 0;
+        index.u32(i * kIndexRecordSize, offset);
+        index.u32(i * kIndexRecordSize + 4, umsgid);
+        if (offset == 0 || umsgid == 0xFFFFFFFFu) continue;  // unused index slot
+        if (listedSet.insert(offset).second) {
+            listed.push_back(offset);
+        } else if (repeats++ == 0) {
+            firstRepeat = offset;
+        }
+    }
+    if (repeats > 0)
+        out.warnings.push_back("the index lists frames more than once (" + std::to_string(repeats) +
+                               " repeats, first at offset " + std::to_string(firstRepeat) + "); each is imported once");
+
+    // Frames the chain has and the index lacks are messages all the same.
+    std::size_t unlisted = 0;
+    uint32_t firstUnlisted = 0;
+    for (uint32_t offset : chain) {
+        if (!listedSet.count(offset) && unlisted++ == 0) firstUnlisted = offset;
+        out.messages.push_back(std::move(chainMessages[offset]));
+    }
+    if (unlisted > 0) out.warnings.push_back(CountedOffsets(unlisted, firstUnlisted, "of the frame chain missing from the index"));
+
+    // Frames only the index lists: past a break of the chain, or when the
+    // chain holds fewer messages than the header counts, they are the rest
+    // of the base; beside a whole chain they are stray entries.
+    const bool chainComplete = !brokenAt && chain.size() >= headerCount;
+    if (brokenAt && !listedSet.count(*brokenAt)) out.warnings.push_back(brokenWhy);
+    std::size_t stray = 0;
+    uint32_t firstStray = 0;
+    for (uint32_t offset : listed) {
+        if (chainMessages.count(offset)) continue;
+        if (chainComplete) {
+            if (stray++ == 0) firstStray = offset;
+            continue;
+        }
+        if (overlapsTaken(offset)) {
+            skip(At(offset) + " lies inside another frame");
+            continue;
+        }
+        Frame f;
+        std::string why;
+        const FrameResult result = ReadFrame(r, offset, false, f, why);
+        if (result == FrameResult::Fatal) {
+            error = why;
             return false;
         }
-        uint32_t next = 0;
-        if (!take(offset, true, &next)) return false;
-        offset = next;
+        if (result == FrameResult::Skipped) {
+            skip(why);
+            continue;
+        }
+        take(offset, f);
+        out.messages.push_back(std::move(f.message));
     }
+    if (stray > 0) out.warnings.push_back(CountedOffsets(stray, firstStray, "listed in the index but not in the frame chain left out"));
+    const std::size_t found = out.messages.size() + static_cast<std::size_t>(out.skipped);
+    if (found != headerCount)
+        out.warnings.push_back("the base header counts " + std::to_string(headerCount) + " messages, " +
+                               std::to_string(found) + " frames were found");
     return true;
 }
 
@@ -182,6 +302,7 @@ bool ImportSquish(Server& server, int32_t conference, const std::string& basePat
     ImportSummary result;
     result.skipped = contents.skipped;
     result.notes = std::move(contents.notes);
+    result.warnings = std::move(contents.warnings);
     return StoreFtnMessages(server, conference, contents.messages, std::move(result), summary, error);
 }
 

@@ -11,16 +11,22 @@
 namespace wcsrv::admin {
 
 struct SquishContents {
-    std::vector<FtnMessage> messages;  // in base order
-    int skipped = 0;                   // damaged frames left out
-    std::vector<std::string> notes;    // why each was left out
+    std::vector<FtnMessage> messages;   // in base order
+    int skipped = 0;                    // damaged frames left out
+    std::vector<std::string> notes;     // why they were left out, for the first 20 of them
+    std::vector<std::string> warnings;  // where the index, the chain and the header disagree
 };
 
-// Reads every message of a Squish data file. With the index, the frames it
-// lists are read and a damaged frame is skipped; without it the frame chain
-// is followed and a damaged frame ends the read with an error, since the
-// chain cannot be trusted past it. A file shorter than its header or its
-// frames say is an error either way.
+// Reads every message of a Squish data file, each frame once. The frame
+// chain is followed until it ends or reaches a frame that cannot be trusted
+// (damaged, or inside another frame); the link of such a frame is not
+// followed. Without an index that is an error. With the index, the chain is
+// cross-checked: frames the index lacks are read all the same, frames it
+// lists twice are read once, and past a break of the chain (or when the
+// chain holds fewer messages than the header counts) the frames only the
+// index lists are read, a damaged one skipped. What disagrees is reported
+// in warnings, among them a message count other than the header's. A file
+// shorter than its header or its frames say is an error either way.
 bool ReadSquish(std::string_view sqd, const std::optional<std::string_view>& sqi, SquishContents& out,
                 std::string& error);
 

@@ -17,6 +17,8 @@ constexpr int32_t kMaxConference = 65535;
 void Init(Context& ctx, const Args& a) {
     a.expectPositional(0, "");
     const std::string sysop = a.required("sysop"), bbs = a.required("bbs");
+    CheckOneLine(sysop, "--sysop");
+    CheckOneLine(bbs, "--bbs");
     const int32_t codePage = a.numberOr("codepage", 0, 99999, 437);
     if (!wcsrv::IsSupportedOemCodePage(codePage)) throw UsageError("--codepage must be 437 or 866");
     std::size_t unmapped = 0;
@@ -24,27 +26,16 @@ void Init(Context& ctx, const Args& a) {
     const std::string bbsBytes = wcsrv::Utf8ToCodePage(bbs, codePage, &unmapped);
     if (unmapped > 0) throw UsageError("the names have characters code page " + std::to_string(codePage) + " cannot hold");
     if (sysopBytes.find_first_not_of(' ') == std::string::npos) throw UsageError("--sysop must not be empty");
+    CutToField(sysopBytes, decltype(wcsrv::TMakewild::SysopName)::width, "sysop name");
+    CutToField(bbsBytes, decltype(wcsrv::TMakewild::BBSName)::width, "BBS name");
 
     const std::string path = ctx.basePath();
-    if (wcsrv::admin::FileExists(path)) throw Failure(path + " exists already");
+    if (wcsrv::admin::FileExists(path)) throw Failure(wcsrv::DisplayBaseName(path) + " exists already");
+    // With the sysop's user record (the client acts as the sysop), in one go:
+    // the base appears at path only when it is complete.
     std::string error;
-    // A failed creation leaves nothing behind by itself.
-    if (!Server::CreateBase(path, sysopBytes, bbsBytes, codePage, &error))
+    if (!Server::CreateBase(path, sysopBytes, bbsBytes, codePage, &error, true))
         throw Failure("cannot create " + wcsrv::DisplayBaseName(path) + (error.empty() ? "" : ": " + error));
-    // The client acts as the sysop, so the sysop needs a user record.
-    try {
-        Server& s = ctx.server();
-        wcsrv::TUser user;
-        if (!s.vbGetUserByName(sysopBytes, user)) {
-            user.Name.set(sysopBytes);
-            user.RealName.set(sysopBytes);
-            if (!s.AddUser(user, "")) throw Failure("cannot add the sysop's user record");
-        }
-    } catch (...) {
-        ctx.close();
-        wcsrv::admin::RemoveBaseFiles(path);
-        throw;
-    }
     std::cout << "created " << wcsrv::DisplayBaseName(path) << " (code page " << codePage << ")\n";
 }
 
@@ -66,9 +57,9 @@ int32_t GroupArgument(Context& ctx, const std::string& text) {
 
 void GroupAdd(Context& ctx, const Args& a) {
     a.expectPositional(1, "group NAME");
-    const std::string name = ctx.toBaseStrict(a.positional()[0], "group name");
+    const std::string name = ctx.lineField(a.positional()[0], "group name", FixedText<32>::width);
     const int32_t g = ctx.server().AddConferenceGroup(name);
-    if (g < 0) throw Failure("cannot add the group (error " + std::to_string(ctx.server().GetLastError()) + ")");
+    if (g < 0) throw Failure("cannot add the group: " + ErrorText(ctx.server()));
     std::cout << "group " << g << " " << a.positional()[0] << "\n";
 }
 
@@ -77,7 +68,7 @@ void GroupList(Context& ctx, const Args& a) {
     Server& s = ctx.server();
     FixedText<32> name;
     for (int32_t g = 0, n = s.GetConferenceGroupCount(); g < n; ++g)
-        if (s.vbGetConferenceGroup(g, name)) std::cout << g << "\t" << ctx.toUtf8(name.str()) << "\n";
+        if (s.vbGetConferenceGroup(g, name)) std::cout << g << "\t" << ctx.shown(name.str()) << "\n";
 }
 
 const std::vector<std::string> kConfOptions{"name", "mode", "receipts", "attachments", "namecheck", "group", "echotag"};
@@ -92,7 +83,7 @@ void ApplyConfNumbers(const Args& a, TConfDesc& d) {
 
 // The text settings given; returns the groups to join.
 std::vector<int32_t> ApplyConfTexts(Context& ctx, const Args& a, TConfDesc& d) {
-    if (a.has("echotag")) d.EchoTag.set(ctx.toBaseStrict(a.value("echotag"), "echo tag"));
+    if (a.has("echotag")) d.EchoTag.set(ctx.lineField(a.value("echotag"), "echo tag", decltype(d.EchoTag)::width));
     std::vector<int32_t> groups;
     for (const std::string& g : a.values("group")) groups.push_back(GroupArgument(ctx, g));
     return groups;
@@ -101,7 +92,8 @@ std::vector<int32_t> ApplyConfTexts(Context& ctx, const Args& a, TConfDesc& d) {
 void JoinGroups(Context& ctx, int32_t conference, const std::vector<int32_t>& groups) {
     for (int32_t g : groups)
         if (g != 0 && !ctx.server().AddConferenceToGroup(g, conference))
-            throw Failure("cannot add conference " + std::to_string(conference) + " to group " + std::to_string(g));
+            throw Failure("cannot add conference " + std::to_string(conference) + " to group " + std::to_string(g) +
+                          ": " + ErrorText(ctx.server()));
 }
 
 void ConfAdd(Context& ctx, const Args& a) {
@@ -110,15 +102,16 @@ void ConfAdd(Context& ctx, const Args& a) {
     TConfDesc d;
     d.Number = ParseNumber(a.positional()[0], "conference number", 0, kMaxConference);
     ApplyConfNumbers(a, d);
-    d.Name.set(ctx.toBaseStrict(a.positional()[1], "conference name"));
+    d.Name.set(ctx.lineField(a.positional()[1], "conference name", decltype(d.Name)::width));
     Server& s = ctx.server();
     const std::vector<int32_t> groups = ApplyConfTexts(ctx, a, d);
     TConfDesc existing;
     if (s.vbGetConfDesc(d.Number, existing)) throw Failure("conference " + std::to_string(d.Number) + " exists already");
     Server::Batch batch(s);
-    if (!s.AddConference(d)) throw Failure("cannot add conference " + std::to_string(d.Number));
+    if (!batch.ok() || !s.AddConference(d))
+        throw Failure("cannot add conference " + std::to_string(d.Number) + ": " + ErrorText(s));
     JoinGroups(ctx, d.Number, groups);
-    if (!batch.commit()) throw Failure("cannot store conference " + std::to_string(d.Number));
+    if (!batch.commit()) throw Failure("cannot store conference " + std::to_string(d.Number) + ": " + ErrorText(s));
     std::cout << "conference " << d.Number << " " << a.positional()[1] << "\n";
 }
 
@@ -129,13 +122,14 @@ void ConfSet(Context& ctx, const Args& a) {
     ApplyConfNumbers(a, check);
     TConfDesc d = ctx.conference(number);
     ApplyConfNumbers(a, d);
-    if (a.has("name")) d.Name.set(ctx.toBaseStrict(a.value("name"), "conference name"));
+    if (a.has("name")) d.Name.set(ctx.lineField(a.value("name"), "conference name", decltype(d.Name)::width));
     Server& s = ctx.server();
     const std::vector<int32_t> groups = ApplyConfTexts(ctx, a, d);
     Server::Batch batch(s);
-    if (!s.UpdateConference(d)) throw Failure("cannot change conference " + std::to_string(number));
+    if (!batch.ok() || !s.UpdateConference(d))
+        throw Failure("cannot change conference " + std::to_string(number) + ": " + ErrorText(s));
     JoinGroups(ctx, number, groups);
-    if (!batch.commit()) throw Failure("cannot store conference " + std::to_string(number));
+    if (!batch.commit()) throw Failure("cannot store conference " + std::to_string(number) + ": " + ErrorText(s));
 }
 
 void ConfList(Context& ctx, const Args& a) {
@@ -145,19 +139,19 @@ void ConfList(Context& ctx, const Args& a) {
     for (int32_t c = s.GetFirstConference(group, 0); c >= 0; c = s.GetNextConference(group, 0, c)) {
         TConfDesc d;
         if (!s.vbGetConfDesc(c, d)) continue;
-        std::cout << d.Number << "\t" << ctx.toUtf8(d.Name.str()) << "\tmode " << d.Mode << "\treceipts "
+        std::cout << d.Number << "\t" << ctx.shown(d.Name.str()) << "\tmode " << d.Mode << "\treceipts "
                   << d.ReturnReceipt << "\tattachments " << d.Attachments << "\tnamecheck " << d.NameCheck;
-        if (!d.EchoTag.empty()) std::cout << "\techo " << d.EchoTag.str();
+        if (!d.EchoTag.empty()) std::cout << "\techo " << ctx.shown(d.EchoTag.str());
         std::cout << "\n";
     }
 }
 
 void ProfileAdd(Context& ctx, const Args& a, bool security) {
     a.expectPositional(1, "profile NAME");
-    const std::string name = ctx.toBaseStrict(a.positional()[0], "profile name");
+    const std::string name = ctx.lineField(a.positional()[0], "profile name", FixedText<24>::width);
     Server& s = ctx.server();
     if (!(security ? s.AddSecurityProfile(name) : s.AddAccessProfile(name)))
-        throw Failure("cannot add the profile (error " + std::to_string(s.GetLastError()) + ")");
+        throw Failure("cannot add the profile: " + ErrorText(s));
 }
 
 void ProfileList(Context& ctx, const Args& a) {
@@ -165,10 +159,10 @@ void ProfileList(Context& ctx, const Args& a) {
     Server& s = ctx.server();
     wcsrv::TSecurityProfile p;
     for (int32_t i = 0, n = s.GetSecurityProfileCount(); i < n; ++i)
-        if (s.GetSecurityProfileByIndex(i, p)) std::cout << "security\t" << ctx.toUtf8(p.Name.str()) << "\n";
+        if (s.GetSecurityProfileByIndex(i, p)) std::cout << "security\t" << ctx.shown(p.Name.str()) << "\n";
     FixedText<24> name;
     for (int32_t i = 0, n = s.GetAccessProfileCount(); i < n; ++i)
-        if (s.vbGetAccessProfileName(i, name)) std::cout << "access\t" << ctx.toUtf8(name.str()) << "\n";
+        if (s.vbGetAccessProfileName(i, name)) std::cout << "access\t" << ctx.shown(name.str()) << "\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "wcsrv/wcadmin/cli.h"
 
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 
 #include "wcsrv/codepage.h"
@@ -90,8 +91,10 @@ std::string Context::basePath() const { return basePath_.empty() ? wcsrv::Defaul
 wcsrv::Server& Context::server() {
     if (!server_) {
         const std::string path = basePath();
-        server_ = wcsrv::WildcatServerConnect(path.c_str());
-        if (!server_) throw Failure("cannot open the message base " + wcsrv::DisplayBaseName(path));
+        std::string why;
+        server_ = wcsrv::WildcatServerConnect(path.c_str(), &why);
+        if (!server_)
+            throw Failure("cannot open the message base " + wcsrv::DisplayBaseName(path) + (why.empty() ? "" : ": " + why));
         if (!server_->WildcatServerCreateContext() || !server_->LoginSystem())
             throw Failure("cannot log in to the message base " + wcsrv::DisplayBaseName(path));
     }
@@ -128,6 +131,81 @@ wcsrv::TConfDesc Context::conference(int32_t number) {
     wcsrv::TConfDesc d;
     if (!server().vbGetConfDesc(number, d)) throw Failure("conference " + std::to_string(number) + " does not exist");
     return d;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at s[i] and its length; a byte that
+// starts no valid sequence counts as itself, one byte long.
+char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    length = 1;
+    const std::size_t extra = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 0;
+    if (extra == 0 || s.size() - i <= extra) return b;
+    char32_t c = b & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto n = static_cast<unsigned char>(s[i + k]);
+        if ((n & 0xC0) != 0x80) return b;
+        c = (c << 6) | (n & 0x3F);
+    }
+    length = extra + 1;
+    return c;
+}
+
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string Visible(std::string_view utf8, bool multiLine) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 1;
+        const char32_t c = DecodeAt(utf8, i, length);
+        char escape[16];
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (multiLine && (c == '\n' || c == '\t')) {
+            out += static_cast<char>(c);
+        } else if (length == 1 && (c < 0x20 || c >= 0x7F)) {
+            // A control character, or a byte that is no UTF-8.
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+            out += escape;
+        } else if (IsControl(c)) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out.append(utf8.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+void CheckOneLine(const std::string& utf8, const std::string& what) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 1;
+        if (IsControl(DecodeAt(utf8, i, length)))
+            throw UsageError(what + " \"" + Visible(utf8) + "\" must not hold control characters");
+        i += length;
+    }
+}
+
+std::string CutToField(std::string bytes, std::size_t width, const std::string& what) {
+    if (bytes.size() > width) {
+        bytes.resize(width);
+        std::cerr << "wcadmin: warning: the " << what << " is longer than its " << width
+                  << " characters and was cut\n";
+    }
+    return bytes;
+}
+
+std::string Context::lineField(const std::string& utf8, const std::string& what, std::size_t width, bool strict) {
+    CheckOneLine(utf8, what);
+    return CutToField(strict ? toBaseStrict(utf8, what) : toBaseLenient(utf8, what), width, what);
 }
 
 std::string PasswordArgument(const std::string& argument) {

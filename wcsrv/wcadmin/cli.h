@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wcsrv/wcsrv.h"
@@ -51,6 +52,11 @@ private:
 // A whole decimal number in [lo, hi]; usage error naming what otherwise.
 int32_t ParseNumber(const std::string& text, const std::string& what, int32_t lo, int32_t hi);
 
+// UTF-8 with control characters (C0, DEL, C1, bidirectional and line
+// separators) as escapes such as "\x1B" or "\u202E", and "\" as "\\";
+// multiLine keeps line feeds and tabs.
+std::string Visible(std::string_view utf8, bool multiLine = false);
+
 // The base the command works on.
 class Context {
 public:
@@ -70,6 +76,15 @@ public:
     std::string toBaseLenient(const std::string& utf8, const std::string& what);
     std::string toUtf8(const std::string& bytes);
 
+    // A one-line argument (a name, a subject) for a record field of width
+    // bytes, in the base's code page: refused when it holds a control
+    // character, cut with a warning when longer than the field. strict as
+    // toBaseStrict, else lenient.
+    std::string lineField(const std::string& utf8, const std::string& what, std::size_t width, bool strict = true);
+    // Stored bytes as printed: UTF-8 with control characters as visible
+    // escapes, so a stored name cannot forge output lines or move the cursor.
+    std::string shown(const std::string& bytes, bool multiLine = false) { return Visible(toUtf8(bytes), multiLine); }
+
     // The user record of a name given in UTF-8; failure when there is none.
     wcsrv::TUser user(const std::string& utf8Name);
     // The description of a conference; failure when it does not exist.
@@ -79,6 +94,14 @@ private:
     std::string basePath_;
     std::unique_ptr<wcsrv::Server> server_;
 };
+
+// Why the last operation of the server failed, as a sentence.
+inline std::string ErrorText(wcsrv::Server& server) { return wcsrv::ErrorText(server.GetLastError()); }
+
+// Refuses (usage error naming what) a one-line argument holding control characters.
+void CheckOneLine(const std::string& utf8, const std::string& what);
+// Cuts bytes to width, with a warning on stderr when it was longer.
+std::string CutToField(std::string bytes, std::size_t width, const std::string& what);
 
 // A password argument: "-" reads one line from standard input, so that the
 // password need not appear in the process list.

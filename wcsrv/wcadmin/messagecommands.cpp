@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 
 #include "wcsrv/admin/admintime.h"
 #include "wcsrv/admin/demobase.h"
@@ -19,19 +18,17 @@ using wcsrv::Server;
 using wcsrv::TMsgHeader;
 
 std::string ReadText(const std::string& file) {
-    if (file.empty() || file == "-") {
-        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw Failure("cannot read the text from standard input");
-        return text;
-    }
     std::string text, error;
-    if (!wcsrv::admin::ReadWholeFile(file, text, error)) throw Failure(error);
+    const bool ok = file.empty() || file == "-"
+                        ? wcsrv::admin::ReadStandardInput(text, error, wcsrv::admin::kMaxPostTextBytes)
+                        : wcsrv::admin::ReadWholeFile(file, text, error, wcsrv::admin::kMaxPostTextBytes);
+    if (!ok) throw Failure(error);
     return text;
 }
 
 // A name as a message header holds it: a user's id when there is such a user.
 void SetParty(Context& ctx, wcsrv::TUserInfo& party, const std::string& utf8, const char* what) {
-    const std::string name = ctx.toBaseStrict(utf8, what);
+    const std::string name = ctx.lineField(utf8, what, decltype(party.Name)::width);
     if (name.find_first_not_of(' ') == std::string::npos) throw UsageError(std::string(what) + " must not be empty");
     party.Name.set(name);
     wcsrv::TUser u;
@@ -49,7 +46,7 @@ void Post(Context& ctx, const Args& a) {
     h.Conference = conf;
     SetParty(ctx, h.From, from, "--from");
     SetParty(ctx, h.To, to, "--to");
-    h.Subject.set(ctx.toBaseLenient(subject, "subject"));
+    h.Subject.set(ctx.lineField(subject, "subject", decltype(h.Subject)::width, false));
     h.Private = a.has("private") ? 1 : 0;
     h.ReceiptRequested = a.has("receipt") ? 1 : 0;
     TMsgHeader original;
@@ -61,9 +58,9 @@ void Post(Context& ctx, const Args& a) {
     const std::string text = ctx.toBaseLenient(wcsrv::admin::NormalizeLineEnds(ReadText(a.value("file"))), "text");
 
     Server::Batch batch(s);
-    if (!s.vbAddMessage(h, text)) throw Failure("cannot store the message (error " + std::to_string(s.GetLastError()) + ")");
-    if (replyTo != 0 && !s.vbIncrementReplyCount(original)) throw Failure("cannot count the reply");
-    if (!batch.commit()) throw Failure("cannot store the message");
+    if (!batch.ok() || !s.vbAddMessage(h, text) || (replyTo != 0 && !s.vbIncrementReplyCount(original)) ||
+        !batch.commit())
+        throw Failure("cannot store the message: " + ErrorText(s));
     std::cout << "message id " << h.Id << " number " << s.GetMsgNumberFromId(conf, h.Id) << " in conference " << conf
               << "\n";
 }
@@ -76,8 +73,8 @@ void List(Context& ctx, const Args& a) {
     TMsgHeader h;
     for (int32_t start = 0; s.vbMessageSearch(conf, start, wcsrv::MsgSearchBase, "", h); start = h.Id + 1) {
         std::cout << s.GetMsgNumberFromId(conf, h.Id) << "\t" << h.Id << "\t" << wcsrv::admin::FormatFileTime(h.MsgTime)
-                  << "\t" << ctx.toUtf8(h.From.Name.str()) << "\t" << ctx.toUtf8(h.To.Name.str()) << "\t"
-                  << ctx.toUtf8(h.Subject.str()) << "\n";
+                  << "\t" << ctx.shown(h.From.Name.str()) << "\t" << ctx.shown(h.To.Name.str()) << "\t"
+                  << ctx.shown(h.Subject.str()) << "\n";
     }
 }
 
@@ -101,33 +98,57 @@ void Show(Context& ctx, const Args& a) {
     if (h.Private > 0) flags += " private";
     if (h.Received > 0) flags += " received";
     if (h.ReceiptRequested > 0) flags += " receipt-requested";
-    std::cout << "Conference: " << conf << " " << ctx.toUtf8(desc.Name.str()) << "\n"
+    std::cout << "Conference: " << conf << " " << ctx.shown(desc.Name.str()) << "\n"
               << "Number: " << number << "\nId: " << id << "\n"
               << "Date: " << wcsrv::admin::FormatFileTime(h.MsgTime) << "\n"
-              << "From: " << ctx.toUtf8(h.From.Name.str()) << Address(h.FromAddr) << "\n"
-              << "To: " << ctx.toUtf8(h.To.Name.str()) << Address(h.ToAddr) << "\n"
-              << "Subject: " << ctx.toUtf8(h.Subject.str()) << "\n";
+              << "From: " << ctx.shown(h.From.Name.str()) << Address(h.FromAddr) << "\n"
+              << "To: " << ctx.shown(h.To.Name.str()) << Address(h.ToAddr) << "\n"
+              << "Subject: " << ctx.shown(h.Subject.str()) << "\n";
     if (!flags.empty()) std::cout << "Flags:" << flags << "\n";
     if (h.Reference != 0) std::cout << "Reference: " << h.Reference << "\n";
     if (h.ReplyCount != 0) std::cout << "Replies: " << h.ReplyCount << "\n";
-    if (!h.AttachedFile.empty()) std::cout << "Attachment: " << ctx.toUtf8(h.AttachedFile.str()) << "\n";
-    std::cout << "\n" << ctx.toUtf8(text);
+    if (!h.AttachedFile.empty()) std::cout << "Attachment: " << ctx.shown(h.AttachedFile.str()) << "\n";
+    std::cout << "\n" << ctx.shown(text, true);
     if (!text.empty() && text.back() != '\n') std::cout << "\n";
 }
 
-void Import(Context& ctx, const Args& a, bool squish) {
-    a.expectPositional(1, squish ? "PATH (without .sqd)" : "FILE.pkt");
+void PrintReport(const wcsrv::admin::ImportSummary& summary) {
+    for (const std::string& note : summary.notes) std::cerr << "wcadmin: skipped " << Visible(note) << "\n";
+    if (summary.notes.size() < static_cast<std::size_t>(summary.skipped))
+        std::cerr << "wcadmin: skipped " << summary.skipped - summary.notes.size() << " more\n";
+    for (const std::string& warning : summary.warnings) std::cerr << "wcadmin: warning: " << Visible(warning) << "\n";
+    std::cout << summary.line() << "\n";
+}
+
+void ImportSquish(Context& ctx, const Args& a) {
+    a.expectPositional(1, "PATH (without .sqd)");
     const int32_t conf = a.number("conf", 0, 65535);
     std::string path = a.positional()[0];
-    if (squish && path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
-    Server& s = ctx.server();
+    if (path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    const bool ok = squish ? wcsrv::admin::ImportSquish(s, conf, path, summary, error)
-                           : wcsrv::admin::ImportPacket(s, conf, path, summary, error);
-    if (!ok) throw Failure("import failed, nothing was imported: " + error);
-    for (const std::string& note : summary.notes) std::cerr << "wcadmin: skipped " << note << "\n";
-    std::cout << summary.line() << "\n";
+    if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error))
+        throw Failure("import failed, nothing was imported: " + Visible(error));
+    PrintReport(summary);
+}
+
+void ImportPacket(Context& ctx, const Args& a) {
+    a.expectPositional(1, "FILE.pkt");
+    wcsrv::admin::PacketTargets targets;
+    if (a.has("conf")) targets.conference = a.number("conf", 0, 65535);
+    if (a.has("netmail")) targets.netmail = a.number("netmail", 0, 65535);
+    for (const std::string& map : a.values("area")) {
+        const std::size_t eq = map.rfind('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError("--area must be TAG=CONF, not \"" + map + "\"");
+        const std::string tag = map.substr(0, eq);
+        CheckOneLine(tag, "area tag");
+        targets.areas[tag] = ParseNumber(map.substr(eq + 1), "the conference of --area " + tag, 0, 65535);
+    }
+    wcsrv::admin::ImportSummary summary;
+    std::string error;
+    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error))
+        throw Failure("import failed, nothing was imported: " + Visible(error));
+    PrintReport(summary);
 }
 
 void Demo(Context& ctx, const Args& a) {
@@ -171,22 +192,36 @@ void AddMessageCommands(std::vector<Command>& commands) {
     commands.push_back({{"post"},
                         "--conf N --from NAME --to NAME --subject S [--private] [--receipt] [--reply-to ID] "
                         "[--file TEXTFILE|-]",
-                        "Posts a message. The text (UTF-8, from --file or standard input) is stored in the base's\n"
-                        "code page with LF line ends. Prints the new message's id and number.",
+                        "Posts a message. The text (UTF-8, from --file or standard input, up to " +
+                            wcsrv::admin::SizeText(wcsrv::admin::kMaxPostTextBytes) +
+                            ") is stored in the base's\ncode page with LF line ends. Names and the subject may not "
+                            "hold control characters;\nlonger than their fields (72) they are cut with a warning. "
+                            "Prints the new message's id and number.",
                         Post, {"conf", "from", "to", "subject", "reply-to", "file"}, {"private", "receipt"}});
-    commands.push_back({{"list"}, "--conf N", "Lists a conference: number, id, date, from, to, subject.", List,
+    commands.push_back({{"list"}, "--conf N",
+                        "Lists a conference: number, id, date, from, to, subject. Control characters stored in\n"
+                        "names and subjects are shown as escapes (\\x1B).",
+                        List,
                         {"conf"}, {}});
     commands.push_back({{"show"}, "--conf N --number K", "Shows a message's header fields and its text.", Show,
                         {"conf", "number"}, {}});
+    const std::string limit = wcsrv::admin::SizeText(wcsrv::admin::kMaxImportFileBytes);
     commands.push_back({{"import", "squish"}, "--conf N PATH",
                         "Imports a Squish message base (PATH.sqd, and PATH.sqi when present) into a conference.\n"
-                        "All or nothing; damaged frames listed in the index are skipped and reported.\n"
-                        "Importing the same base twice stores its messages twice.",
-                        [](Context& c, const Args& a) { Import(c, a, true); }, {"conf"}, {}});
-    commands.push_back({{"import", "pkt"}, "--conf N FILE.pkt",
-                        "Imports the messages of a FidoNet type 2 or 2+ packet into a conference. All or nothing.\n"
-                        "Importing the same packet twice stores its messages twice.",
-                        [](Context& c, const Args& a) { Import(c, a, false); }, {"conf"}, {}});
+                        "All or nothing. Each frame is imported once: the index is checked against the frame\n"
+                        "chain and the header's message count, and what disagrees is reported. With the index,\n"
+                        "damaged frames are skipped and reported; without it a damaged frame fails the import.\n"
+                        "Regular files of up to " + limit + " only. Importing the same base twice stores its\n"
+                        "messages twice.",
+                        ImportSquish, {"conf"}, {}});
+    commands.push_back({{"import", "pkt"}, "[--conf N] [--area TAG=CONF]... [--netmail N] FILE.pkt",
+                        "Imports the messages of a FidoNet type 2 or 2+ packet. Echomail goes to the conference\n"
+                        "its AREA tag maps to with --area, else to the conference with that echo tag; netmail\n"
+                        "goes to --netmail. --conf takes a packet of one area, or of netmail only, whole.\n"
+                        "Messages with nowhere to go are skipped and reported. All or nothing for what is\n"
+                        "stored. Regular files of up to " + limit + " only. Importing the same packet twice\n"
+                        "stores its messages twice.",
+                        ImportPacket, {"conf", "area", "netmail"}, {}});
     commands.push_back({{"demo"}, "[--seed N] [--conferences N] [--messages N] [--sysop NAME] [--date YYYY-MM-DD]",
                         "Builds a demo base at --base: a new file, or an empty base made with init. The same seed\n"
                         "and sizes give the same base; --date fixes \"today\" for the message dates.",

@@ -21,13 +21,13 @@ void UserAdd(Context& ctx, const Args& a) {
     a.expectPositional(1, "user NAME");
     Server& s = ctx.server();
     TUser user;
-    const std::string name = ctx.toBaseStrict(a.positional()[0], "user name");
+    const std::string name = ctx.lineField(a.positional()[0], "user name", decltype(user.Name)::width);
     if (name.find_first_not_of(' ') == std::string::npos) throw UsageError("the user name must not be empty");
     if (s.vbGetUserByName(name, user)) throw Failure("a user named " + a.positional()[0] + " exists already");
     user = TUser{};
     user.Name.set(name);
-    if (a.has("from")) user.From.set(ctx.toBaseStrict(a.value("from"), "--from"));
-    if (a.has("real-name")) user.RealName.set(ctx.toBaseStrict(a.value("real-name"), "--real-name"));
+    if (a.has("from")) user.From.set(ctx.lineField(a.value("from"), "--from", decltype(user.From)::width));
+    if (a.has("real-name")) user.RealName.set(ctx.lineField(a.value("real-name"), "--real-name", decltype(user.RealName)::width));
     if (a.has("security")) {
         const std::string profile = ctx.toBaseStrict(a.value("security"), "--security");
         if (!SecurityProfileExists(s, wcsrv::FixedText<24>(profile).str()))
@@ -36,7 +36,7 @@ void UserAdd(Context& ctx, const Args& a) {
     }
     user.FirstCall = wcsrv::FileTimeNow();
     const std::string password = a.has("password") ? PasswordArgument(a.value("password")) : std::string();
-    if (!s.AddUser(user, password)) throw Failure("cannot add the user (error " + std::to_string(s.GetLastError()) + ")");
+    if (!s.AddUser(user, password)) throw Failure("cannot add the user: " + ErrorText(s));
     std::cout << "user " << user.Id << " " << a.positional()[0] << "\n";
 }
 
@@ -45,14 +45,14 @@ void UserList(Context& ctx, const Args& a) {
     Server& s = ctx.server();
     TUser u;
     for (bool ok = s.vbGetFirstUser(wcsrv::UserKeyName, u); ok; ok = s.vbGetNextUser(wcsrv::UserKeyName, u))
-        std::cout << u.Id << "\t" << ctx.toUtf8(u.Name.str()) << "\t" << ctx.toUtf8(u.Security[0].str()) << "\n";
+        std::cout << u.Id << "\t" << ctx.shown(u.Name.str()) << "\t" << ctx.shown(u.Security[0].str()) << "\n";
 }
 
 void UserShow(Context& ctx, const Args& a) {
     a.expectPositional(1, "user NAME");
     const TUser u = ctx.user(a.positional()[0]);
     auto line = [&](const char* label, const std::string& value) {
-        if (!value.empty()) std::cout << label << ": " << ctx.toUtf8(value) << "\n";
+        if (!value.empty()) std::cout << label << ": " << ctx.shown(value) << "\n";
     };
     std::cout << "Id: " << u.Id << "\n";
     line("Name", u.Name.str());
@@ -77,7 +77,7 @@ void UserPasswd(Context& ctx, const Args& a) {
     const TUser u = ctx.user(a.positional()[0]);
     const std::string password = PasswordArgument(a.positional()[1]);
     if (password.empty()) throw UsageError("the password must not be empty");
-    if (!ctx.server().SetUserPassword(u.Id, password)) throw Failure("cannot set the password");
+    if (!ctx.server().SetUserPassword(u.Id, password)) throw Failure("cannot set the password: " + ErrorText(ctx.server()));
 }
 
 void UserCheckPassword(Context& ctx, const Args& a) {
@@ -106,7 +106,7 @@ void LastReadSet(Context& ctx, const Args& a) {
     a.expectPositional(3, "USER CONF ID");
     const int32_t id = ParseNumber(a.positional()[2], "message id", 0, INT32_MAX);
     const UserConf uc = UserAndConference(ctx, a);
-    if (!ctx.server().SetUserLastRead(uc.user.Id, uc.conference, id)) throw Failure("cannot set the last-read pointer");
+    if (!ctx.server().SetUserLastRead(uc.user.Id, uc.conference, id)) throw Failure("cannot set the last-read pointer: " + ErrorText(ctx.server()));
 }
 
 void LastReadGet(Context& ctx, const Args& a) {
@@ -121,7 +121,7 @@ void FlagsSet(Context& ctx, const Args& a) {
     a.expectPositional(3, "USER CONF FLAGS");
     const int32_t flags = ParseNumber(a.positional()[2], "scan flags", 0, 3);
     const UserConf uc = UserAndConference(ctx, a);
-    if (!ctx.server().SetUserConfFlags(uc.user.Id, uc.conference, flags)) throw Failure("cannot set the scan flags");
+    if (!ctx.server().SetUserConfFlags(uc.user.Id, uc.conference, flags)) throw Failure("cannot set the scan flags: " + ErrorText(ctx.server()));
 }
 
 void FlagsGet(Context& ctx, const Args& a) {

@@ -5,7 +5,7 @@
 
 #include "client/addressbook/addressbookstore.h"
 #include "contactfixtures.h"
-#include "tests/client/folders/folderfixtures.h"
+#include "tests/support/localrecords.h"
 
 using namespace wren;
 using namespace wren::test;

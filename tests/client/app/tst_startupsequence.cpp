@@ -29,6 +29,7 @@ private slots:
     }
     void unreachableBaseEndsBeforeTheMainWindow_data();
     void unreachableBaseEndsBeforeTheMainWindow();
+    void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
     void mailtoStartEndsWithAMessage();
     void normalStartShowsTheMainWindow();
@@ -72,6 +73,26 @@ void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
     QCOMPARE(prompts->last().text, QStringLiteral("Unable to log into Wildcat Server"));
     QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
     QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
+}
+
+void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    PromptsScope prompts;
+    RunningProgram program;
+    // A connection whose context is gone: creating a context and logging in fail.
+    program.connect = [&] {
+        auto server = wcsrv::WildcatServerConnect(env_->basePath().toUtf8().constData());
+        if (server)
+            server->WildcatServerDeleteContext();
+        return server;
+    };
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QVERIFY(!program.window);
+    QVERIFY(!program.server);
+    QCOMPARE(prompts->boxTexts(), QStringList{"Unable to log into Wildcat Server"});
+    QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
 }
 
 void TestStartupSequence::secondInstanceEnds()
@@ -163,7 +184,7 @@ void TestStartupSequence::helpAndVersionNeedNoDisplay()
         QByteArray out, err;
     };
     const Case cases[] = {
-        {{"--version"}, 0, "WrenMSG 1.50.5", ""},
+        {{"--version"}, 0, "WrenMSG " WREN_PROJECT_VERSION "\n", ""},
         {{"--help"}, 0, "Usage: wrenmsg", ""},
         {{"--bogus"}, 2, "", "wrenmsg: Unknown option --bogus."},
     };

@@ -17,9 +17,10 @@
 #include <QTreeWidget>
 
 #include "client/browser/messagelistmodel.h"
+#include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/settingnames.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
@@ -104,6 +105,16 @@ private slots:
     void headersShownAndReceiptAddress();
     void shiftClickAndViewToggles();
     void rightClickPopsUpTheMessageMenu();
+    void specialConferencePicturesInTheTree();
+    void prevNextOnAOneRowList();
+    void filterBoxesOnScanViews();
+    void workFolderKeepsOnlyTheShownText();
+    void previewShowsTheCutTextOrKludgesWithAt();
+    void shownHeaderIsReadAfterMarking();
+    void copyFailureShowsItsBox();
+    void nothingLoadedGuard();
+    void leavingAViewShowsNothingByItself();
+    void keyboardMovesShowAndOpen();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -251,7 +262,7 @@ void TestWrenMessage::previewCutsHeadersAndDoesTheBookkeeping()
     QCOMPARE(after.Received, 1);
     QCOMPARE(h.server->GetUserLastRead(sysop, FixtureBase::General), mine.Id);
     QCOMPARE(w.lastReadText(), QStringLiteral("Last read:  2"));
-    QCOMPARE(h.model().row(1).picture, int8_t(3));
+    QCOMPARE(h.model().row(1).picture, ListPic::Read);
     wcsrv::TMsgHeader receipt;
     QVERIFY(h.server->vbMessageSearch(FixtureBase::General, mine.Id + 1, 5, "", receipt));
     QCOMPARE(receipt.Subject.str(), std::string("Return Receipt"));
@@ -324,8 +335,8 @@ void TestWrenMessage::markAsReadAnswersReceiptsOfSelectedMail()
     QCOMPARE(received(a), 1);
     QCOMPARE(received(c), 0);  // not to me
     QCOMPARE(received(d), 1);
-    QCOMPARE(h.model().row(0).picture, int8_t(3));
-    QCOMPARE(h.model().row(1).picture, int8_t(4));
+    QCOMPARE(h.model().row(0).picture, ListPic::Read);
+    QCOMPARE(h.model().row(1).picture, ListPic::Unread);
     // One receipt, for the one message that asked; the pointer did not move.
     QVERIFY(h.server->GetMsgIdFromNumber(FixtureBase::General, 4) != 0);
     QCOMPARE(h.server->GetMsgIdFromNumber(FixtureBase::General, 5), 0);
@@ -409,15 +420,15 @@ void TestWrenMessage::prevNextAndSorting()
     w.runMainTool(WrenMessage::ABPrev);
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("s2"));
 
-    // "Date/Time" sorts by the full time stamp; each click inverts the order.
+    // "Date/Time" sorts by the full time stamp; each click inverts the
+    // order, the first one the list's starting ascending order.
     emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
-    const QStringList first = column(h.model(), MessageListModel::ColSubject);
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"s1", "s3", "s2"}));
+    QCOMPARE(w.list()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
-    const QStringList second = column(h.model(), MessageListModel::ColSubject);
-    QCOMPARE(first.size(), 3);
-    QVERIFY(first == (QStringList{"s2", "s3", "s1"}) || first == (QStringList{"s1", "s3", "s2"}));
-    QStringList reversed(first.rbegin(), first.rend());
-    QCOMPARE(second, reversed);
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"s2", "s3", "s1"}));
+    // The selection followed its message.
+    QCOMPARE(h.model().row(w.list()->currentIndex().row()).subject, QStringLiteral("s2"));
 
     // Refresh keeps the selection on the same message.
     const QString shown = w.state().Preview.PreviewSubject;
@@ -493,7 +504,6 @@ void TestWrenMessage::headersShownAndReceiptAddress()
     QVERIFY(h.server->vbMessageSearch(FixtureBase::InternetMail, m.Id + 1, 5, "", receipt));
     QCOMPARE(receipt.To.Name.str(), std::string("bob@example.org"));
     QCOMPARE(receipt.To.Id, 0u);
-    QCOMPARE(h.window->state().ReceiptAddress, QString());
 }
 
 void TestWrenMessage::shiftClickAndViewToggles()
@@ -527,9 +537,9 @@ void TestWrenMessage::shiftClickAndViewToggles()
     QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));  // To/From Bar is still off
     w.close();
     auto settings = h.env.openSettings();
-    QCOMPARE(settings->value("ViewToolBar").toString(), QStringLiteral("False"));
-    QCOMPARE(settings->value("ViewToFromBar").toString(), QStringLiteral("False"));
-    QCOMPARE(settings->value("PreviewPane").toString(), QStringLiteral("True"));
+    QCOMPARE(settings->value(SettingName::ViewToolBar).toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value(SettingName::ViewToFromBar).toString(), QStringLiteral("False"));
+    QCOMPARE(settings->value(SettingName::PreviewPane).toString(), QStringLiteral("True"));
 }
 
 void TestWrenMessage::rightClickPopsUpTheMessageMenu()
@@ -544,12 +554,15 @@ void TestWrenMessage::rightClickPopsUpTheMessageMenu()
     QMenu* menu = w.messageMenu();
     bool shown = false, prevHidden = false;
     QString defaultItem;
-    QTimer::singleShot(50, menu, [&] {
-        shown = menu->isVisible();
-        prevHidden = !w.menuItem("mnuMSGPrev")->isVisible() && !w.menuItem("mnuMSGNext")->isVisible();
-        defaultItem = menu->defaultAction() ? menu->defaultAction()->text() : QString();
-        menu->close();
-    });
+    // Looked at once the pop-up's own event loop runs.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        QTimer::singleShot(0, menu, [&] {
+            shown = menu->isVisible();
+            prevHidden = !w.menuItem("mnuMSGPrev")->isVisible() && !w.menuItem("mnuMSGNext")->isVisible();
+            defaultItem = menu->defaultAction() ? menu->defaultAction()->text() : QString();
+            menu->close();
+        });
+    }, Qt::SingleShotConnection);
     const QRect second = w.list()->visualRect(h.model().index(1, 0));
     QTest::mouseClick(w.list()->viewport(), Qt::RightButton, {}, second.center());
     QVERIFY(shown);
@@ -559,6 +572,233 @@ void TestWrenMessage::rightClickPopsUpTheMessageMenu()
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
     QVERIFY(w.menuItem("mnuMSGPrev")->isVisible());
     QVERIFY(w.menuItem("mnuMSGNext")->isVisible());
+}
+
+void TestWrenMessage::specialConferencePicturesInTheTree()
+{
+    Harness h;
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    auto shows = [&](const char* key, TreePic picture) {
+        const QImage shown = w.node(key)->icon(0).pixmap(16, 16).toImage();
+        return shown == TreePicture(picture).pixmap(16, 16).toImage();
+    };
+    w.state().Settings.SentConfNumber = FixtureBase::SentMail;
+    w.state().Settings.KillConfNumber = FixtureBase::DeletedMail;
+    w.reloadTree();
+    QVERIFY(shows("A10", TreePic::SentMail));
+    QVERIFY(shows("A11", TreePic::DeletedMail));
+    QVERIFY(shows("A1", TreePic::Conference));
+    w.state().Settings.KillConfNumber = 0;
+    w.reloadTree();
+    QVERIFY(shows("A10", TreePic::Inbox));
+    QVERIFY(shows("A11", TreePic::Conference));
+}
+
+void TestWrenMessage::prevNextOnAOneRowList()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "only", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    h.click("A1");
+    QCOMPARE(h.window->state().Preview.PreviewSubject, QStringLiteral("only"));
+    QVERIFY(!h.window->tool("ABPrev")->isEnabled());
+    QVERIFY(!h.window->tool("ABNext")->isEnabled());
+    // Each rule alone: the only row is both the first and the last.
+    for (auto rule : {&WrenMessage::updatePrevNextAtStart, &WrenMessage::updatePrevNextAtEnd}) {
+        h.window->setMessageState();
+        QVERIFY(h.window->tool("ABPrev")->isEnabled() && h.window->tool("ABNext")->isEnabled());
+        (h.window.get()->*rule)(false);
+        QVERIFY(!h.window->tool("ABPrev")->isEnabled());
+        QVERIFY(!h.window->tool("ABNext")->isEnabled());
+    }
+}
+
+void TestWrenMessage::filterBoxesOnScanViews()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "first", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QVERIFY(h.server->SetUserConfFlags(b.userId("SYSOP"), FixtureBase::General, 1));
+    h.click("Inbox");
+    QCOMPARE(h.model().rowCount(), 1);
+    b.post(FixtureBase::General, "JOHN DOE", "SYSOP", "second", "x", dated(kNow));
+
+    // On a scan view the four filter boxes change only themselves.
+    for (int f : {FilterToMe, FilterFromMe, FilterNewOnly, FilterUsersOnly}) {
+        QTest::mouseClick(w.filterBox(f), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(w.filterBox(f)->isChecked());
+        QCOMPARE(h.model().rowCount(), 1);
+        QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
+    }
+    // "Today Only" reloads whatever view is shown; the scan ignores the filters.
+    QTest::mouseClick(w.filterBox(FilterTodayOnly), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"first", "second"}));
+    // The boxes keep their state and are saved at exit.
+    w.close();
+    auto settings = h.env.openSettings();
+    QCOMPARE(settings->value(SettingName::MailToMe).toString(), QStringLiteral("-1"));
+    QCOMPARE(settings->value(SettingName::UsersOnly).toString(), QStringLiteral("-1"));
+}
+
+void TestWrenMessage::workFolderKeepsOnlyTheShownText()
+{
+    Harness h;
+    const auto m = h.base->post(FixtureBase::General, "A", "B", "one", "text", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    const QDir work(w.workDir());
+    for (const char* stray : {"left.tmp", "notes.txt"}) {
+        QFile f(work.filePath(QLatin1String(stray)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    h.click("A1");
+    QCOMPARE(work.entryList(QDir::Files), QStringList{QString::number(m.Id) + ".tmp"});
+    QCOMPARE(w.state().Preview.PreviewTempFile, work.filePath(QString::number(m.Id) + ".tmp"));
+    // Closing the window removes the text copies.
+    w.close();
+    QCOMPARE(work.entryList({"*.tmp"}, QDir::Files), QStringList());
+}
+
+void TestWrenMessage::previewShowsTheCutTextOrKludgesWithAt()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "kludges", "\x01MSGID: 1:2/3 abcd\r\n\x01PID: Ed\r\nBody line\r\n",
+                 dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.state().Settings.HideHeaders = true;
+    h.click("A1");
+    QCOMPARE(w.previewText()->toPlainText(), QStringLiteral("Subject: kludges\n\nBody line\n"));
+
+    w.state().Settings.HideHeaders = false;
+    w.reloadMessages();
+    QCOMPARE(w.previewText()->toPlainText(),
+             QStringLiteral("Subject: kludges\n\n@MSGID: 1:2/3 abcd\n@PID: Ed\nBody line\n"));
+    QCOMPARE(w.headerFieldText("From"), QStringLiteral("A"));
+    QCOMPARE(w.headerFieldText("To"), QStringLiteral("B"));
+}
+
+void TestWrenMessage::shownHeaderIsReadAfterMarking()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "unread", "x", dated(kNow));
+    QVERIFY(h.open(false));
+    h.click("A1");
+    QCOMPARE(h.window->state().CurrentHeader.Subject.str(), std::string("unread"));
+    QCOMPARE(h.window->state().CurrentHeader.Received, 1);
+    QCOMPARE(h.model().row(0).picture, ListPic::Read);
+}
+
+void TestWrenMessage::copyFailureShowsItsBox()
+{
+    Harness h;
+    const auto m = h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "stuck", "Body", dated(kNow));
+    QVERIFY(h.open(false));
+    WrenMessage& w = *h.window;
+    // A file where the work folder should be.
+    QVERIFY(QDir(w.workDir()).removeRecursively());
+    QFile blocker(w.workDir());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    h.click("A1");
+    QCOMPARE(h.boxes().boxTexts(), QStringList{"Unable to copy to the temporary directory"});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Error"));
+    QCOMPARE(w.previewPlainText(), QStringLiteral("Subject: stuck\r\n"));
+    QCOMPARE(w.headerFieldText("From"), QStringLiteral("JOHN DOE"));
+    // Nothing was marked: the message was not shown.
+    wcsrv::TMsgHeader after;
+    QVERIFY(h.server->vbGetMessageById(FixtureBase::General, m.Id, after));
+    QCOMPARE(after.Received, 0);
+}
+
+void TestWrenMessage::nothingLoadedGuard()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    for (int tool : {WrenMessage::ABPrev, WrenMessage::ABNext}) {
+        w.runMainTool(tool);
+        QCOMPARE(h.boxes().last().text, QStringLiteral("There isn't a message loaded to take action on!"));
+        QCOMPARE(h.boxes().last().title, QStringLiteral("Nothing to do"));
+    }
+    QCOMPARE(h.boxes().boxes().size(), 2);
+    h.click("A1");
+    w.runMainTool(WrenMessage::ABNext);
+    QCOMPARE(h.boxes().boxes().size(), 2);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+}
+
+// A message listed but never chosen is never shown, marked or answered:
+// neither giving the list the focus, nor reloading it, nor leaving the view.
+void TestWrenMessage::leavingAViewShowsNothingByItself()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    wcsrv::TConfDesc chat;
+    chat.Number = 4;
+    chat.Name.set("Chat");
+    chat.ReturnReceipt = 1;
+    QVERIFY(b.server().AddConference(chat));
+    const auto m = b.post(4, "JOHN DOE", "SYSOP", "Please confirm", "x", dated(kNow, true));
+    const uint32_t sysop = b.userId("SYSOP");
+    QVERIFY(b.server().SetUserConfFlags(sysop, 4, 1));
+    QVERIFY(h.open(false));
+    WrenMessage& w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto clickNode = [&](const char* key) {
+        // As on a desktop, the main window is active again once the scan's window has gone.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeWidgetItem* item = w.node(QString::fromLatin1(key));
+        w.tree()->scrollToItem(item);
+        QTest::mouseClick(w.tree()->viewport(), Qt::LeftButton, {}, w.tree()->visualItemRect(item).center());
+    };
+    auto untouched = [&] {
+        wcsrv::TMsgHeader now;
+        return h.server->vbGetMessageById(4, m.Id, now) && now.Received == 0 &&
+               h.server->GetUserLastRead(sysop, 4) == 0 && h.server->GetMsgIdFromNumber(4, 2) == 0 &&
+               w.state().Preview.PreviewSubject.isEmpty();
+    };
+    for (const char* elsewhere : {"A1", "SelConf", "Personal"}) {
+        clickNode("Inbox");
+        QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
+        QCOMPARE(column(h.model(), MessageListModel::ColSubject), QStringList{"Please confirm"});
+        QVERIFY(w.list()->selectionModel()->selectedRows().isEmpty());
+        QVERIFY2(untouched(), elsewhere);
+        clickNode(elsewhere);
+        QCOMPARE(w.state().CurrentConf, QString::fromLatin1(elsewhere));
+        QVERIFY2(untouched(), elsewhere);
+    }
+    // Chosen, it is shown, marked and answered.
+    clickNode("Inbox");
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, w.list()->visualRect(h.model().index(0, 0)).center());
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("Please confirm"));
+    QVERIFY(!untouched());
+}
+
+void TestWrenMessage::keyboardMovesShowAndOpen()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.click("A1");
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("one"));
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
+
+    w.tree()->setFocus();
+    QTest::keyClick(w.tree(), Qt::Key_Down);
+    QCOMPARE(w.state().CurrentConf, QStringLiteral("A2"));
 }
 
 QTEST_MAIN(TestWrenMessage)

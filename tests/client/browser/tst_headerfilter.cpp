@@ -14,7 +14,6 @@ class TestHeaderFilter : public QObject {
 private slots:
     void strip_data();
     void strip();
-    void stripKeepsReceiptWhenNoneFound();
     void findReceipt_data();
     void findReceipt();
     void realInternetMessages_data();
@@ -41,6 +40,14 @@ void TestHeaderFilter::strip_data()
     QTest::newRow("receipt line sets the address without its line end")
         << "Return-receipt-to: John Doe <jd@example.org>\r\n\nBody" << "Body"
         << "Return-receipt-to: John Doe <jd@example.org>\r\n\n" << "John Doe <jd@example.org>";
+    // Only blanks go from the address's ends: a no-break space (0xFF in code
+    // page 437) or a tab is a character of it.
+    QTest::newRow("receipt address keeps other white space")
+        << "Return-receipt-to:  J\u00F6rg\u00A0M\u00FCller\u00A0 \r\n\nBody" << "Body"
+        << "Return-receipt-to:  J\u00F6rg\u00A0M\u00FCller\u00A0 \r\n\n" << "J\u00F6rg\u00A0M\u00FCller\u00A0";
+    QTest::newRow("receipt address keeps a tab")
+        << "Return-receipt-to:\tbob@example.org\n\nBody" << "Body" << "Return-receipt-to:\tbob@example.org\n\n"
+        << "\tbob@example.org";
     QTest::newRow("receipt address is what follows the first colon")
         << "X-Note: Return-receipt-to: bob\nBody\n" << "Body\n" << "X-Note: Return-receipt-to: bob\n"
         << "Return-receipt-to: bob";
@@ -57,6 +64,11 @@ void TestHeaderFilter::strip_data()
         << "plain\n\nMSGID: x\nBody\n" << "plain\n\nMSGID: x\nBody\n" << none << "";
     QTest::newRow("blank line ends nothing outside an internet block")
         << "\x01PID: a\n\nBody\n" << "\nBody\n" << "\x01PID: a\n" << "";
+    // Every kludge name is recognised without the control character too.
+    for (const char* kludge : {"MSGID:", "CHRS:", "TZUTC:", "EID:", "REPLY:", "TID:", "PID:"}) {
+        const QString line = QLatin1String(kludge) + QStringLiteral(" 1\n");
+        QTest::addRow("kludge %s", kludge) << line + "Body\n" << "Body\n" << line << "";
+    }
     QTest::newRow("split line closes the internet block")
         << "Received: a\nSPLIT: 1/2\n\nBody\n" << "\nBody\n" << "Received: a\nSPLIT: 1/2\n" << "";
     QTest::newRow("last line without LF is not classified")
@@ -75,19 +87,10 @@ void TestHeaderFilter::strip()
     QFETCH(QString, block);
     QFETCH(QString, receipt);
 
-    QString headerBlock = QStringLiteral("stale");
-    QString receiptAddress;
-    QCOMPARE(StripHeaderBlock(text, headerBlock, receiptAddress), body);
-    QCOMPARE(headerBlock, block);
-    QCOMPARE(receiptAddress, receipt);
-}
-
-void TestHeaderFilter::stripKeepsReceiptWhenNoneFound()
-{
-    QString block;
-    QString receipt = QStringLiteral("earlier@example.org");
-    StripHeaderBlock(QStringLiteral("\x01MSGID: a\nBody\n"), block, receipt);
-    QCOMPARE(receipt, QStringLiteral("earlier@example.org"));
+    const HeaderCut cut = StripHeaderBlock(text);
+    QCOMPARE(cut.body, body);
+    QCOMPARE(cut.headerBlock, block);
+    QCOMPARE(cut.receiptAddress, receipt);
 }
 
 void TestHeaderFilter::findReceipt_data()
@@ -101,6 +104,14 @@ void TestHeaderFilter::findReceipt_data()
         << "Received: a\n\nReturn-receipt-to: x@y.org\n" << "";
     QTest::newRow("kludge closes the block so the blank line does not end the walk")
         << "Received: a\n\x01MSGID: 1\n\nReturn-receipt-to: x@y.org\n" << "x@y.org";
+    // The scanner's kludge list is shorter: TZUTC and EID lines leave the
+    // internet block open, so its blank line ends the walk.
+    QTest::newRow("TZUTC does not close the block for the scanner")
+        << "Received: a\nTZUTC: 0100\n\nReturn-receipt-to: x@y.org\n" << "";
+    QTest::newRow("EID does not close the block for the scanner")
+        << "Received: a\nEID: 1\n\nReturn-receipt-to: x@y.org\n" << "";
+    QTest::newRow("TID closes the block for the scanner")
+        << "Received: a\nTID: 1\n\nReturn-receipt-to: x@y.org\n" << "x@y.org";
     QTest::newRow("on the last line without LF") << "Subject line\nReturn-receipt-to: q@y.org" << "q@y.org";
     QTest::newRow("after a mailer line at the end") << "X-Mailer: M\nReturn-receipt-to: m@y.org\n" << "";
     QTest::newRow("no LF in the text") << "Return-receipt-to: x@y.org" << "";
@@ -111,9 +122,7 @@ void TestHeaderFilter::findReceipt()
     QFETCH(QString, text);
     QFETCH(QString, receipt);
 
-    QString found;
-    FindReceiptAddress(text, found);
-    QCOMPARE(found, receipt);
+    QCOMPARE(FindReceiptAddress(text), receipt);
 }
 
 // Real Internet messages as the server would hold them (LF line ends): the
@@ -143,14 +152,12 @@ void TestHeaderFilter::realInternetMessages()
     const qsizetype blank = text.indexOf(QStringLiteral("\n\n"));
     QVERIFY(blank > 0);
 
-    QString block;
-    QString receipt;
-    const QString body = StripHeaderBlock(text, block, receipt);
-    QCOMPARE(block, text.left(blank + 2));
-    QCOMPARE(body, text.mid(blank + 2));
+    const HeaderCut cut = StripHeaderBlock(text);
+    QCOMPARE(cut.headerBlock, text.left(blank + 2));
+    QCOMPARE(cut.body, text.mid(blank + 2));
     if (!bodyStart.isEmpty())
-        QVERIFY(body.startsWith(bodyStart));
-    QVERIFY(receipt.isEmpty());
+        QVERIFY(cut.body.startsWith(bodyStart));
+    QVERIFY(cut.receiptAddress.isEmpty());
 }
 
 // A stored FidoNet netmail: INTL, PID and MSGID control lines, then the body.
@@ -166,9 +173,9 @@ void TestHeaderFilter::realFidoNetMessage()
     bytes.truncate(bytes.indexOf('\0'));
     const QString text = QString::fromLatin1(bytes.replace('\r', '\n'));
 
-    QString block;
-    QString receipt;
-    QCOMPARE(StripHeaderBlock(text, block, receipt), QStringLiteral("This is a sample message.\n"));
+    const HeaderCut cut = StripHeaderBlock(text);
+    const QString& block = cut.headerBlock;
+    QCOMPARE(cut.body, QStringLiteral("This is a sample message.\n"));
     QVERIFY(block.startsWith(QStringLiteral("\x01INTL ")));
     QVERIFY(block.endsWith(QStringLiteral("\x01MSGID: 1:322/761 ea6ec1dd\n")));
     QCOMPARE(block.count(QChar(1)), 3);

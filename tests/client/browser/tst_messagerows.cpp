@@ -24,6 +24,9 @@ private slots:
     void pictures();
     void searchParams_data();
     void searchParams();
+    void names_data();
+    void names();
+    void serverSearchFindsAccentedNames();
     void loadFilters_data();
     void loadFilters();
     void loadRowFields();
@@ -79,13 +82,13 @@ void TestMessageRows::pictures()
         {false, false, 9, 5, 1}, {false, true, 2, 3, 3}, {false, false, 2, 4, 1},
     };
     for (const Case& c : cases) {
-        QCOMPARE(ConferencePicture(c.attachment, c.received, c.conference, 6, 9), c.load);
-        QCOMPARE(ScanPicture(c.attachment, c.received), c.scan);
+        QCOMPARE(int(ConferencePicture(c.attachment, c.received, c.conference, 6, 9)), c.load);
+        QCOMPARE(int(ScanPicture(c.attachment, c.received)), c.scan);
     }
     // A sent or deleted-mail number of 0 means "none", also for conference 0.
-    QCOMPARE(ConferencePicture(false, false, 0, 0, 0), 4);
+    QCOMPARE(ConferencePicture(false, false, 0, 0, 0), ListPic::Unread);
     // With both set to the same conference the sent-mail picture wins.
-    QCOMPARE(ConferencePicture(false, false, 3, 3, 3), 6);
+    QCOMPARE(ConferencePicture(false, false, 3, 3, 3), ListPic::SentMail);
 }
 
 void TestMessageRows::searchParams_data()
@@ -103,6 +106,50 @@ void TestMessageRows::searchParams_data()
     QTest::newRow("users only ignores both") << C << C << C << 5u << "";
     QTest::newRow("users only with value 1") << C << 0 << 1 << 5u << "";
     QTest::newRow("a box value of 1 is not checked") << 1 << 1 << 0 << 5u << "";
+}
+
+void TestMessageRows::names_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("myName");
+    QTest::addColumn<bool>("isMe");
+    QTest::newRow("blanks and case") << " sysop  " << "SYSOP" << true;
+    QTest::newRow("accented capital") << QStringLiteral("ÅBERG") << QStringLiteral("Åberg") << true;
+    QTest::newRow("accented small letter") << QStringLiteral("åBERG") << QStringLiteral("Åberg") << true;
+    QTest::newRow("accented, mixed") << QStringLiteral("DÍAZ") << QStringLiteral("Díaz") << true;
+    QTest::newRow("accent matters") << QStringLiteral("DIAZ") << QStringLiteral("Díaz") << false;
+    QTest::newRow("no-break space is no blank") << QStringLiteral("\u00A0SYSOP") << "SYSOP" << false;
+    QTest::newRow("another name") << "SYSOP2" << "SYSOP" << false;
+}
+
+void TestMessageRows::names()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, myName);
+    QFETCH(bool, isMe);
+    QCOMPARE(IsMyName(header, myName), isMe);
+}
+
+// The server's search upper-cases ASCII only, on both sides, so the name a
+// search sends keeps its accented letters as they are.
+void TestMessageRows::serverSearchFindsAccentedNames()
+{
+    QCOMPARE(ServerUpperName(QStringLiteral(" Díaz ")), QStringLiteral("DíAZ"));
+    BrowserBase b;
+    b.conference(1, "General");
+    b.post({1, "X", "D\xA1" "az", "to D\xA1" "az"});  // Díaz in code page 437
+    b.post({1, "X", "\x8F" "BERG", "to \x8F" "berg"});  // ÅBERG
+    for (const auto& [name, subject] : {std::pair{QStringLiteral("Díaz"), QStringLiteral("to Díaz")},
+                                        std::pair{QStringLiteral("Åberg"), QStringLiteral("to Åberg")}}) {
+        MainState state;
+        state.MyName = name;
+        ListFilters toMe;
+        toMe.toMe = CheckBoxChecked;
+        std::vector<MessageRow> rows;
+        QVERIFY(LoadConferenceMessages(b.server(), 1, toMe, state, QDate(2026, 1, 1), rows));
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0].subject, subject);
+    }
 }
 
 void TestMessageRows::searchParams()

@@ -18,7 +18,7 @@ using wren::test::Post;
 namespace {
 
 const QDateTime kClock(QDate(2024, 2, 9), QTime(7, 3, 5));
-const SignatureVersion kVersion{1, 50, 5};
+const SignatureVersion kVersion = ProgramVersion();
 
 // A base with MyName "John Doe" as a user and conferences 0 and 5.
 struct Fixture {
@@ -36,10 +36,13 @@ struct Fixture {
     }
     wcsrv::Server& server() { return b.server(); }
     int lastRead(int conference) { return server().GetUserLastRead(me, conference); }
-    ReadOutcome show(const wcsrv::TMsgHeader& stored, const QString& node = QStringLiteral("A5"))
+    ReadOutcome show(const wcsrv::TMsgHeader& stored, const QString& node = QStringLiteral("A5"),
+                     const QString& receiptAddress = {})
     {
         // As the preview does: the header is read afresh for every showing.
-        return ApplyReadRules(server(), state, b.header(stored.Conference, stored.Id), node, kVersion, kClock);
+        const bool inboxView = node == QLatin1String("Inbox") || node == QLatin1String("InboxAll");
+        return ApplyReadRules(server(), state.MyName, b.header(stored.Conference, stored.Id), receiptAddress,
+                              inboxView, kVersion, kClock);
     }
     // Receipts are the messages from the mail room.
     std::vector<wcsrv::TMsgHeader> receipts(int conference)
@@ -125,7 +128,10 @@ void TestReadMarks::receiptToSender()
     QCOMPARE(r.header.ReplyCount, 0);
     QCOMPARE(r.text, QStringLiteral("Your message to JOHN DOE, regarding Meeting\n"
                                     "was read on 02/09/24 at 07:03:05.\r\n\r\n"
-                                    "...WrenStats Module (WrenMSG v1.50 Build 5)\r\n"));
+                                    "...WrenStats Module (WrenMSG v%1.%2 Build %3)\r\n")
+                                     .arg(kVersion.Major)
+                                     .arg(kVersion.Minor)
+                                     .arg(kVersion.Revision));
 
     // The version's numbers are plain decimals.
     QVERIFY(BuildReturnReceipt(m, QString(), kClock, {2, 5, 12})
@@ -155,19 +161,19 @@ void TestReadMarks::receiptRequestedShownTwice()
     p.receiptRequested = 1;
     p.fromId = 2;
     const auto m = f.b.post(p);
-    f.state.ReceiptAddress = QStringLiteral("ignored@example.org");  // a requested receipt goes to the sender
+    // A requested receipt goes to the sender, whatever address the text names.
+    const QString named = QStringLiteral("ignored@example.org");
 
-    const ReadOutcome first = f.show(m);
+    const ReadOutcome first = f.show(m, QStringLiteral("A5"), named);
     QVERIFY(first.receiptSent);
     QVERIFY(first.markedRead);
-    QCOMPARE(first.picture, 3);
+    QVERIFY(first.showAsRead);
     QCOMPARE(f.b.header(5, m.Id).Received, 1);
-    QVERIFY(f.state.ReceiptAddress.isEmpty());
 
-    const ReadOutcome second = f.show(m);
+    const ReadOutcome second = f.show(m, QStringLiteral("A5"), named);
     QVERIFY(!second.receiptSent);
     QVERIFY(!second.markedRead);
-    QCOMPARE(second.picture, 0);
+    QVERIFY(!second.showAsRead);
 
     const auto receipts = f.receipts(5);
     QCOMPARE(receipts.size(), std::size_t(1));
@@ -190,11 +196,10 @@ void TestReadMarks::receiptAddressFirstShowingOnly()
                              "Return-receipt-to: bob@example.org\r\n\nHello\r\n"});
     for (int showing = 0; showing < 2; ++showing) {
         // The preview scans every shown text for the address.
-        f.state.ReceiptAddress.clear();
-        FindReceiptAddress(QString::fromStdString(f.b.text(0, m.Id)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                           f.state.ReceiptAddress);
-        QCOMPARE(f.state.ReceiptAddress, QStringLiteral("bob@example.org"));
-        f.show(m, QStringLiteral("A0"));
+        const QString address = FindReceiptAddress(
+            QString::fromStdString(f.b.text(0, m.Id)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(address, QStringLiteral("bob@example.org"));
+        f.show(m, QStringLiteral("A0"), address);
     }
     const auto receipts = f.receipts(0);
     QCOMPARE(receipts.size(), std::size_t(1));
@@ -207,11 +212,14 @@ void TestReadMarks::receiptAddressIsCutAtLineEnd()
     test::PromptsScope prompts;
     Fixture f;
     const auto m = f.b.post({5, "GATEWAY", "JOHN DOE", "Net mail"});
-    QVERIFY(SendReturnReceipt(f.server(), f.state, f.b.header(5, m.Id), QStringLiteral("  carol@example.org \nX-Junk"),
+    QVERIFY(SendReturnReceipt(f.server(), f.b.header(5, m.Id), QStringLiteral("  carol@example.org \nX-Junk"),
                               kVersion, kClock));
+    // Blanks and the line end go; a no-break space (0xFF in code page 437) stays.
+    QVERIFY(SendReturnReceipt(f.server(), f.b.header(5, m.Id), QStringLiteral(" dan\u00A0 \r\n"), kVersion, kClock));
     const auto receipts = f.receipts(5);
-    QCOMPARE(receipts.size(), std::size_t(1));
+    QCOMPARE(receipts.size(), std::size_t(2));
     QCOMPARE(receipts[0].To.Name.str(), std::string("carol@example.org"));
+    QCOMPARE(receipts[1].To.Name.str(), std::string("dan\xFF"));
 }
 
 // Names and subject go into the receipt's text exactly as the base stores
@@ -225,7 +233,7 @@ void TestReadMarks::receiptKeepsNamesAsStored()
     const ReturnReceipt r = BuildReturnReceipt(f.b.header(5, m.Id), QString(), kClock, kVersion);
     QVERIFY(r.text.startsWith(QStringLiteral("Your message to JÜRGEN, regarding Grüße\n")));
 
-    QVERIFY(SendReturnReceipt(f.server(), f.state, f.b.header(5, m.Id), QString(), kVersion, kClock));
+    QVERIFY(SendReturnReceipt(f.server(), f.b.header(5, m.Id), QString(), kVersion, kClock));
     const auto receipts = f.receipts(5);
     QCOMPARE(receipts.size(), std::size_t(1));
     const QByteArray stored = QByteArray::fromStdString(f.b.text(5, receipts[0].Id));
@@ -303,7 +311,7 @@ void TestReadMarks::attachmentKeepsPicture()
     p.attachment = "DATA.ZIP";
     const ReadOutcome r = f.show(f.b.post(p));
     QVERIFY(r.markedRead);
-    QCOMPARE(r.picture, 0);
+    QVERIFY(!r.showAsRead);
 }
 
 void TestReadMarks::lastReadLabels()
@@ -348,9 +356,9 @@ void TestReadMarks::failuresAreReported()
     ghost.From.Name.set("A");
     ghost.ReceiptRequested = 1;
 
-    const ReadOutcome r = ApplyReadRules(f.server(), f.state, ghost, QStringLiteral("A42"), kVersion, kClock);
+    const ReadOutcome r = ApplyReadRules(f.server(), f.state.MyName, ghost, QString(), false, kVersion, kClock);
     QVERIFY(!r.receiptSent && !r.markedRead);
-    QCOMPARE(r.picture, 0);
+    QVERIFY(!r.showAsRead);
     QCOMPARE(prompts->boxTexts(), (QStringList{"There was an error sending the Return Receipt",
                                                "There was an error marking this message as READ!",
                                                "Unable to set last read pointer"}));
@@ -375,7 +383,7 @@ void TestReadMarks::markAsReadSelection()
     f.b.post(attached);                                                                     // 4
 
     const std::vector<SelectedMessage> items{{1, 5}, {2, 5}, {3, 5}, {77, 5}, {4, 5}};
-    const auto nowRead = MarkAsRead(f.server(), f.state, items, kVersion, kClock);
+    const auto nowRead = MarkAsRead(f.server(), f.state.MyName, items, kVersion, kClock);
     QCOMPARE(nowRead, (std::vector<std::size_t>{0, 1}));
 
     const auto stored = f.b.messages(5);
@@ -393,7 +401,7 @@ void TestReadMarks::markAsReadSelection()
     QCOMPARE(prompts->last().title, QStringLiteral("WINS Access Error"));
 
     // Run again: everything is read now, nothing more is posted.
-    QVERIFY(MarkAsRead(f.server(), f.state, items, kVersion, kClock).empty());
+    QVERIFY(MarkAsRead(f.server(), f.state.MyName, items, kVersion, kClock).empty());
     QCOMPARE(f.receipts(5).size(), std::size_t(2));
 }
 

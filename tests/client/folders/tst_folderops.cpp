@@ -8,7 +8,7 @@
 #include "client/addressbook/contactrecords.h"
 #include "client/folders/folderops.h"
 #include "common/text/textutil.h"
-#include "folderfixtures.h"
+#include "tests/support/localrecords.h"
 
 using namespace wren;
 using namespace wren::test;

@@ -6,7 +6,7 @@
 #include "client/folders/folderstore.h"
 #include "client/folders/recordfile.h"
 #include "common/text/textutil.h"
-#include "folderfixtures.h"
+#include "tests/support/localrecords.h"
 
 using namespace wren;
 using namespace wren::test;

@@ -19,7 +19,7 @@
 #include "client/spelling/spellingcheckerform.h"
 #include "client/spelling/spellingdictionariesdialog.h"
 #include "client/spelling/spellingoptionsdialog.h"
-#include "client/startup/settingsstore.h"
+#include "client/core/settingsstore.h"
 #include "common/text/textutil.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"

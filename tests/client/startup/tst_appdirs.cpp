@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "client/core/programdirs.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/commandline.h"
 

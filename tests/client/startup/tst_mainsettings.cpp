@@ -2,8 +2,10 @@
 
 #include <QTemporaryDir>
 
+#include "client/core/settingforms.h"
+#include "client/core/settingnames.h"
+#include "client/core/settingsstore.h"
 #include "client/startup/mainsettings.h"
-#include "client/startup/settingsstore.h"
 
 using namespace wren;
 
@@ -67,13 +69,12 @@ private slots:
     void snoopAndHeaderFlags_data();
     void snoopAndHeaderFlags();
     void badValuesLeaveTargetsUnchanged();
+    void paneSizes_data();
+    void paneSizes();
     void unwritableStoreKeepsTheServerName();
     void exitSavesInOrderAndSkipsPositionWhenMinimised_data();
     void exitSavesInOrderAndSkipsPositionWhenMinimised();
     void exitSavesNothingWhenSavingIsOff();
-    void storedForms_data();
-    void storedForms();
-    void twipsConversions();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -296,6 +297,7 @@ void TestMainSettings::badValuesLeaveTargetsUnchanged()
     view.Height = 5000;
     view.Width = 6000;
     view.TreePaneWidth = 2222;
+    view.ListPaneHeight = 1234;
     view.FilterChecks[FilterToMe] = 1;
     view.ColumnWidths[1] = 555;
     InitialINILoader(state, view, "/prog");
@@ -321,6 +323,35 @@ void TestMainSettings::badValuesLeaveTargetsUnchanged()
     QCOMPARE(*view.ColumnWidths[1], 555.0);
     QCOMPARE(*view.ColumnWidths[0], 600.0);
     QVERIFY(view.ToolBarVisible);
+}
+
+void TestMainSettings::paneSizes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("treeWidth");
+    QTest::addColumn<double>("listHeight");
+    // The panes start at sizes that are not the defaults.
+    QTest::newRow("0 gives the default") << "0" << 5385.0 << 2295.0;
+    QTest::newRow("empty gives the default") << "" << 5385.0 << 2295.0;
+    QTest::newRow("a size") << "3000" << 3000.0 << 3000.0;
+    QTest::newRow("negative is ignored") << "-3" << 1111.0 << 1234.0;
+    QTest::newRow("not a number is ignored") << "wide" << 1111.0 << 1234.0;
+}
+
+void TestMainSettings::paneSizes()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, treeWidth);
+    QFETCH(double, listHeight);
+    PutFullStore();
+    QVERIFY(WriteSettings(kSettingsHive, kKey, {{SettingName::FolderSplit, stored}, {SettingName::MSGSplit, stored}}));
+    MainState state;
+    MainViewSettings view;
+    view.TreePaneWidth = 1111;
+    view.ListPaneHeight = 1234;
+    InitialINILoader(state, view, "/prog");
+    QCOMPARE(view.TreePaneWidth, treeWidth);
+    QCOMPARE(view.ListPaneHeight, listHeight);
 }
 
 void TestMainSettings::unwritableStoreKeepsTheServerName()
@@ -438,54 +469,6 @@ void TestMainSettings::exitSavesNothingWhenSavingIsOff()
 
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-}
-
-void TestMainSettings::storedForms_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("color");  // invalid: not a colour
-    QTest::newRow("green") << "65280" << QColor(0, 255, 0);
-    QTest::newRow("white") << "16777215" << QColor(255, 255, 255);
-    QTest::newRow("black") << "0" << QColor(0, 0, 0);
-    QTest::newRow("red") << "255" << QColor(255, 0, 0);
-    QTest::newRow("blue") << "16711680" << QColor(0, 0, 255);
-    QTest::newRow("mixed") << " 8421631 " << QColor(255, 128, 128);
-    QTest::newRow("system colour") << "-2147483643" << QColor();
-    QTest::newRow("too large") << "16777216" << QColor();
-    QTest::newRow("fraction") << "255.5" << QColor();
-    QTest::newRow("word") << "green" << QColor();
-    QTest::newRow("empty") << "" << QColor();
-}
-
-void TestMainSettings::storedForms()
-{
-    QFETCH(QString, text);
-    QFETCH(QColor, color);
-    const auto parsed = ParseVbColor(text);
-    QCOMPARE(parsed.has_value(), color.isValid());
-    if (parsed) {
-        QCOMPARE(*parsed, color);
-        QCOMPARE(VbColorText(*parsed), text.trimmed());
-    }
-}
-
-void TestMainSettings::twipsConversions()
-{
-    QCOMPARE(DecimalText(6645), "6645");
-    QCOMPARE(DecimalText(-1), "-1");
-    QCOMPARE(DecimalText(1234.5), "1234.5");
-    QCOMPARE(DecimalText(1234.567), "1234.57");
-    QCOMPARE(DecimalText(-0.001), "0");
-    QCOMPARE(PixelsToTwips(96, 96), 1440.0);
-    QCOMPARE(PixelsToTwips(1, 96), 15.0);
-    QCOMPARE(PixelsToTwips(100, 120), 1200.0);
-    QCOMPARE(PixelsToTwips(96, 0), 1440.0);
-    QCOMPARE(TwipsToPixels(1440, 120), 120);
-    QCOMPARE(TwipsToPixels(6645, 96), 443);
-    QCOMPARE(TwipsToPixels(8955, 144), 896);  // 895.5 rounds up
-    // Converting back and forth keeps a pixel size.
-    for (int px : {0, 1, 17, 443, 1919})
-        QCOMPARE(TwipsToPixels(PixelsToTwips(px, 120), 120), px);
 }
 
 QTEST_GUILESS_MAIN(TestMainSettings)

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "client/startup/splashwindow.h"
-#include "client/startup/version.h"
+#include "client/core/version.h"
 
 using namespace wren;
 

@@ -1,12 +1,10 @@
 #include <QtTest>
 
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWidget>
 
-#include "client/startup/settingsstore.h"
+#include "client/core/settingsstore.h"
 
 using namespace wren;
 
@@ -29,8 +27,6 @@ private slots:
     void failedSaveIsNotSeenByLaterReads();
     void writeCreatesMissingFolders();
     void settingsFileLocation();
-    void busyPointerIsBalanced();
-    void centreFormCentresOnTheScreen();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -47,7 +43,6 @@ void TestSettingsStore::init()
 
 void TestSettingsStore::cleanup()
 {
-    ShowIdle();
     qunsetenv("WRENMSG_SETTINGS");
     dir_.reset();
 }
@@ -218,49 +213,6 @@ void TestSettingsStore::settingsFileLocation()
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
     QCOMPARE(path, dir_->filePath("Vantrix/WrenMSG.conf"));
-}
-
-void TestSettingsStore::busyPointerIsBalanced()
-{
-    QVERIFY(!QGuiApplication::overrideCursor());
-    ShowBusy();
-    ShowBusy();
-    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    ShowIdle();
-    QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(!IsBusy());
-
-    {
-        BusyCursor outer;
-        {
-            BusyCursor inner;
-        }
-        QVERIFY(QGuiApplication::overrideCursor());  // the outer one still holds it
-    }
-    QVERIFY(!QGuiApplication::overrideCursor());
-
-    // A routine that ends with ShowIdle inside a BusyCursor: the guard must
-    // not pop a pointer that someone else set afterwards.
-    {
-        BusyCursor guard;
-        ShowIdle();
-        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
-    }
-    QVERIFY(QGuiApplication::overrideCursor());
-    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void TestSettingsStore::centreFormCentresOnTheScreen()
-{
-    QWidget form;
-    form.setFixedSize(300, 200);
-    form.move(0, 0);
-    CentreForm(&form);
-    const QRect screen = form.screen()->geometry();
-    QVERIFY(qAbs(form.frameGeometry().center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(form.frameGeometry().center().y() - screen.center().y()) <= 1);
-    CentreForm(nullptr);  // tolerated
 }
 
 QTEST_MAIN(TestSettingsStore)

@@ -1,4 +1,4 @@
-#include "client/startup/version.h"
+#include "client/core/version.h"
 
 namespace wren {
 

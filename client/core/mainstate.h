@@ -93,7 +93,6 @@ struct MainState {
     int CurrentMsgConf = 0;
     int CurrentMsgId = 0;
     QString CurrentHeaderBlock;
-    QString ReceiptAddress;
     PreviewFields Preview;
     SettingsValues Settings;
 };

@@ -1,6 +1,5 @@
 // The settings store: named string values under key paths, kept in a per-user
-// INI file, plus the small window helpers every window uses (centring and the
-// busy pointer).
+// INI file. The value names are in settingnames.h.
 //
 // Hive numbers: 1 is the user's settings (the file below). 0 is the mailto
 // handler registration, which the preferences keep with their own code; here
@@ -10,8 +9,6 @@
 
 #include <QString>
 #include <vector>
-
-class QWidget;
 
 namespace wren {
 
@@ -51,31 +48,5 @@ bool WriteSettings(int hive, const QString& keyPath, const std::vector<SettingPa
 // need no creation of their own in the INI file; true when the file exists or
 // was created.
 bool CreateSettingsKey(int hive, const QString& keyPath);
-
-// Centres a window on its screen (or the primary screen).
-void CentreForm(QWidget* form);
-// Centres a window on the window of its parent widget; on the screen (as
-// CentreForm) when it has none.
-void CentreOnOwner(QWidget* form);
-
-// The hourglass pointer. ShowBusy may be called several times; ShowIdle
-// restores the normal pointer however many times ShowBusy ran.
-void ShowBusy();
-void ShowIdle();
-// True while the busy pointer set by ShowBusy is showing.
-bool IsBusy();
-
-// Shows the busy pointer for its lifetime. Ending it undoes one ShowBusy; when
-// something in between already called ShowIdle it does nothing.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    unsigned generation_;
-};
 
 }  // namespace wren

@@ -1,0 +1,93 @@
+#include "client/browser/maincommands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace wren {
+
+const ToolDef MainTools[ToolCount] = {
+    {"ABNew", "New", "Add a new message (CTRL-INS)", "Messages"},
+    {"ABPrev", "Prev", "Previous Message (F11)", "Messages"},
+    {"ABNext", "Next", "Next Message (F12)", "Messages"},
+    {"ABKill", "Kill", "Kill this message (Del)", "Messages"},
+    {"ABEdit", "Edit", "Edit this message (CTRL-E)", "Messages"},
+    {"ABReply", "Reply", "Reply to this message (CTRL-R)", "Messages"},
+    {"ABForward", "Forward", "Forward this message (CTRL-F)", "Messages"},
+    {"ABRefresh", "Refresh", "Refresh the message list (F5)", "Messages"},
+    {"ABInbox", "Inbox", "Open your inbox", "Messages"},
+    {"ABSearch", "Search", "Search for messages", "Messages"},
+    {"ABSelected", "Selected", "View your selected conferences", "Messages"},
+    {"ABKilla", "Kill", "Kill this attachment", "Attachments"},
+    {"ABDownload", "Download", "Download this attachment", "Attachments"},
+    {"ABAddress", "Address book", "Open address book", "Tools"},
+    {"ABTodays", " Todays Messages", "View todays messages", "Tools"},
+    {"ABPFolder", " Personal Folder", "Add a new personal folder", "Tools"},
+    {"ABOptions", "Options", "View WrenMSG options", "Tools"},
+    {"ABExit", "Exit", "Exit WrenMSG (F9)", "Tools"},
+};
+
+namespace {
+
+const char16_t* const kUnavailable[] = {
+    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABSearch", u"ABKilla", u"ABDownload", u"ABAddress",
+    u"ABPFolder", u"ABOptions",
+    u"mnuMSGNew", u"mnuMSGKill", u"mnuMSGEdit", u"mnuMSGReply", u"mnuMSGForward", u"mnuMSGPrint", u"mnuMSGSave",
+    u"mnuMSGAddPersonal", u"mnuMSGSearchAddresses", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack",
+    u"mnuToolsAddPF", u"mnuToolsURLList", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
+    u"mnuPFDelete", u"mnuPFProperties", u"mnu_OpenAttach", u"mnu_SaveAttach",
+};
+
+CommandState Tool(MainTool tool, bool enabled)
+{
+    return {QString::fromLatin1(MainTools[tool].key), enabled};
+}
+
+}  // namespace
+
+bool CommandAvailable(QStringView name)
+{
+    return std::none_of(std::begin(kUnavailable), std::end(kUnavailable),
+                        [name](const char16_t* u) { return name == QStringView(u); });
+}
+
+std::vector<CommandState> MessageShownState()
+{
+    std::vector<CommandState> out;
+    for (int t = ABNew; t <= ABRefresh; ++t)
+        out.push_back(Tool(MainTool(t), true));
+    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGNew", "mnuMSGPrev", "mnuMSGNext",
+                             "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGRefresh",
+                             "mnuMSGPrint", "mnuMSGUserInfo"})
+        out.push_back({QString::fromLatin1(name), true});
+    return out;
+}
+
+std::vector<CommandState> NothingShownState(bool allowPrint, bool allowKill)
+{
+    std::vector<CommandState> out = {Tool(ABNew, true), Tool(ABEdit, false), Tool(ABReply, false),
+                                     Tool(ABForward, false)};
+    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGPrev", "mnuMSGNext", "mnuMSGEdit",
+                             "mnuMSGReply", "mnuMSGForward", "mnuMSGUserInfo"})
+        out.push_back({QString::fromLatin1(name), false});
+    out.push_back({QStringLiteral("mnuMSGNew"), true});
+    out.push_back(Tool(ABKill, allowKill));
+    out.push_back({QStringLiteral("mnuMSGKill"), allowKill});
+    out.push_back({QStringLiteral("mnuMSGPrint"), allowPrint});
+    return out;
+}
+
+std::optional<PrevNextState> PrevNextAtStart(int rowCount, bool firstSelected)
+{
+    if (!firstSelected)
+        return std::nullopt;
+    return rowCount < 2 ? PrevNextState{false, false} : PrevNextState{false, true};
+}
+
+std::optional<PrevNextState> PrevNextAtEnd(int rowCount, bool lastSelected)
+{
+    if (rowCount < 1 || !lastSelected)
+        return std::nullopt;
+    return rowCount < 2 ? PrevNextState{false, false} : PrevNextState{true, false};
+}
+
+}  // namespace wren

@@ -1,0 +1,58 @@
+// The main window's commands as data: the tools of the toolbar band "Band1",
+// which tools and menu items this build has no command for yet, and the rules
+// that enable them for the message-shown and nothing-shown states and for
+// Previous/Next at the ends of the list. The window applies what these give.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace wren {
+
+// Tool positions of "Band1".
+enum MainTool {
+    ABNew, ABPrev, ABNext, ABKill, ABEdit, ABReply, ABForward, ABRefresh, ABInbox, ABSearch, ABSelected,
+    ABKilla, ABDownload, ABAddress, ABTodays, ABPFolder, ABOptions, ABExit, ToolCount
+};
+
+struct ToolDef {
+    const char* key;  // "ABNew"
+    const char* caption;
+    const char* tooltip;
+    const char* category;  // "Messages", "Attachments", "Tools"
+};
+
+// The tools of "Band1", in band order.
+extern const ToolDef MainTools[ToolCount];
+
+// False for the tools and menu items whose commands come with later work:
+// they are present and stay disabled.
+bool CommandAvailable(QStringView name);
+
+// One tool (by key) or menu item (by name) and whether it is enabled.
+struct CommandState {
+    QString name;
+    bool enabled = false;
+};
+
+// The message-shown state: the tools "ABNew" to "ABRefresh" and the Message
+// menu's items for a shown message enabled.
+std::vector<CommandState> MessageShownState();
+// The nothing-shown state: New enabled; Edit, Reply, Forward and the items
+// that need a message disabled; Kill and Print as allowed. Previous, Next and
+// Refresh keep their state.
+std::vector<CommandState> NothingShownState(bool allowPrint, bool allowKill);
+
+// Previous and Next after a move.
+struct PrevNextState {
+    bool previous = false;
+    bool next = false;
+};
+// The first-item rule: nothing when the first item is not selected; with
+// fewer than two items both off, else Previous off and Next on.
+std::optional<PrevNextState> PrevNextAtStart(int rowCount, bool firstSelected);
+// The last-item rule, its mirror image.
+std::optional<PrevNextState> PrevNextAtEnd(int rowCount, bool lastSelected);
+
+}  // namespace wren
