@@ -1,6 +1,7 @@
 #include "client/app/startupsequence.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
 #include "client/startup/appdirs.h"
+#include "client/startup/basecheck.h"
 #include "client/startup/singleinstance.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
@@ -60,23 +62,39 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    auto cannotLogIn = [&] {
+    // The box keeps its classic text; the base's name and the reason are its
+    // details and go to standard error, so a mistyped --server is found at once.
+    // A PostgreSQL name is shown with its password masked.
+    const std::string baseName = wcsrv::DefaultServerPath();
+    const bool onPostgres = wcsrv::IsPostgresBaseName(baseName);
+    const QString basePath = QFile::decodeName(baseName.c_str());
+    const QString shownBase = QString::fromStdString(wcsrv::DisplayBaseName(baseName));
+    auto cannotLogIn = [&](const QString& reason) {
         program.server.reset();
         splash.hide();
-        InfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"));
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(shownBase),
+                     qPrintable(reason));
+        prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
+                                  shownBase + QLatin1Char('\n') + reason);
         return 1;
     };
-    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
-    if (!program.server)
-        return cannotLogIn();
+    std::string why;
+    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr, &why);
+    if (!program.server) {
+        // A database server's own answer says why; a file is looked at.
+        if (!onPostgres)
+            return cannotLogIn(UnreachableBaseReason(basePath));
+        return cannotLogIn(why.empty() ? QStringLiteral("the database server could not be reached")
+                                       : QString::fromStdString(why));
+    }
     // A context or log-in that fails would leave every later call failing:
     // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));
     if (!program.server->WildcatServerCreateContext())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but no server context could be made"));
     splash.setStatus(QStringLiteral("Logging into the System..."));
     if (!program.server->LoginSystem())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but the system log-in failed"));
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
     if (options.MailtoMode) {

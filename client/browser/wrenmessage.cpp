@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -94,7 +95,9 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         bar->addWidget(statusPanels_[i], i == 2 ? 1 : 0);
     }
-    statusPanels_[2]->setAccessibleName(QStringLiteral("Message count"));
+    NameValueLabel(statusPanels_[0], QStringLiteral("User name"));
+    NameValueLabel(statusPanels_[1], QStringLiteral("Board"));
+    NameValueLabel(statusPanels_[2], QStringLiteral("Message count"));
 }
 
 WrenMessage::~WrenMessage() = default;
@@ -253,9 +256,12 @@ void WrenMessage::buildMenus()
     addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
     addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
 
-    // Pop-up menus.
-    confFlagsMenu_ = new QMenu(QStringLiteral("ConfFlags"), this);
+    // Pop-up menus stand hidden in the menu bar: that is where screen readers
+    // look for menus (a free-standing pop-up is no child of any window).
+    confFlagsMenu_ = mb->addMenu(QStringLiteral("Conference scan flags"));
     confFlagsMenu_->setObjectName(QStringLiteral("ConfFlags"));
+    confFlagsMenu_->menuAction()->setVisible(false);
+    confFlagsMenu_->setAccessibleName(confFlagsMenu_->title());
     const char* const flagCaptions[4] = {"Do not scan this conference for new mail",
                                          "Scan this conference for mail to you only",
                                          "Scan this conference for mail to you and mail to ALL",
@@ -366,13 +372,13 @@ bool WrenMessage::load(frmSplash* splash)
         return false;
     }
     state_.MyName = FieldText(mw.SysopName, pages_);
-    statusPanels_[1]->setText(FieldText(mw.BBSName, pages_));
+    ShowValue(statusPanels_[1], FieldText(mw.BBSName, pages_));
 
     programDir_ = ProgramDir();
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
     applySettings(view);
-    statusPanels_[0]->setText(state_.MyName.trimmed());
+    ShowValue(statusPanels_[0], TrimBlanks(state_.MyName));
 
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);
@@ -429,6 +435,7 @@ void WrenMessage::showAndLayOut()
 {
     show();
     QApplication::processEvents();
+    fitToScreen(geometry(), layoutNeeds(!band1_->isHidden()));
     applyPaneSizes();
 }
 
@@ -465,12 +472,17 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     for (int c = 0; c < 7; ++c)
         if (view.ColumnWidths[std::size_t(c)])
             list_->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
-    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
-    if (w > 100 && h > 100)
-        setGeometry(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h);
-    // The splitters can place their panes only once the window has its size.
     paneTreeWidth_ = TwipsToPixels(view.TreePaneWidth, dpi);
     paneListHeight_ = TwipsToPixels(view.ListPaneHeight, dpi);
+    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
+    if (w > 100 && h > 100) {
+        // The stored size may be too small for the captions (the first-run
+        // size is): the window opens at least as large as its layout needs,
+        // and never larger than its screen.
+        fitToScreen(QRect(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h),
+                    layoutNeeds(view.ToolBarVisible));
+    }
+    // The splitters can place their panes only once the window has its size.
     applyPaneSizes();
 
     for (int i = 0; i < 5; ++i)
@@ -517,6 +529,27 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         tp.setColor(QPalette::Base, s.TreeBackColor);
         tree_->setPalette(tp);
     }
+}
+
+void WrenMessage::fitToScreen(const QRect& wanted, const QSize& needed)
+{
+    // The window's frame (known once it is shown) must fit on the screen too.
+    const QRect frame = frameGeometry(), client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect wantedFrame = wanted.marginsAdded(margins);
+    QScreen* screen = ScreenFor(wantedFrame);
+    const QRect fitted = FitWindow(wantedFrame, needed.grownBy(margins), screen ? screen->availableGeometry() : QRect());
+    setGeometry(fitted.marginsRemoved(margins));
+}
+
+QSize WrenMessage::layoutNeeds(bool toolBarShown) const
+{
+    // The filter bar sits right of the tree pane; the toolbar spans the window.
+    int width = paneTreeWidth_ + splitter_->handleWidth() + filterBar_->sizeHint().width();
+    if (toolBarShown)
+        width = std::max(width, band1_->sizeHint().width());
+    return {width, minimumSizeHint().height()};
 }
 
 void WrenMessage::applyPaneSizes()

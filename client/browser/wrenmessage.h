@@ -142,6 +142,8 @@ private:
     void chooseFirstView();
     void showAndLayOut();
     void applyPaneSizes();
+    QSize layoutNeeds(bool toolBarShown) const;
+    void fitToScreen(const QRect& wanted, const QSize& needed);
     void shutdown();
 
     bool runScan(ScanKind kind);

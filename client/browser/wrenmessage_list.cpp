@@ -152,12 +152,12 @@ void WrenMessage::loadConference(int conference)
 
 void WrenMessage::setStatusCount()
 {
-    statusPanels_[2]->setText(QStringLiteral("Total messages: ") + QString::number(model_->rowCount()));
+    ShowValue(statusPanels_[2], QStringLiteral("Total messages: ") + QString::number(model_->rowCount()));
 }
 
 void WrenMessage::setLastRead(const QString& text)
 {
-    lastRead_->setText(text);
+    ShowValue(lastRead_, text);
 }
 
 void WrenMessage::reloadMessages()
@@ -194,7 +194,7 @@ void WrenMessage::clearPreview()
 {
     state_.Preview.clear();
     for (QLabel* l : headerFields_)
-        l->clear();
+        ShowValue(l, QString());
     setPreviewText(QString());
 }
 
@@ -208,10 +208,10 @@ void WrenMessage::setPreviewText(const QString& text)
 void WrenMessage::showPreviewFields(const PreviewFields& fields)
 {
     state_.Preview = fields;
-    headerFields_.value(QStringLiteral("To"))->setText(fields.PreviewTo);
-    headerFields_.value(QStringLiteral("From"))->setText(fields.PreviewFrom);
-    headerFields_.value(QStringLiteral("Attach"))->setText(fields.PreviewAttachment);
-    headerFields_.value(QStringLiteral("Flags"))->setText(fields.PreviewFlags);
+    ShowValue(headerFields_.value(QStringLiteral("To")), fields.PreviewTo);
+    ShowValue(headerFields_.value(QStringLiteral("From")), fields.PreviewFrom);
+    ShowValue(headerFields_.value(QStringLiteral("Attach")), fields.PreviewAttachment);
+    ShowValue(headerFields_.value(QStringLiteral("Flags")), fields.PreviewFlags);
 }
 
 void WrenMessage::itemClick(int row)
@@ -233,7 +233,7 @@ void WrenMessage::itemClick(int row)
     state_.CurrentItemText = itemKey;
 
     ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
-    captionBar_->setText(m.CaptionBar);
+    ShowValue(captionBar_, m.CaptionBar);
     if (m.Outcome == ShowOutcome::HeaderUnreadable) {
         if (selectedNodeKind() != NodeKind::Search) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
@@ -260,10 +260,10 @@ void WrenMessage::itemClick(int row)
         if (!state_.Settings.SnoopMode) {
             const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
                                                        IsInboxView(selectedNodeKind()), version_, now());
-            if (outcome.showAsRead)
-                model_->setPicture(row, ListPic::Read);
-            if (outcome.markedRead)
+            if (outcome.markedRead) {
+                model_->markRead(row);
                 m.Header.Received = 1;
+            }
         }
         setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
         state_.CurrentHeader = m.Header;
@@ -303,7 +303,7 @@ void WrenMessage::markAsRead()
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
     for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
-        model_->setPicture(rows[i], ListPic::Read);
+        model_->markRead(rows[i]);
 }
 
 // --- Commands ------------------------------------------------------------------------

@@ -161,7 +161,9 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
                 if (flags >= 0 && flags <= 3)
                     for (int v = 0; v < 4; ++v)
                         confFlagItems_[v]->setChecked(v == flags);
-                confFlagsMenu_->popup(QCursor::pos());
+                // Like every pop-up here it holds the keyboard until it closes;
+                // then the conference opens.
+                confFlagsMenu_->exec(QCursor::pos());
             }
         } else if (kind == NodeKind::Folder) {
             state_.TreeRightClick = false;

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +31,32 @@ void RestoreIfPushed()
 
 }  // namespace
 
+QRect FitWindow(const QRect& wanted, const QSize& needed, const QRect& available)
+{
+    QRect r(wanted.topLeft(), wanted.size().expandedTo(needed));
+    if (!available.isValid())
+        return r;
+    r.setSize(r.size().boundedTo(available.size()));
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
+}
+
+QScreen* ScreenFor(const QRect& rect)
+{
+    if (QScreen* s = QGuiApplication::screenAt(rect.center()))
+        return s;
+    if (QScreen* s = QGuiApplication::screenAt(rect.topLeft()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
 void CentreForm(QWidget* form)
 {
     if (!form)
@@ -56,6 +83,18 @@ void CentreOnOwner(QWidget* form)
     const QRect area = owner->window()->frameGeometry();
     const QSize size = form->frameGeometry().size();
     form->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void NameValueLabel(QLabel* label, const QString& what)
+{
+    label->setAccessibleName(what);
+    label->setAccessibleDescription(label->text());
+}
+
+void ShowValue(QLabel* label, const QString& value)
+{
+    label->setText(value);
+    label->setAccessibleDescription(value);
 }
 
 void ShowBusy()

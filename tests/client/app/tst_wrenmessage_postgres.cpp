@@ -44,7 +44,7 @@ QStringList Session(const std::string& base, ScriptedPrompts& boxes)
     auto listed = [&] {
         MessageListModel& m = *window.model();
         for (int r = 0; r < m.rowCount(); ++r) {
-            QString line = QString::number(m.row(r).picture);
+            QString line = QString::number(static_cast<int>(m.row(r).picture));
             for (int c = 0; c < m.columnCount(); ++c)
                 line += "|" + m.data(m.index(r, c)).toString();
             out << line;
