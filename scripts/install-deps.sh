@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libsqlite3-dev libsodium-dev
+  qt6-base-dev libsqlite3-dev libsodium-dev libpq-dev postgresql
   libhunspell-dev hunspell-en-us hunspell-en-gb
   fonts-dejavu-core xvfb xauth xdg-utils poppler-utils
   librsvg2-bin desktop-file-utils appstream man-db

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Then the checked
-# stages: the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/, built with -O1), and a short run of
-# every fuzzing harness (scripts/fuzz.sh, FUZZ_SECONDS each, default 25).
+# Installs what is missing, builds, and runs every test: the server-library
+# and wcadmin tests twice, on file bases and on a throwaway PostgreSQL server
+# started for the run and removed after it. Then the checked stages: the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/, built with -O1), beside a throwaway PostgreSQL of its own,
+# and a short run of every fuzzing harness (scripts/fuzz.sh, FUZZ_SECONDS
+# each, default 25).
 # WREN_SKIP_CHECKED=1 skips the checked stages on a developer's machine; CI
 # always runs them. In CI (CI=true) a stage before them packs the build into
 # a .deb, installs it on the machine, checks the installed programs in /usr
@@ -10,10 +13,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+start=$SECONDS
 bash scripts/build.sh
+echo "build: $((SECONDS - start)) s"
 export QT_QPA_PLATFORM=offscreen
 start=$SECONDS
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 echo "tests: $((SECONDS - start)) s"
 
 # The package installed on this machine: only in CI, and only when no
@@ -52,7 +57,7 @@ echo "sanitizer build: $((SECONDS - start)) s"
 start=$SECONDS
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+  bash scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 echo "sanitizer tests: $((SECONDS - start)) s"
 
 start=$SECONDS

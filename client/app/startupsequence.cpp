@@ -67,21 +67,31 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    // The box keeps its classic text; the base's path and the reason are its
+    // The box keeps its classic text; the base's name and the reason are its
     // details and go to standard error, so a mistyped --server is found at once.
-    const QString basePath = QFile::decodeName(wcsrv::DefaultServerPath().c_str());
+    // A PostgreSQL name is shown with its password masked.
+    const std::string baseName = wcsrv::DefaultServerPath();
+    const bool onPostgres = wcsrv::IsPostgresBaseName(baseName);
+    const QString basePath = QFile::decodeName(baseName.c_str());
+    const QString shownBase = QString::fromStdString(wcsrv::DisplayBaseName(baseName));
     auto cannotLogIn = [&](const QString& reason) {
         program.server.reset();
         splash.hide();
-        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(basePath),
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(shownBase),
                      qPrintable(reason));
         prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
-                                  basePath + QLatin1Char('\n') + reason);
+                                  shownBase + QLatin1Char('\n') + reason);
         return 1;
     };
-    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
-    if (!program.server)
-        return cannotLogIn(UnreachableBaseReason(basePath));
+    std::string why;
+    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr, &why);
+    if (!program.server) {
+        // A database server's own answer says why; a file is looked at.
+        if (!onPostgres)
+            return cannotLogIn(UnreachableBaseReason(basePath));
+        return cannotLogIn(why.empty() ? QStringLiteral("the database server could not be reached")
+                                       : QString::fromStdString(why));
+    }
     // A context or log-in that fails would leave every later call failing:
     // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));

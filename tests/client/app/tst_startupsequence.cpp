@@ -50,6 +50,7 @@ private slots:
     }
     void unreachableBaseEndsBeforeTheMainWindow_data();
     void unreachableBaseEndsBeforeTheMainWindow();
+    void unreachablePostgresBaseKeepsItsPasswordHidden();
     void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
     void mailtoStartOpensOnlyTheNewMessage();
@@ -137,6 +138,28 @@ void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
     QCOMPARE(prompts->last().detail, env_->basePath() + QStringLiteral("\n") + reason);
     QVERIFY2(printed.contains(env_->basePath() + QStringLiteral(": ") + reason), qPrintable(printed));
     QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
+}
+
+// A base on a database server that refuses the connection: the name is
+// shown with its password masked, and the reason is the server's answer.
+void TestStartupSequence::unreachablePostgresBaseKeepsItsPasswordHidden()
+{
+    wcsrv::SetDefaultServerPath("postgresql://wren:Sesame42@127.0.0.1:1/wren");
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    const QString printed = QString::fromLocal8Bit(err.text());
+    QVERIFY(!program.window);
+    QCOMPARE(prompts->boxes().size(), 1);
+    const QString detail = prompts->last().detail;
+    for (const QString& shown : {detail, printed}) {
+        QVERIFY2(!shown.contains(QStringLiteral("Sesame42")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("postgresql://wren:****@127.0.0.1:1/wren")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("does not exist")), qPrintable(shown));
+    }
+    QCOMPARE(detail.count(QLatin1Char('\n')), 1);
+    QVERIFY(!detail.section(QLatin1Char('\n'), 1).isEmpty());
 }
 
 void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
