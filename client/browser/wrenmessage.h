@@ -186,7 +186,6 @@ private:
     void setMenuEnabled(const QString& name, bool enabled);
     bool isRowSelected(int row) const;
     void showMessagePopup();
-    QDateTime now() const;
 
     wcsrv::Server& server_;
     StartupState& startup_;
