@@ -80,6 +80,10 @@ public:
     void markAsRead();      // "Mark as read"
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
+    // The user editor of WSTools for the selected message's sender (Message
+    // menu "User Information (From)"), or for the preview's "To" or "From".
+    void userInformationFrom();
+    void previewUserInformation(const QString& field);
 
     // --- Commands --------------------------------------------------------------
     void runMainTool(int tool);
