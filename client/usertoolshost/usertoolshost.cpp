@@ -1,5 +1,6 @@
 #include "client/usertoolshost/usertoolshost.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "common/text/textutil.h"
@@ -74,10 +75,28 @@ IWINSTools* UserToolsHost::object()
     return object_.get();
 }
 
+namespace {
+
+UserToolsHost* g_programTools = nullptr;
+
+void ReleaseProgramUserTools()
+{
+    delete g_programTools;
+    g_programTools = nullptr;
+}
+
+}  // namespace
+
 UserToolsHost& ProgramUserTools()
 {
-    static UserToolsHost tools;
-    return tools;
+    // Released with the application object, not among the program's statics:
+    // the plugin is loaded after this object is made, so its own statics
+    // would be gone before a static of ours could release the object.
+    if (!g_programTools) {
+        g_programTools = new UserToolsHost;
+        qAddPostRoutine(ReleaseProgramUserTools);
+    }
+    return *g_programTools;
 }
 
 bool OpenUserEditor(wcsrv::Server& server, UserInfoCaller caller, const QString& shownName, QWidget* owner,

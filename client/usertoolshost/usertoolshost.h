@@ -63,7 +63,8 @@ private:
     std::unique_ptr<IWINSTools> object_;
 };
 
-// The one the program uses.
+// The one the program uses: made on first use, released when the application
+// object ends.
 UserToolsHost& ProgramUserTools();
 
 // Opens the user editor for a name shown in a window of the given kind, with
