@@ -130,4 +130,23 @@ bool OpenUserEditor(wcsrv::Server& server, UserInfoCaller caller, const QString&
     }
 }
 
+bool ComposeUserInformation(wcsrv::Server& server, const QString& fieldText, QWidget* window, UserToolsHost& tools)
+{
+    return OpenUserEditor(server, UserInfoCaller::ComposeWindow, fieldText, window, nullptr, tools);
+}
+
+bool ReadWindowUserInformation(wcsrv::Server& server, const QString& headerName, QWidget* window,
+                               QWidget* messageText, UserToolsHost& tools)
+{
+    return OpenUserEditor(server, UserInfoCaller::ReadWindow, headerName, window, messageText, tools);
+}
+
+bool AddressBookUserInformation(wcsrv::Server& server, const QString& groupName, const QString& entryText,
+                                QWidget* window, UserToolsHost& tools)
+{
+    if (groupName != QLatin1String("WINS Users"))
+        return false;
+    return OpenUserEditor(server, UserInfoCaller::AddressBook, entryText, window, nullptr, tools);
+}
+
 }  // namespace wren

@@ -75,4 +75,22 @@ UserToolsHost& ProgramUserTools();
 bool OpenUserEditor(wcsrv::Server& server, UserInfoCaller caller, const QString& shownName, QWidget* owner,
                     QWidget* focusAfterRefusal = nullptr, UserToolsHost& tools = ProgramUserTools());
 
+// The calls of the windows that show a user's name, each with its rules. The
+// compose, read and address book windows call these from their buttons and
+// double-click.
+
+// A compose window's "View the TO/FROM users WINS information" buttons: the
+// text of its To or From field.
+bool ComposeUserInformation(wcsrv::Server& server, const QString& fieldText, QWidget* window,
+                            UserToolsHost& tools = ProgramUserTools());
+// The read window's To and From buttons: the name in its header. After the
+// "not valid" box for an address or a name with a comment, the message text
+// gets the focus.
+bool ReadWindowUserInformation(wcsrv::Server& server, const QString& headerName, QWidget* window,
+                               QWidget* messageText, UserToolsHost& tools = ProgramUserTools());
+// A double-click on an address book entry: only while the group list shows
+// "WINS Users".
+bool AddressBookUserInformation(wcsrv::Server& server, const QString& groupName, const QString& entryText,
+                                QWidget* window, UserToolsHost& tools = ProgramUserTools());
+
 }  // namespace wren

@@ -45,6 +45,7 @@ private slots:
     void refusedNamesNeverReachTheLibrary();
     void oneObjectForEveryCall();
     void missingPluginOpensNothing();
+    void callsOfTheOtherWindows();
 };
 
 void TestUserToolsHost::checksOfEachCaller_data()
@@ -160,6 +161,49 @@ void TestUserToolsHost::missingPluginOpensNothing()
     QVERIFY(!tools.object());
     QCOMPARE(prompts->boxes().size(), 0);
     QVERIFY(Editors().isEmpty());
+}
+
+// The compose, read and address book windows' calls: the read window sends
+// the focus to its message text after an address, the address book opens the
+// editor only from its "WINS Users" group.
+void TestUserToolsHost::callsOfTheOtherWindows()
+{
+    TestEnvironment env;
+    PromptsScope prompts;
+    FixtureBase base(env.basePath());
+    QVERIFY(base.isValid());
+    UserToolsHost tools;
+
+    QWidget window;
+    auto* header = new QLineEdit(&window);
+    auto* text = new QLineEdit(&window);
+    auto* v = new QVBoxLayout(&window);
+    v->addWidget(header);
+    v->addWidget(text);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    header->setFocus();
+    QVERIFY(!ReadWindowUserInformation(base.server(), QStringLiteral("joe@example.com"), &window, text, tools));
+    QTRY_VERIFY(text->hasFocus());
+    header->setFocus();
+    QVERIFY(!ComposeUserInformation(base.server(), QStringLiteral("joe@example.com"), &window, tools));
+    QVERIFY(header->hasFocus());
+    QCOMPARE(prompts->boxes().size(), 2);
+
+    QVERIFY(!AddressBookUserInformation(base.server(), QStringLiteral("Friends"), QStringLiteral("Doe, John"),
+                                        &window, tools));
+    QVERIFY(!tools.objectCreated());
+    QVERIFY(AddressBookUserInformation(base.server(), QStringLiteral("WINS Users"), QStringLiteral("Doe, John"),
+                                       &window, tools));
+    QVERIFY(ReadWindowUserInformation(base.server(), QStringLiteral("jane roe"), &window, text, tools));
+    QVERIFY(ComposeUserInformation(base.server(), QStringLiteral("SYSOP"), &window, tools));
+    QStringList captions;
+    for (QWidget* e : Editors())
+        captions << e->windowTitle();
+    captions.sort();
+    QCOMPARE(captions, (QStringList{"Editing user [JANE ROE]", "Editing user [JOHN DOE]", "Editing user [SYSOP]"}));
+    QCOMPARE(prompts->boxes().size(), 2);
 }
 
 QTEST_MAIN(TestUserToolsHost)
