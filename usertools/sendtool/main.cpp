@@ -1,7 +1,9 @@
 // wstools-send: opens the send-a-message form of WSTools, so that programs
 // other than WrenMSG can offer it.
 //   wstools-send [--server BASE] [TO [FROM]]
-// Without FROM the form is sent from the system operator.
+//   wstools-send --show-plugin
+// Without FROM the form is sent from the system operator. --show-plugin
+// prints the plugin file the program would use and ends.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -24,6 +26,9 @@ int main(int argc, char* argv[])
                                     QStringLiteral("The message base (else $WCSRV_SERVER, else the default base)."),
                                     QStringLiteral("BASE"));
     parser.addOption(server);
+    const QCommandLineOption showPlugin(QStringLiteral("show-plugin"),
+                                        QStringLiteral("Prints the WSTools plugin file used, and ends."));
+    parser.addOption(showPlugin);
     parser.addPositionalArgument(QStringLiteral("to"), QStringLiteral("The recipient."), QStringLiteral("[TO"));
     parser.addPositionalArgument(QStringLiteral("from"), QStringLiteral("The sender (default: the system operator)."),
                                  QStringLiteral("[FROM]]"));
@@ -35,6 +40,16 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(server))
         wcsrv::SetDefaultServerPath(QFile::encodeName(parser.value(server)).toStdString());
+
+    if (parser.isSet(showPlugin)) {
+        wren::WSToolsLibrary library;
+        if (!library.factory()) {
+            std::fprintf(stderr, "wstools-send: %s\n", qPrintable(library.errorString()));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(library.fileName()));
+        return 0;
+    }
 
     wren::WidgetPrompts boxes;
     wren::InstalledPrompts installed(boxes);
