@@ -1,8 +1,10 @@
 // wstools-send: opens the send-a-message form of WSTools, so that programs
 // other than WrenMSG can offer it.
 //   wstools-send [--server BASE] [TO [FROM]]
+//   wstools-send [--server BASE] --user NAME
 //   wstools-send --show-plugin
-// Without FROM the form is sent from the system operator. --show-plugin
+// Without FROM the form is sent from the system operator. --user opens the
+// user editor for NAME instead, with its Mail button. --show-plugin
 // prints the plugin file the program would use and ends.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +31,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption showPlugin(QStringLiteral("show-plugin"),
                                         QStringLiteral("Prints the WSTools plugin file used, and ends."));
     parser.addOption(showPlugin);
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Opens the user editor for NAME."),
+                                  QStringLiteral("NAME"));
+    parser.addOption(user);
     parser.addPositionalArgument(QStringLiteral("to"), QStringLiteral("The recipient."), QStringLiteral("[TO"));
     parser.addPositionalArgument(QStringLiteral("from"), QStringLiteral("The sender (default: the system operator)."),
                                  QStringLiteral("[FROM]]"));
@@ -59,7 +64,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "wstools-send: %s\n", qPrintable(library.errorString()));
         return 1;
     }
-    tools->UserMail(names.value(0), names.value(1), nullptr);
+    if (parser.isSet(user))
+        tools->UserEdit(parser.value(user), nullptr);
+    else
+        tools->UserMail(names.value(0), names.value(1), nullptr);
     const int code = QApplication::exec();
     tools.reset();
     return code;
