@@ -113,6 +113,7 @@ private slots:
     void deleteAsksTwiceForNeverDelete();
     void deletingTheOnlyEntryClosesTheWindow();
     void unknownUserLeavesAnEmptyEditor();
+    void staleListEntriesSayWhy();
     void widenMailAndNotes();
 };
 
@@ -368,6 +369,29 @@ void TestUserEdit::unknownUserLeavesAnEmptyEditor()
     QCOMPARE(h.boxes().boxes()[0].title, QStringLiteral("Birthdate Error"));
     QCOMPARE(h.boxes().boxes()[1].title, QStringLiteral("Saving Error"));
     QVERIFY(h.editor && h.editor->isVisible());
+}
+
+// A user removed by someone else after the list was filled: choosing the
+// entry says so and keeps what the tabs showed; deleting it says so too.
+void TestUserEdit::staleListEntriesSayWhy()
+{
+    Harness h;
+    QVERIFY(h.open(QStringLiteral("JOHN DOE")));
+    h.editor->loadAllUsers();
+    QVERIFY(h.server->DeleteOtherUser(h.user(QStringLiteral("MARY MAJOR"))));
+    const QList<QListWidgetItem*> mary = h.editor->userList()->findItems(QStringLiteral("MARY MAJOR"), Qt::MatchExactly);
+    QCOMPARE(mary.size(), 1);
+    h.editor->userList()->setCurrentItem(mary.first());
+    QCOMPARE(h.boxes().boxTexts(), QStringList{"Unable to get MARY MAJOR's information!"});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Find Error"));
+    QCOMPARE(h.editor->windowTitle(), QStringLiteral("Editing user [MARY MAJOR]"));
+    QCOMPARE(h.box("UsersName")->text(), QStringLiteral("JOHN DOE"));
+
+    h.boxes().clear();
+    h.editor->deleteUser();
+    QCOMPARE(h.boxes().boxTexts(), QStringList{"Unable to locate MARY MAJOR"});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Error"));
+    QCOMPARE(h.editor->userList()->count(), 5);
 }
 
 void TestUserEdit::widenMailAndNotes()
