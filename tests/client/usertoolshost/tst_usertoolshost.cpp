@@ -29,6 +29,22 @@ QList<QWidget*> Editors()
     return out;
 }
 
+// A calling window with two controls that can take the focus.
+struct CallingWindow {
+    QWidget window;
+    QLineEdit* first = new QLineEdit(&window);
+    QLineEdit* second = new QLineEdit(&window);
+
+    bool shown()
+    {
+        auto* v = new QVBoxLayout(&window);
+        v->addWidget(first);
+        v->addWidget(second);
+        window.show();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 }  // namespace
 
 class TestUserToolsHost : public QObject {
@@ -98,14 +114,11 @@ void TestUserToolsHost::refusedNamesNeverReachTheLibrary()
     QVERIFY(base.isValid());
     UserToolsHost tools;
 
-    QWidget owner;
-    auto* list = new QLineEdit(&owner);
-    auto* tree = new QLineEdit(&owner);
-    auto* v = new QVBoxLayout(&owner);
-    v->addWidget(list);
-    v->addWidget(tree);
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    CallingWindow window;
+    QVERIFY(window.shown());
+    QWidget& owner = window.window;
+    QLineEdit* list = window.first;
+    QLineEdit* tree = window.second;
     list->setFocus();
 
     for (const QString& name : {QStringLiteral("joe@example.com"), QStringLiteral("JOHN DOE (work)")}) {
@@ -174,14 +187,11 @@ void TestUserToolsHost::callsOfTheOtherWindows()
     QVERIFY(base.isValid());
     UserToolsHost tools;
 
-    QWidget window;
-    auto* header = new QLineEdit(&window);
-    auto* text = new QLineEdit(&window);
-    auto* v = new QVBoxLayout(&window);
-    v->addWidget(header);
-    v->addWidget(text);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    CallingWindow calling;
+    QVERIFY(calling.shown());
+    QWidget& window = calling.window;
+    QLineEdit* header = calling.first;
+    QLineEdit* text = calling.second;
 
     header->setFocus();
     QVERIFY(!ReadWindowUserInformation(base.server(), QStringLiteral("joe@example.com"), &window, text, tools));
