@@ -13,15 +13,11 @@
 
 install(TARGETS wrenmsg wcadmin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The user-tools plugin and its send tool are built on a branch of their own;
-# they install here once they are part of the build.
+# The user-tools plugin and its send tool, also installable alone
+# (--component wstools).
 set(WREN_PLUGIN_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/wrenmsg/plugins)
-if(TARGET wstools)
-  install(TARGETS wstools LIBRARY DESTINATION ${WREN_PLUGIN_INSTALL_DIR})
-endif()
-if(TARGET wstools-send)
-  install(TARGETS wstools-send RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS wstools LIBRARY DESTINATION ${WREN_PLUGIN_INSTALL_DIR} COMPONENT wstools)
+install(TARGETS wstools-send RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT wstools)
 
 set(WREN_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/wrenmsg)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help DESTINATION ${WREN_DATA_INSTALL_DIR})

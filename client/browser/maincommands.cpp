@@ -30,7 +30,7 @@ namespace {
 
 const char16_t* const kUnavailable[] = {
     u"ABAddress", u"ABPFolder",
-    u"mnuMSGAddPersonal", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack", u"mnuToolsAddPF",
+    u"mnuMSGAddPersonal", u"mnu_Address", u"mnuToolsPack", u"mnuToolsAddPF",
     u"mnuPFDelete", u"mnuPFProperties",
 };
 

@@ -253,7 +253,7 @@ void WrenMessage::buildMenus()
     m->addSeparator();
     addMenuItem(m, QStringLiteral("mnuMSGAddPersonal"), QStringLiteral("Add (Personal Address)"), {}, nullptr);
     addMenuItem(m, QStringLiteral("mnuMSGSearchAddresses"), QStringLiteral("Search on these addresses"), {}, nullptr);
-    addMenuItem(m, QStringLiteral("mnuMSGUserInfo"), QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+    addMenuItem(m, QStringLiteral("mnuMSGUserInfo"), QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), &WrenMessage::userInformationFrom);
     addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
 
     QMenu* help = mb->addMenu(QStringLiteral("&Help"));

@@ -94,6 +94,10 @@ public:
     void showSnoopMode();
     // The conference nodes take the pictures of the special conferences.
     void refreshConferencePictures();
+    // The user editor of WSTools for the selected message's sender (Message
+    // menu "User Information (From)"), or for the preview's "To" or "From".
+    void userInformationFrom();
+    void previewUserInformation(const QString& field);
 
     // --- Commands --------------------------------------------------------------
     // Runs a tool of "Band1" (its position) through the installed dispatcher;

@@ -128,7 +128,11 @@ void WrenMessage::buildPreview()
             b->setToolTip(QString::fromLatin1(rows[r].button));
             b->setAccessibleName(QString::fromLatin1(rows[r].button));
             b->setAutoRaise(true);
-            b->setEnabled(false);  // the user editor and attachments come with later work
+            const QString field = QString::fromLatin1(rows[r].name);
+            if (field == QLatin1String("Attach"))
+                b->setEnabled(false);  // attachments come with later work
+            else
+                connect(b, &QToolButton::clicked, this, [this, field] { previewUserInformation(field); });
             grid->addWidget(b, r, 0);
         }
         grid->addWidget(fieldLabel(QString::fromLatin1(rows[r].label), headerPanel_), r, 1);

@@ -43,6 +43,13 @@ public:
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = {}, QWidget* parent = nullptr) = 0;
+    // An input box whose typed text stays hidden (a password); nullopt when
+    // cancelled. Without an override it is an ordinary input box.
+    virtual std::optional<QString> secretInputBox(const QString& prompt, const QString& title,
+                                                  QWidget* parent = nullptr)
+    {
+        return inputBox(prompt, title, {}, parent);
+    }
 
     // Common dialogs; an empty result (or nullopt) means cancelled.
     virtual QString openFileName(const QString& title, const QString& directory, const QString& filter,

@@ -96,6 +96,15 @@ std::optional<QString> WidgetPrompts::inputBox(const QString& prompt, const QStr
     return text;
 }
 
+std::optional<QString> WidgetPrompts::secretInputBox(const QString& prompt, const QString& title, QWidget* parent)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, ShownTitle(title), prompt, QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 QString WidgetPrompts::openFileName(const QString& title, const QString& directory, const QString& filter,
                                     QWidget* parent)
 {

@@ -16,6 +16,7 @@ public:
     void detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     QWidget* parent) override;
+    std::optional<QString> secretInputBox(const QString& prompt, const QString& title, QWidget* parent) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter,
                          QWidget* parent) override;
     QString saveFileName(const QString& title, const QString& suggested, const QString& filter,

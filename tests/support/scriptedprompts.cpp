@@ -126,10 +126,24 @@ std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QS
                                                  const QString& defaultText, QWidget*)
 {
     RecordedPrompt p;
-    p.kind = RecordedPrompt::Kind::InputBox;
     p.text = prompt;
     p.title = title;
     p.detail = defaultText;
+    return answerInput(std::move(p));
+}
+
+std::optional<QString> ScriptedPrompts::secretInputBox(const QString& prompt, const QString& title, QWidget*)
+{
+    RecordedPrompt p;
+    p.text = prompt;
+    p.title = title;
+    p.secret = true;
+    return answerInput(std::move(p));
+}
+
+std::optional<QString> ScriptedPrompts::answerInput(RecordedPrompt p)
+{
+    p.kind = RecordedPrompt::Kind::InputBox;
     std::optional<QString> answer;
     if (!inputs_.isEmpty())
         answer = inputs_.dequeue();

@@ -27,6 +27,7 @@ struct RecordedPrompt {
     QString filter;  // file dialog filter
     PromptAnswer answer = PromptAnswer::Ok;  // what a message box answered
     QString result;                          // what an input box or file dialog returned
+    bool secret = false;  // an input box whose typed text stays hidden
     // Answered by the built-in default because nothing was queued for it.
     bool unscripted = false;
 
@@ -81,6 +82,7 @@ public:
     void detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     QWidget* parent) override;
+    std::optional<QString> secretInputBox(const QString& prompt, const QString& title, QWidget* parent) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter,
                          QWidget* parent) override;
     QString saveFileName(const QString& title, const QString& suggested, const QString& filter,
@@ -92,6 +94,7 @@ public:
 
 private:
     void record(RecordedPrompt prompt);
+    std::optional<QString> answerInput(RecordedPrompt prompt);
     QString nextFileName(RecordedPrompt& prompt);
 
     QQueue<PromptAnswer> answers_;

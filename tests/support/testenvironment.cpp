@@ -20,6 +20,7 @@ TestEnvironment::TestEnvironment()
 
     setVariable("WRENMSG_HOME", homeDir());
     setVariable("WRENMSG_SETTINGS", settingsFile());
+    setVariable("WSTOOLS_SETTINGS", wstoolsSettingsFile());
     setVariable("WCSRV_SERVER", basePath());
     setVariable("XDG_DATA_HOME", dataHome());
     setVariable("XDG_CONFIG_HOME", configHome());
@@ -50,6 +51,7 @@ void TestEnvironment::setVariable(const char* name, const QString& value)
 
 QString TestEnvironment::homeDir() const { return path(QStringLiteral("home")); }
 QString TestEnvironment::settingsFile() const { return path(QStringLiteral("config/Vantrix/WrenMSG.conf")); }
+QString TestEnvironment::wstoolsSettingsFile() const { return path(QStringLiteral("config/Vantrix/WSTools.conf")); }
 QString TestEnvironment::basePath() const { return path(QStringLiteral("data/wcsrv/test.wcdb")); }
 QString TestEnvironment::configHome() const { return path(QStringLiteral("config")); }
 QString TestEnvironment::dataHome() const { return path(QStringLiteral("data")); }

@@ -25,6 +25,7 @@ public:
     QString root() const { return dir_.path(); }
     QString homeDir() const;       // WRENMSG_HOME: the program folder (created)
     QString settingsFile() const;  // WRENMSG_SETTINGS (not created until written)
+    QString wstoolsSettingsFile() const;  // WSTOOLS_SETTINGS: WSTools's own settings
     QString basePath() const;      // WCSRV_SERVER and the default base (not created)
     QString configHome() const;    // XDG_CONFIG_HOME (created)
     QString dataHome() const;      // XDG_DATA_HOME (created)
