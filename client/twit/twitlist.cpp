@@ -87,6 +87,15 @@ bool HasTwitEntry(const TwitList& list, TwitField field, const QString& text)
     return false;
 }
 
+bool AddTwitEntry(TwitList& list, TwitField field, const QString& text, TwitAction action)
+{
+    const QString core = Comparable(field, text);
+    if (core.isEmpty() || HasTwitEntry(list, field, core))
+        return false;
+    list.push_back({field, core, action});
+    return true;
+}
+
 QString TwitFieldText(TwitField field)
 {
     return field == TwitField::Subject ? QStringLiteral("Subject") : QStringLiteral("Author");

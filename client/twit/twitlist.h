@@ -49,6 +49,10 @@ TwitMarks ApplyTwitList(const TwitList& list, const std::vector<MessageRow>& row
 // as matching compares them).
 bool HasTwitEntry(const TwitList& list, TwitField field, const QString& text);
 
+// Appends an entry for the text unless the list has one for this field and
+// text; false when nothing was added (already there, or no text).
+bool AddTwitEntry(TwitList& list, TwitField field, const QString& text, TwitAction action = TwitAction::Hide);
+
 // The stored text forms: "Author"/"Subject", "Hide"/"Dim"/"HeaderOnly".
 QString TwitFieldText(TwitField field);
 QString TwitActionText(TwitAction action);
