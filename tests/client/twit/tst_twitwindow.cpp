@@ -151,6 +151,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     // A later load of the conference is filtered too.
     w.nodeClick(w.node(QStringLiteral("A1")));
     QCOMPARE(h.model().rowCount(), 1);
+    QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1 (2 hidden)"));
 
     QAction* toggle = w.menuItem(QStringLiteral("mnuViewIgnored"));
     QVERIFY(toggle->isCheckable() && !toggle->isChecked());
