@@ -1,6 +1,8 @@
 #include "client/browser/messagelistmodel.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QPalette>
 #include <algorithm>
 #include <functional>
 #include <numeric>
@@ -56,11 +58,17 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColNumber)
             return ListPicture(r.picture);
         return {};
+    case Qt::ForegroundRole:
+        // Dimmed entries, and hidden ones while ignored messages are shown.
+        if (const TwitMark mark = marks_[std::size_t(index.row())]; mark == TwitMark::Dim || mark == TwitMark::Hide)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
     case Qt::AccessibleTextRole:
         if (index.column() == ColNumber)
             return QStringLiteral("%1%2").arg(NumberText(r.number),
                                              r.received ? tr(", read") : tr(", unread")) +
-                   (r.hasAttachment ? tr(", attachment") : QString());
+                   (r.hasAttachment ? tr(", attachment") : QString()) +
+                   (marks_[std::size_t(index.row())] != TwitMark::None ? tr(", ignored") : QString());
         return cellText(r, index.column());
     case Qt::TextAlignmentRole:
         if (index.column() == ColSize)
@@ -82,9 +90,73 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
 void MessageListModel::setRows(std::vector<MessageRow> rows)
 {
     beginResetModel();
-    rows_ = std::move(rows);
+    std::vector<std::size_t> loadOrder(rows.size());
+    std::iota(loadOrder.begin(), loadOrder.end(), std::size_t(0));
+    filterRows(std::move(rows), std::move(loadOrder));
     applySort();
     endResetModel();
+}
+
+void MessageListModel::filterRows(std::vector<MessageRow> rows, std::vector<std::size_t> loadOrder)
+{
+    const TwitMarks result = ApplyTwitList(twits_, rows);
+    hiddenCount_ = result.hidden;
+    rows_.clear();
+    marks_.clear();
+    loadOrder_.clear();
+    hidden_.clear();
+    rows_.reserve(rows.size() - (showIgnored_ ? 0 : std::size_t(result.hidden)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (result.marks[i] == TwitMark::Hide && !showIgnored_) {
+            hidden_.emplace_back(loadOrder[i], std::move(rows[i]));
+            continue;
+        }
+        rows_.push_back(std::move(rows[i]));
+        marks_.push_back(result.marks[i]);
+        loadOrder_.push_back(loadOrder[i]);
+    }
+}
+
+void MessageListModel::refilter()
+{
+    // Back into load order (listed rows keep what happened to them, such as
+    // being marked read or removed), then filtered and sorted again.
+    std::vector<std::pair<std::size_t, MessageRow>> all = std::move(hidden_);
+    all.reserve(all.size() + rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        all.emplace_back(loadOrder_[i], std::move(rows_[i]));
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MessageRow> rows;
+    std::vector<std::size_t> loadOrder;
+    rows.reserve(all.size());
+    loadOrder.reserve(all.size());
+    for (auto& [position, row] : all) {
+        loadOrder.push_back(position);
+        rows.push_back(std::move(row));
+    }
+    beginResetModel();
+    filterRows(std::move(rows), std::move(loadOrder));
+    applySort();
+    endResetModel();
+}
+
+void MessageListModel::setTwitList(TwitList list)
+{
+    twits_ = std::move(list);
+    refilter();
+}
+
+void MessageListModel::setShowIgnored(bool show)
+{
+    if (show == showIgnored_)
+        return;
+    showIgnored_ = show;
+    refilter();
+}
+
+TwitMark MessageListModel::twitMark(int r) const
+{
+    return r >= 0 && r < int(marks_.size()) ? marks_[std::size_t(r)] : TwitMark::None;
 }
 
 void MessageListModel::clear()
@@ -102,6 +174,8 @@ void MessageListModel::removeRowsAt(std::vector<int> positions)
             continue;
         beginRemoveRows({}, r, r);
         rows_.erase(rows_.begin() + r);
+        marks_.erase(marks_.begin() + r);
+        loadOrder_.erase(loadOrder_.begin() + r);
         endRemoveRows();
     }
 }
@@ -175,10 +249,19 @@ std::vector<std::size_t> MessageListModel::applySort()
         return ascending ? c < 0 : c > 0;
     });
     std::vector<MessageRow> sortedRows;
+    std::vector<TwitMark> sortedMarks;
+    std::vector<std::size_t> sortedLoadOrder;
     sortedRows.reserve(rows_.size());
-    for (std::size_t i : order)
+    sortedMarks.reserve(rows_.size());
+    sortedLoadOrder.reserve(rows_.size());
+    for (std::size_t i : order) {
         sortedRows.push_back(std::move(rows_[i]));
+        sortedMarks.push_back(marks_[i]);
+        sortedLoadOrder.push_back(loadOrder_[i]);
+    }
     rows_ = std::move(sortedRows);
+    marks_ = std::move(sortedMarks);
+    loadOrder_ = std::move(sortedLoadOrder);
     return order;
 }
 

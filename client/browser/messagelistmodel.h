@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/browser/messagerows.h"
+#include "client/twit/twitlist.h"
 
 namespace wren {
 
@@ -24,6 +25,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Replaces every row (the list is cleared first), keeping the sort in force.
+    // Rows the twit list hides are held back unless ignored messages are shown.
     void setRows(std::vector<MessageRow> rows);
     void clear();
     // Removes the rows at these positions (in any order; positions outside the list are ignored).
@@ -33,6 +35,17 @@ public:
     // The row's message was marked read: it shows the read picture (unless it
     // has an attachment, whose picture stays) and announces itself read.
     void markRead(int r);
+
+    // The twit list applied to every load; setting it or the toggle again
+    // applies it to the rows already loaded.
+    void setTwitList(TwitList list);
+    const TwitList& twitList() const { return twits_; }
+    void setShowIgnored(bool show);
+    bool showIgnored() const { return showIgnored_; }
+    // Messages of the load the twit list hides (also while they are shown).
+    int hiddenCount() const { return hiddenCount_; }
+    // What the twit list does to a listed row.
+    TwitMark twitMark(int r) const;
 
     // The text of a cell as the list shows it.
     static QString cellText(const MessageRow& row, int column);
@@ -51,8 +64,20 @@ public:
 private:
     // Sorts the rows; returns, for each new position, the old one (empty when unsorted).
     std::vector<std::size_t> applySort();
+    // Marks rows (in load order, with their load positions) and keeps the
+    // ones to list; the rest wait in hidden_.
+    void filterRows(std::vector<MessageRow> rows, std::vector<std::size_t> loadOrder);
+    void refilter();
 
     std::vector<MessageRow> rows_;
+    // Parallel to rows_: the twit mark and the position in the load.
+    std::vector<TwitMark> marks_;
+    std::vector<std::size_t> loadOrder_;
+    // Rows held back by the twit list, with their load positions.
+    std::vector<std::pair<std::size_t, MessageRow>> hidden_;
+    TwitList twits_;
+    bool showIgnored_ = false;
+    int hiddenCount_ = 0;
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
 };

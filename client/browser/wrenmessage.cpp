@@ -165,6 +165,10 @@ void WrenMessage::buildMenus()
     connect(viewToFrom_, &QAction::triggered, this, &WrenMessage::toggleToFromBar);
     connect(viewToolBar_, &QAction::triggered, this, &WrenMessage::toggleToolBar);
     connect(viewPreview_, &QAction::triggered, this, &WrenMessage::togglePreviewPane);
+    view->addSeparator();
+    viewIgnored_ = addMenuItem(view, QStringLiteral("mnuViewIgnored"), QStringLiteral("Show Ignored Messages"), {},
+                               &WrenMessage::toggleShowIgnored);
+    viewIgnored_->setCheckable(true);
 
     QMenu* tools = mb->addMenu(QStringLiteral("&Tools"));
     addMenuItem(tools, QStringLiteral("mnu_Address"), QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
@@ -255,6 +259,11 @@ void WrenMessage::buildMenus()
     addMenuItem(m, QStringLiteral("mnuMSGSearchAddresses"), QStringLiteral("Search on these addresses"), {}, nullptr);
     addMenuItem(m, QStringLiteral("mnuMSGUserInfo"), QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), &WrenMessage::userInformationFrom);
     addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
+    m->addSeparator();
+    addMenuItem(m, QStringLiteral("mnuMSGIgnoreAuthor"), QStringLiteral("Ignore messages from this author"), {},
+                &WrenMessage::ignoreCurrentAuthor);
+    addMenuItem(m, QStringLiteral("mnuMSGIgnoreSubject"), QStringLiteral("Ignore messages with this subject"), {},
+                &WrenMessage::ignoreCurrentSubject);
 
     QMenu* help = mb->addMenu(QStringLiteral("&Help"));
     QAction* contents = addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);

@@ -15,6 +15,7 @@
 #include "client/browser/newmailscan.h"
 #include "client/core/mainstate.h"
 #include "client/browser/readmarks.h"
+#include "client/twit/twitlist.h"
 #include "client/startup/mainsettings.h"
 #include "client/startup/startupstate.h"
 #include "common/server/servertext.h"
@@ -115,6 +116,14 @@ public:
     void toggleToolBar();
     void toggleToFromBar();
     void togglePreviewPane();
+    void toggleShowIgnored();  // "Show Ignored Messages"
+
+    // --- Twit list ---------------------------------------------------------------
+    // Adds the current message's author (or subject) to the twit list, hidden.
+    void ignoreCurrentAuthor();
+    void ignoreCurrentSubject();
+    // Applies a changed twit list (the preferences' Save) to the list.
+    void applyTwitList(TwitList list);
 
     // --- Widgets, for the windows that work with this one and for tests ----------
     QComboBox* groupSelector() const { return combo1_; }
@@ -236,6 +245,8 @@ private:
     QAction* viewToFrom_ = nullptr;
     QAction* viewToolBar_ = nullptr;
     QAction* viewPreview_ = nullptr;
+    QAction* viewIgnored_ = nullptr;
+    void ignoreCurrent(TwitField field);
 };
 
 }  // namespace wren

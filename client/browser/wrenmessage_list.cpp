@@ -152,7 +152,52 @@ void WrenMessage::loadConference(int conference)
 
 void WrenMessage::setStatusCount()
 {
-    ShowValue(statusPanels_[2], QStringLiteral("Total messages: ") + QString::number(model_->rowCount()));
+    QString text = QStringLiteral("Total messages: ") + QString::number(model_->rowCount());
+    if (model_->hiddenCount() > 0 && !model_->showIgnored())
+        text += QStringLiteral(" (%1 hidden)").arg(model_->hiddenCount());
+    ShowValue(statusPanels_[2], text);
+}
+
+// --- Twit list ---------------------------------------------------------------------
+
+void WrenMessage::applyTwitList(TwitList list)
+{
+    clearPreview();
+    state_.CurrentItemText.clear();
+    model_->setTwitList(std::move(list));
+    setStatusCount();
+}
+
+void WrenMessage::toggleShowIgnored()
+{
+    clearPreview();
+    state_.CurrentItemText.clear();
+    model_->setShowIgnored(viewIgnored_->isChecked());
+    setStatusCount();
+}
+
+void WrenMessage::ignoreCurrentAuthor()
+{
+    ignoreCurrent(TwitField::Author);
+}
+
+void WrenMessage::ignoreCurrentSubject()
+{
+    ignoreCurrent(TwitField::Subject);
+}
+
+void WrenMessage::ignoreCurrent(TwitField field)
+{
+    const int row = list_->currentIndex().isValid() ? list_->currentIndex().row() : firstSelectedRow();
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const MessageRow& item = model_->row(row);
+    TwitList list = model_->twitList();
+    if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from : item.subject))
+        return;
+    if (!WriteTwitList(list))
+        InfoBox(QStringLiteral("Unable to save the twit list."), QStringLiteral("Error"), this);
+    applyTwitList(std::move(list));
 }
 
 void WrenMessage::setLastRead(const QString& text)
@@ -255,7 +300,10 @@ void WrenMessage::itemClick(int row)
         setToolEnabled(ABDownload, m.HasAttachment);
         state_.CurrentMsgId = m.Id;
         state_.CurrentMsgConf = m.Conference;
-        setPreviewText(m.PreviewText);
+        // A header-only twit entry keeps the text back (until ignored messages are shown).
+        const bool textWithheld = model_->twitMark(row) == TwitMark::HeaderOnly && !model_->showIgnored();
+        setPreviewText(textWithheld ? QStringLiteral("(Text not shown: the author or subject is on your twit list.)")
+                                    : m.PreviewText);
         if (m.Outcome == ShowOutcome::CopyFailed) {
             if (const QString closeError = CopyCloseErrorText(m.Copy); !closeError.isEmpty())
                 InfoBox(closeError, QString(), this);
@@ -263,7 +311,8 @@ void WrenMessage::itemClick(int row)
             return;
         }
         state_.CurrentHeaderBlock = m.HeaderBlock;
-        if (!state_.Settings.SnoopMode) {
+        // A message whose text was kept back is not marked read and sends no receipt.
+        if (!state_.Settings.SnoopMode && !textWithheld) {
             const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
                                                        IsInboxView(selectedNodeKind()), version_, now());
             if (outcome.markedRead) {

@@ -212,6 +212,7 @@ void WrenMessage::buildPanes()
     lv->addWidget(filterBar_);
 
     model_ = new MessageListModel(this);
+    model_->setTwitList(ReadTwitList());
     auto* list = new KeyboardMoveView<QTreeView>(listPane_);
     list_ = list;
     list_->setObjectName(QStringLiteral("ListView1"));

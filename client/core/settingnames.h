@@ -109,6 +109,14 @@ inline constexpr QLatin1StringView Phonetic{"Phonetic"};
 inline constexpr QLatin1StringView Typographical{"Typographical"};
 inline constexpr QLatin1StringView SplitWords{"SplitWords"};
 
+// The twit list's own key below the program's key, and its values: the
+// count, then the numbered entries ("Field1", "Text1", "Action1", ...).
+inline constexpr QLatin1StringView TwitListKey{"TwitList"};
+inline constexpr QLatin1StringView TwitCount{"Count"};
+inline constexpr QLatin1StringView TwitField{"Field"};
+inline constexpr QLatin1StringView TwitText{"Text"};
+inline constexpr QLatin1StringView TwitAction{"Action"};
+
 // The four values of one window's place, for the windows that keep theirs.
 struct WindowPlacement {
     QLatin1StringView Left;

@@ -20,7 +20,9 @@
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
+#include "client/browser/messagelistmodel.h"
 #include "client/preferences/colourswatch.h"
+#include "client/preferences/twitlistpage.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
 
@@ -83,6 +85,9 @@ WrenPrefs::WrenPrefs(WrenMessage& main)
     tabs_->insertTab(GeneralTab, buildGeneralPage(), QStringLiteral("General Settings"));
     tabs_->insertTab(PreferencesTab, buildPreferencesPage(), QStringLiteral("Prefernces"));
     tabs_->insertTab(FontsTab, buildFontsPage(), QStringLiteral("Fonts/Colors"));
+    twitPage_ = new TwitListPage;
+    twitPage_->setEntries(main_.model()->twitList());
+    tabs_->insertTab(TwitTab, twitPage_, QStringLiteral("Twit List"));
 
     help_ = new QPushButton(QStringLiteral("&Help"), this);
     help_->setToolTip(QStringLiteral("Help on WrenMSG options"));
@@ -239,13 +244,17 @@ void WrenPrefs::save()
     const PrefValues values = controlValues();
     const SpecialConference sent = ParseConferenceEntry(sentMail_->currentText());
     const SpecialConference kill = ParseConferenceEntry(deletedMail_->currentText());
-    const bool written = WriteSettings(kSettingsHive, QString::fromLatin1(kSettingsKey),
-                                       PreferenceSettingPairs(values, sent, kill));
+    const TwitList twits = twitPage_->entries();
+    bool written = WriteSettings(kSettingsHive, QString::fromLatin1(kSettingsKey),
+                                 PreferenceSettingPairs(values, sent, kill));
+    written = WriteTwitList(twits) && written;
 
     TakePreferences(main_.state(), values, sent, kill);
     main_.applyFonts(true, true);
     main_.showSnoopMode();
     main_.refreshConferencePictures();
+    if (twits != main_.model()->twitList())
+        main_.applyTwitList(twits);
     if (!written)
         InfoBox(QStringLiteral("Your settings could not be written to %1. They apply until WrenMSG ends.")
                     .arg(QDir::toNativeSeparators(SettingsFilePath())),

@@ -1,5 +1,5 @@
-// WrenPrefs: the "WrenMSG Preferences" dialog. Three tabs ("General
-// Settings", "Prefernces", "Fonts/Colors") show the options in force; "&Save"
+// WrenPrefs: the "WrenMSG Preferences" dialog. Four tabs ("General
+// Settings", "Prefernces", "Fonts/Colors", "Twit List") show the options in force; "&Save"
 // writes them and applies them to the running main window at once. The
 // controls of the stored values are named by their setting names and bound
 // through the table of preferencefields.h.
@@ -22,12 +22,13 @@ class QTabWidget;
 namespace wren {
 
 class ColourSwatch;
+class TwitListPage;
 class WrenMessage;
 
 class WrenPrefs : public QDialog {
     Q_OBJECT
 public:
-    enum Tab { GeneralTab, PreferencesTab, FontsTab };
+    enum Tab { GeneralTab, PreferencesTab, FontsTab, TwitTab };
 
     explicit WrenPrefs(WrenMessage& main);
 
@@ -55,6 +56,7 @@ public:
     QComboBox* sentMail() const { return sentMail_; }
     QComboBox* deletedMail() const { return deletedMail_; }
     QLabel* sample() const { return sample_; }
+    TwitListPage* twitPage() const { return twitPage_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* helpButton() const { return help_; }
@@ -85,6 +87,7 @@ private:
     QComboBox* sentMail_ = nullptr;
     QComboBox* deletedMail_ = nullptr;
     QLabel* sample_ = nullptr;
+    TwitListPage* twitPage_ = nullptr;
     QPushButton* mailto_ = nullptr;
     QPushButton* help_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -23,7 +24,9 @@
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
+#include "client/browser/messagelistmodel.h"
 #include "client/preferences/colourswatch.h"
+#include "client/preferences/twitlistpage.h"
 #include "client/preferences/wrenprefs.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -103,6 +106,7 @@ private slots:
     void changeOptionsOpensTheDialogModal();
     void helpOpensThePreferencesTopic();
     void mailtoButtonSaysWhatHappened();
+    void twitListPageEditsAndSaves();
 };
 
 void TestWrenPrefs::opensWithTheSettingsInForce()
@@ -389,6 +393,59 @@ void TestWrenPrefs::mailtoButtonSaysWhatHappened()
     QCOMPARE(h.boxes().last().title, QStringLiteral("Not updated"));
     QVERIFY(h.boxes().last().text.contains(QLatin1String("xdg-mime")));
     QCOMPARE(h.boxes().count(QStringLiteral("You changes have been saved to the registry!")), 1);
+}
+
+void TestWrenPrefs::twitListPageEditsAndSaves()
+{
+    Harness h;
+    PostOptions at;
+    h.base->post(FixtureBase::General, "Troll", "ALL", "Flame", "x", at);
+    h.base->post(FixtureBase::General, "Ann", "ALL", "Hello", "x", at);
+    QVERIFY(WriteTwitList({{TwitField::Author, QStringLiteral("Troll"), TwitAction::Hide}}));
+    QVERIFY(h.open());
+    h.window->selectNode(QStringLiteral("A1"));
+    h.window->nodeClick(h.window->node(QStringLiteral("A1")));
+    QCOMPARE(h.window->model()->rowCount(), 1);
+
+    WrenPrefs d(*h.window);
+    QVERIFY(Show(d));
+    QCOMPARE(d.tabs()->tabText(WrenPrefs::TwitTab), QStringLiteral("Twit List"));
+    TwitListPage& page = *d.twitPage();
+    QTableWidget& table = *page.table();
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, TwitListPage::ColText)->text(), QStringLiteral("Troll"));
+    auto choice = [&](int row, int column) { return qobject_cast<QComboBox*>(table.cellWidget(row, column)); };
+    QCOMPARE(choice(0, TwitListPage::ColAction)->currentText(), QStringLiteral("Hide"));
+
+    // Troll is now only dimmed; a subject entry shows headers only; an entry
+    // left blank and a repeat of Troll are dropped; one added row is removed.
+    choice(0, TwitListPage::ColAction)->setCurrentIndex(int(TwitAction::Dim));
+    auto add = [&](TwitField field, const QString& text, TwitAction action) {
+        QTest::mouseClick(page.addButton(), Qt::LeftButton);
+        const int row = table.rowCount() - 1;
+        table.item(row, TwitListPage::ColText)->setText(text);
+        choice(row, TwitListPage::ColField)->setCurrentIndex(int(field));
+        choice(row, TwitListPage::ColAction)->setCurrentIndex(int(action));
+    };
+    add(TwitField::Subject, QStringLiteral("Flame"), TwitAction::HeaderOnly);
+    add(TwitField::Author, QStringLiteral("  "), TwitAction::Hide);
+    add(TwitField::Author, QStringLiteral("TROLL "), TwitAction::Hide);
+    add(TwitField::Author, QStringLiteral("Ann"), TwitAction::Hide);
+    table.clearSelection();
+    QVERIFY(!page.removeButton()->isEnabled());
+    table.selectRow(4);
+    QVERIFY(page.removeButton()->isEnabled());
+    QTest::mouseClick(page.removeButton(), Qt::LeftButton);
+    QCOMPARE(table.rowCount(), 4);
+
+    QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+    const TwitList expected = {{TwitField::Author, QStringLiteral("Troll"), TwitAction::Dim},
+                               {TwitField::Subject, QStringLiteral("Flame"), TwitAction::HeaderOnly}};
+    QVERIFY(ReadTwitList() == expected);
+    // Applied to the list at once: Troll's message is back, marked.
+    QVERIFY(h.window->model()->twitList() == expected);
+    QCOMPARE(h.window->model()->rowCount(), 2);
+    QCOMPARE(h.window->model()->twitMark(0), TwitMark::HeaderOnly);
 }
 
 QTEST_MAIN(TestWrenPrefs)
