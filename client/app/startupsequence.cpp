@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "client/compose/composehooks.h"
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
 #include "client/reader/readerhooks.h"
@@ -16,6 +17,7 @@
 #include "client/startup/appdirs.h"
 #include "client/startup/basecheck.h"
 #include "client/startup/singleinstance.h"
+#include "client/usertoolshost/usertoolshost.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
 
@@ -107,6 +109,11 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     InstallPreferences(*program.window);
     InstallMainCommands(*program.window);
     InstallReader(*program.window);
+    // The user editor behind the WINS user buttons of the compose and read
+    // windows, with the compose windows' checks of the name.
+    composeHooks().ShowWinsUser = [server = program.server.get()](QWidget* owner, const QString& name) {
+        ComposeUserInformation(*server, name, owner);
+    };
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;
