@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "client/addressbook/addressbooklauncher.h"
 #include "client/core/programdirs.h"
+#include "client/folders/personalfolders.h"
 #include "client/core/version.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/singleinstance.h"
@@ -89,6 +91,8 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     }
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
+    new PersonalFolders(*program.window);
+    new AddressBookLauncher(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;

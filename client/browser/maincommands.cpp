@@ -29,12 +29,12 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABSearch", u"ABKilla", u"ABDownload", u"ABAddress",
-    u"ABPFolder", u"ABOptions",
+    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABSearch", u"ABKilla", u"ABDownload",
+    u"ABOptions",
     u"mnuMSGNew", u"mnuMSGKill", u"mnuMSGEdit", u"mnuMSGReply", u"mnuMSGForward", u"mnuMSGPrint", u"mnuMSGSave",
-    u"mnuMSGAddPersonal", u"mnuMSGSearchAddresses", u"mnuMSGUserInfo", u"mnu_Address", u"mnuToolsPack",
-    u"mnuToolsAddPF", u"mnuToolsURLList", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
-    u"mnuPFDelete", u"mnuPFProperties", u"mnu_OpenAttach", u"mnu_SaveAttach",
+    u"mnuMSGSearchAddresses", u"mnuMSGUserInfo",
+    u"mnuToolsURLList", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
+    u"mnu_OpenAttach", u"mnu_SaveAttach",
 };
 
 CommandState Tool(MainTool tool, bool enabled)

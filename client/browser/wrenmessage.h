@@ -63,7 +63,13 @@ public:
     QTreeWidgetItem* selectedNode() const;
     QString selectedNodeKey() const;
     NodeKind selectedNodeKind() const;
+    static QString nodeKey(const QTreeWidgetItem* item);
+    static NodeKind nodeKind(const QTreeWidgetItem* item);
     void selectNode(const QString& key);  // selects without running the node click
+    // Adds a node under parent (a root without one; a folder under "Personal"),
+    // in alphabetical order among the sorted children; removes one by key.
+    QTreeWidgetItem* addTreeNode(const TreeNode& node, QTreeWidgetItem* parent = nullptr);
+    void removeTreeNode(const QString& key);
     void setConfFlags(int value);          // the "ConfFlags" menu items
 
     // --- List and preview -------------------------------------------------------
@@ -109,6 +115,7 @@ public:
     QWidget* previewHeaderPanel() const { return headerPanel_; }
     QWidget* previewPanel() const { return previewPanel_; }
     QMenu* confFlagsMenu() const { return confFlagsMenu_; }
+    QMenu* folderMenu() const { return folderMenu_; }  // "PFolders": "Delete", "Properties"
     QMenu* messageMenu() const { return messageMenu_; }
     ListFilters currentFilters() const;
     bool todayOnly() const { return todayOnly_; }
@@ -121,6 +128,9 @@ public:
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
     void scanStarted(QWidget* progressWindow);
+    // The window has saved its settings and let go of the server; what is
+    // kept locally may be tidied now (the personal folders pack on exit).
+    void shuttingDown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,6 +155,8 @@ private:
     void shutdown();
 
     bool runScan(ScanKind kind);
+    void showFolder(QTreeWidgetItem* item);
+    void showFolderMessage(int row);
     void clearPreview();
     void setPreviewText(const QString& text);
     void showPreviewFields(const PreviewFields& fields);
@@ -180,6 +192,7 @@ private:
     QHash<QString, QAction*> menuItems_;
     QMenu* messageMenu_ = nullptr;
     QMenu* confFlagsMenu_ = nullptr;
+    QMenu* folderMenu_ = nullptr;
     QList<QAction*> confFlagItems_;
     QAction* prevNextSeparator_ = nullptr;
 
