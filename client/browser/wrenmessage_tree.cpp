@@ -128,8 +128,9 @@ void WrenMessage::reloadTree()
     const TreeNodes tree = LoadTreeNodes(server_, state_, pages_, programDir_);
     QTreeWidgetItem* root = nullptr;
     for (const TreeNode& n : tree.Nodes) {
-        QTreeWidgetItem* item = addTreeNode(n, root);
-        if (n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot)
+        const bool isRoot = n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot;
+        QTreeWidgetItem* item = addTreeNode(n, isRoot ? nullptr : root);
+        if (isRoot)
             root = item;
     }
     for (int i = 0; i < tree_->topLevelItemCount(); ++i)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "client/addressbook/addressbooklauncher.h"
+#include "client/addressbook/addressbookstore.h"
 #include "client/addressbook/contactdialog.h"
 #include "client/addressbook/recipientpicker.h"
 #include "client/addressbook/winsusers.h"
@@ -28,6 +30,7 @@
 #include "client/core/settingsstore.h"
 #include "contactfixtures.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/localrecords.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 

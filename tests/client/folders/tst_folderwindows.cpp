@@ -370,7 +370,8 @@ void TestFolderWindows::badFolderFilesGiveEmptyViews()
     const QByteArray first = CopiedRecord(1, "Cut", "A", "B", "C", kDay, "x", 1);
     QVERIFY(WriteBytes(h.file("Folders/Cut.dat"), first + first.left(500)));
     QVERIFY(h.open());
-    QCOMPARE(h.children("Personal").mid(4), (QStringList{"Cut", "Far"}));
+    QCOMPARE(h.children("Personal"), (QStringList{"Cut", "Far", "Inbox (All Mail)", "Inbox (New Mail)", "Search",
+                                                  "Selected Conferences (All)"}));
 
     h.click("P1");
     QCOMPARE(h.window->model()->rowCount(), 1);
