@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "client/addressbook/addressbookstore.h"
+#include "client/addressbook/groupchooser.h"
 #include "client/addressbook/winsusers.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/pictures.h"
@@ -34,9 +35,6 @@
 namespace wren {
 
 namespace {
-
-const QString kNone = QStringLiteral("(None)");
-const QString kWinsUsers = QStringLiteral("WINS Users");
 
 // A list row whose ID column sorts as text, as every column does.
 QTreeWidgetItem* Row(const QStringList& cells)
@@ -125,7 +123,7 @@ msgContacts::msgContacts(wcsrv::Server& server, const QString& programDir, Addre
 
     // "(None)" first, then the stored group when it still exists.
     refilling_ = true;
-    chooser_->addItem(kNone);
+    chooser_->addItem(NoGroupEntry);
     refilling_ = false;
     reloadList();
     refillChooser();
@@ -215,7 +213,7 @@ QString msgContacts::statusText() const
 
 bool msgContacts::winsShown() const
 {
-    return chooser_->currentText() == kWinsUsers;
+    return chooser_->currentText() == WinsUsersEntry;
 }
 
 QString msgContacts::shownGroup() const
@@ -225,23 +223,12 @@ QString msgContacts::shownGroup() const
 
 void msgContacts::refillChooser()
 {
-    const QString remembered = chooser_->currentText();
-    QStringList entries = ListGroups(programDir_);
-    entries << kNone << kWinsUsers;
-    entries.sort(Qt::CaseInsensitive);
-    entries.removeDuplicates();
-    refilling_ = true;
-    chooser_->clear();
-    chooser_->addItems(entries);
-    chooser_->setCurrentIndex(std::max<int>(0, chooser_->findText(remembered, Qt::MatchFixedString)));
-    refilling_ = false;
+    RefillGroupChooser(chooser_, programDir_);
 }
 
 void msgContacts::showGroup(const QString& text)
 {
-    const int i = chooser_->findText(TrimBlanks(text), Qt::MatchFixedString);
-    if (i >= 0 && i != chooser_->currentIndex())
-        chooser_->setCurrentIndex(i);
+    ChooseGroupEntry(chooser_, text);
 }
 
 void msgContacts::placeWindow()
@@ -291,8 +278,8 @@ void msgContacts::reloadList()
         return;
     list_->clear();
     const QString text = chooser_->currentText();
-    const bool none = text == kNone || text.isEmpty();
-    const bool wins = text == kWinsUsers;
+    const bool none = text == NoGroupEntry || text.isEmpty();
+    const bool wins = text == WinsUsersEntry;
     if (wins)
         listWinsUsers();
     else if (!none)

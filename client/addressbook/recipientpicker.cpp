@@ -13,6 +13,7 @@
 
 #include "client/addressbook/addressbookstore.h"
 #include "client/addressbook/contactdialog.h"
+#include "client/addressbook/groupchooser.h"
 #include "client/addressbook/winsusers.h"
 #include "client/browser/messagerows.h"
 #include "client/core/settingforms.h"
@@ -25,9 +26,6 @@
 namespace wren {
 
 namespace {
-
-const QString kNone = QStringLiteral("(None)");
-const QString kWinsUsers = QStringLiteral("WINS Users");
 
 QTreeWidget* RecipientList(const QString& name, const QString& accessible, QWidget* parent)
 {
@@ -169,7 +167,7 @@ frmSendTo::frmSendTo(wcsrv::Server& server, const QString& programDir, QWidget* 
     connect(buttons_[CancelButton], &QPushButton::clicked, this, &QDialog::reject);
 
     refilling_ = true;
-    groups_->addItem(kNone);
+    groups_->addItem(NoGroupEntry);
     refilling_ = false;
     reloadSource();
     refillGroups();
@@ -183,28 +181,17 @@ frmSendTo::frmSendTo(wcsrv::Server& server, const QString& programDir, QWidget* 
 
 void frmSendTo::refillGroups()
 {
-    const QString remembered = groups_->currentText();
-    QStringList entries = ListGroups(programDir_);
-    entries << kNone << kWinsUsers;
-    entries.sort(Qt::CaseInsensitive);
-    entries.removeDuplicates();
-    refilling_ = true;
-    groups_->clear();
-    groups_->addItems(entries);
-    groups_->setCurrentIndex(std::max<int>(0, groups_->findText(remembered, Qt::MatchFixedString)));
-    refilling_ = false;
+    RefillGroupChooser(groups_, programDir_);
 }
 
 void frmSendTo::showGroup(const QString& text)
 {
-    const int i = groups_->findText(TrimBlanks(text), Qt::MatchFixedString);
-    if (i >= 0 && i != groups_->currentIndex())
-        groups_->setCurrentIndex(i);
+    ChooseGroupEntry(groups_, text);
 }
 
 bool frmSendTo::winsShown() const
 {
-    return groups_->currentText() == kWinsUsers;
+    return groups_->currentText() == WinsUsersEntry;
 }
 
 void frmSendTo::setRecipients(const QString& to, const QStringList& cc, bool blindCopies)
@@ -225,10 +212,10 @@ void frmSendTo::reloadSource()
     buttons_[PropertiesButton]->setEnabled(true);
     source_->clear();
     const QString text = groups_->currentText();
-    if (text == kNone || text.isEmpty()) {
+    if (text == NoGroupEntry || text.isEmpty()) {
         buttons_[NewContactButton]->setEnabled(false);
         buttons_[PropertiesButton]->setEnabled(false);
-    } else if (text == kWinsUsers) {
+    } else if (text == WinsUsersEntry) {
         BusyCursor busy;
         buttons_[NewContactButton]->setEnabled(false);
         buttons_[PropertiesButton]->setEnabled(false);
