@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -86,6 +87,9 @@ void PersonalFolders::pack(bool reloadTree)
 {
     WaitInbox progress(&window_, window_.state().Settings.PlainBackground);
     progress.cancelButton()->hide();
+    // The scan's "Scanning Conference" line means nothing here.
+    if (auto* status = progress.findChild<QLabel*>(QStringLiteral("StatusLabel")))
+        status->clear();
     PackPersonalFolders(window_.programDir(), [&](int percent, const QString& caption) {
         progress.start(100, caption);
         progress.progressBar()->setValue(percent);

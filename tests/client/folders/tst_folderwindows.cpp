@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -315,6 +316,7 @@ void TestFolderWindows::dragFolderMessagesThenKillAndPack()
         steps.append({percent, caption});
         QVERIFY(w->isVisible());
         QVERIFY(!w->findChild<QPushButton*>()->isVisible());
+        QCOMPARE(w->findChild<QLabel*>("StatusLabel")->text(), QString());
     });
     h.window->menuItem("mnuToolsPack")->trigger();
     QCOMPARE(steps, (QList<std::pair<int, QString>>{{0, "Packing Folders..."},
