@@ -31,6 +31,7 @@
 #include "contactfixtures.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/localrecords.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -39,26 +40,15 @@ using namespace wren::test;
 
 namespace {
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
+struct Harness : MainWindowHarness {
     AddressBookLauncher* launcher = nullptr;
     // What each contact dialog shown gets done to it.
     std::function<void(frmProps&)> fill;
 
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
     bool open()
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         launcher = new AddressBookLauncher(*window);
         QObject::connect(launcher, &AddressBookLauncher::contactDialogOpened, [this](QDialog* d) {
             QTimer::singleShot(0, d, [this, d] {
@@ -68,8 +58,6 @@ struct Harness {
         });
         return window->load();
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
-    QString file(const QString& relative) const { return env.homeDir() + u'/' + relative; }
     msgContacts& book() { return *launcher->open(); }
     QStringList names()
     {

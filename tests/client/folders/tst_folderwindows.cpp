@@ -24,6 +24,7 @@
 #include "client/folders/personalfolders.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/localrecords.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -32,30 +33,17 @@ using namespace wren::test;
 
 namespace {
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
+struct Harness : MainWindowHarness {
     PersonalFolders* folders = nullptr;
 
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
     bool open()
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         folders = new PersonalFolders(*window);
         folders->setPackPause(0);
         return window->load();
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
-    QString file(const QString& relative) const { return env.homeDir() + u'/' + relative; }
     QByteArray bytes(const QString& relative) const { return ReadBytes(file(relative)); }
     void click(const QString& key)
     {
@@ -102,16 +90,7 @@ struct Harness {
 QByteArray CopiedRecord(quint32 folderId, const QByteArray& folderName, const QByteArray& to, const QByteArray& from,
                         const QByteArray& subject, double date, const QByteArray& text, quint32 number)
 {
-    QByteArray r(32471, '\0');
-    PutInt32(r, 0, folderId);
-    PutText(r, 4, 50, folderName);
-    PutText(r, 54, 75, to);
-    PutText(r, 129, 75, from);
-    PutText(r, 204, 255, subject);
-    PutDouble(r, 459, date);
-    PutText(r, 467, 32000, text);
-    PutInt32(r, 32467, number);
-    return r;
+    return FolderMessageBytes(folderId, folderName, number, to, from, subject, date, text);
 }
 
 // 12 Dec 2026 10:30 and the two days before it, as OLE dates.
