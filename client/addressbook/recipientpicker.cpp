@@ -337,4 +337,14 @@ void frmSendTo::done(int result)
     QDialog::done(result);
 }
 
+std::optional<PickedRecipients> PickRecipients(wcsrv::Server& server, const QString& programDir, QWidget* owner,
+                                               const QString& to, const QStringList& cc, bool blindCopies)
+{
+    frmSendTo picker(server, programDir, owner);
+    picker.setRecipients(to, cc, blindCopies);
+    if (picker.exec() != QDialog::Accepted || picker.PickedTo.isEmpty())
+        return std::nullopt;
+    return PickedRecipients{picker.PickedTo, picker.PickedCC, picker.PickedBlindCopies};
+}
+
 }  // namespace wren

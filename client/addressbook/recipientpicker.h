@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
@@ -79,5 +80,17 @@ private:
     QCheckBox* bcc_ = nullptr;
     QPushButton* buttons_[7] = {};
 };
+
+// The picker's answer to a compose window.
+struct PickedRecipients {
+    QString To;
+    QStringList CC;  // replaces the window's CC list
+    bool BlindCopies = false;
+};
+
+// Shows the picker modal over owner, filled with the window's recipients;
+// nothing after Cancel.
+std::optional<PickedRecipients> PickRecipients(wcsrv::Server& server, const QString& programDir, QWidget* owner,
+                                               const QString& to, const QStringList& cc, bool blindCopies);
 
 }  // namespace wren

@@ -91,6 +91,10 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     }
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
+    // Still to connect to the compose windows' commands: the drag move's Kill
+    // (FolderDragDrop::setMoveKill; until then a drop copies), the address
+    // book's "Send Mail" (AddressBookHooks::SendMail) and the compose windows'
+    // recipient picker and new contact (PickRecipients, frmProps::prepareNew).
     new PersonalFolders(*program.window);
     new AddressBookLauncher(*program.window);
     if (!program.window->load(&splash)) {

@@ -446,6 +446,27 @@ void TestAddressBookWindows::recipientPicker()
     cancel.setRecipients("a@b", {}, false);
     cancel.button(frmSendTo::CancelButton)->click();
     QCOMPARE(cancel.PickedTo, QString());
+
+    // The compose windows' call: OK gives the choice as edited, Cancel nothing.
+    auto press = [](frmSendTo::Button button, bool addCC) {
+        QTimer::singleShot(0, [button, addCC] {
+            auto* picker = qobject_cast<frmSendTo*>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            if (addCC) {
+                picker->manualBox()->setText("extra@x.org");
+                picker->addManualCC();
+            }
+            picker->button(button)->click();
+        });
+    };
+    press(frmSendTo::OkButton, true);
+    const auto picked = PickRecipients(*h.server, home, h.window.get(), "to@x.org", {"c1@x.org"}, true);
+    QVERIFY(picked);
+    QCOMPARE(picked->To, QStringLiteral("to@x.org"));
+    QCOMPARE(picked->CC, (QStringList{"c1@x.org", "extra@x.org"}));
+    QVERIFY(picked->BlindCopies);
+    press(frmSendTo::CancelButton, true);
+    QVERIFY(!PickRecipients(*h.server, home, h.window.get(), "to@x.org", {}, false));
 }
 
 QTEST_MAIN(TestAddressBookWindows)
