@@ -18,15 +18,16 @@ void Check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = wren::OemToAnsiText(QByteArrayView(data, static_cast<qsizetype>(size)));
-    QString header, receipt;
-    const QString body = wren::StripHeaderBlock(text, header, receipt);
+    const wren::HeaderCut cut = wren::StripHeaderBlock(text);
+    const QString& header = cut.headerBlock;
+    const QString& body = cut.body;
+    const QString& receipt = cut.receiptAddress;
     // What is cut off and what is shown make up the text, nothing lost or added.
     if (header == QLatin1String(wren::NoHeaderAvailable)) Check(body == text, "nothing cut, yet the body differs");
     else Check(header + body == text, "header and body do not make up the text");
     Check(!receipt.contains(u'\r') && !receipt.contains(u'\n'), "a line end in the receipt address");
 
-    QString scanned;
-    wren::FindReceiptAddress(text, scanned);
+    const QString scanned = wren::FindReceiptAddress(text);
     Check(!scanned.contains(u'\r') && !scanned.contains(u'\n'), "a line end in the scanned receipt address");
     return 0;
 }

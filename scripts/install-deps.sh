@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libsodium-dev
   libhunspell-dev hunspell-en-us hunspell-en-gb
-  fonts-dejavu-core xvfb xauth poppler-utils
+  fonts-dejavu-core xvfb xauth poppler-utils xdg-utils
   "$@"
 )
 missing=()

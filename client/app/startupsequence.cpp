@@ -1,15 +1,20 @@
 #include "client/app/startupsequence.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
 #include "client/addressbook/addressbooklauncher.h"
+#include "client/addressbook/groupchooser.h"
 #include "client/core/programdirs.h"
-#include "client/folders/personalfolders.h"
 #include "client/core/version.h"
+#include "client/folders/personalfolders.h"
+#include "client/preferences/wrenprefs.h"
+#include "client/search/searchcommands.h"
 #include "client/startup/appdirs.h"
+#include "client/startup/basecheck.h"
 #include "client/startup/singleinstance.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
@@ -62,23 +67,29 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    auto cannotLogIn = [&] {
+    // The box keeps its classic text; the base's path and the reason are its
+    // details and go to standard error, so a mistyped --server is found at once.
+    const QString basePath = QFile::decodeName(wcsrv::DefaultServerPath().c_str());
+    auto cannotLogIn = [&](const QString& reason) {
         program.server.reset();
         splash.hide();
-        InfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"));
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(basePath),
+                     qPrintable(reason));
+        prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
+                                  basePath + QLatin1Char('\n') + reason);
         return 1;
     };
     program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
     if (!program.server)
-        return cannotLogIn();
+        return cannotLogIn(UnreachableBaseReason(basePath));
     // A context or log-in that fails would leave every later call failing:
     // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));
     if (!program.server->WildcatServerCreateContext())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but no server context could be made"));
     splash.setStatus(QStringLiteral("Logging into the System..."));
     if (!program.server->LoginSystem())
-        return cannotLogIn();
+        return cannotLogIn(QStringLiteral("it opened, but the system log-in failed"));
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
     if (options.MailtoMode) {
@@ -96,7 +107,16 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     // book's "Send Mail" (AddressBookHooks::SendMail) and the compose windows'
     // recipient picker and new contact (PickRecipients, frmProps::prepareNew).
     new PersonalFolders(*program.window);
-    new AddressBookLauncher(*program.window);
+    AddressBookHooks book;
+    book.SearchOnAddress = [main = program.window.get()](const AddressSearch& search) {
+        if (search.OnWinsTab)
+            SearchOnAddress(*main, WinsUsersEntry, search.WinsTo, {});
+        else
+            SearchOnAddress(*main, search.PabGroup, {}, search.PabTo);
+    };
+    new AddressBookLauncher(*program.window, std::move(book));
+    InstallSearch(*program.window);
+    InstallPreferences(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;

@@ -104,6 +104,17 @@ TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const Cod
     return tree;
 }
 
+std::vector<ServerConference> ListServerConferences(wcsrv::Server& server, const CodePages& pages)
+{
+    std::vector<ServerConference> out;
+    for (int c = server.GetFirstConference(0, 0); c >= 0; c = server.GetNextConference(0, 0, c)) {
+        wcsrv::TConfDesc desc;
+        if (server.vbGetConfDesc(c, desc))
+            out.push_back({c, FieldText(desc.Name, pages)});
+    }
+    return out;
+}
+
 std::vector<GroupItem> LoadGroupItems(wcsrv::Server& server, const CodePages& pages)
 {
     std::vector<GroupItem> items = {

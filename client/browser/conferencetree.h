@@ -70,6 +70,17 @@ std::pair<TreePic, TreePic> ConferencePictures(int conference, const SettingsVal
 TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const CodePages& pages,
                         const QString& programDir);
 
+// One conference of the server: its number and trimmed name.
+struct ServerConference {
+    int Number = 0;
+    QString Name;
+    friend bool operator==(const ServerConference&, const ServerConference&) = default;
+};
+// Every conference of every group, in enumeration order; those whose
+// description cannot be read are left out. For the lists of the search and
+// the preferences.
+std::vector<ServerConference> ListServerConferences(wcsrv::Server& server, const CodePages& pages);
+
 // --- Group selector --------------------------------------------------------------
 
 enum class GroupItemKind { All, Configured, Personal, WinsPersonal, ServerGroup };

@@ -29,11 +29,9 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABSearch", u"ABKilla", u"ABDownload",
-    u"ABOptions",
+    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABKilla", u"ABDownload",
     u"mnuMSGNew", u"mnuMSGKill", u"mnuMSGEdit", u"mnuMSGReply", u"mnuMSGForward", u"mnuMSGPrint", u"mnuMSGSave",
-    u"mnuMSGSearchAddresses", u"mnuMSGUserInfo",
-    u"mnuToolsURLList", u"mnu_Prefs", u"mnuHelpContents", u"mnuHelpAbout", u"mnuHelpWhatsNew",
+    u"mnuMSGUserInfo", u"mnuToolsURLList",
     u"mnu_OpenAttach", u"mnu_SaveAttach",
 };
 

@@ -107,12 +107,16 @@ void MessageListModel::clear()
     setRows({});
 }
 
-void MessageListModel::setPicture(int r, ListPic picture)
+void MessageListModel::markRead(int r)
 {
     if (r < 0 || r >= int(rows_.size()))
         return;
-    rows_[std::size_t(r)].picture = picture;
-    emit dataChanged(index(r, ColNumber), index(r, ColNumber), {Qt::DecorationRole});
+    MessageRow& row = rows_[std::size_t(r)];
+    row.received = true;
+    if (!row.hasAttachment)
+        row.picture = ListPic::Read;
+    // Both the picture and the text a screen reader announces change.
+    emit dataChanged(index(r, ColNumber), index(r, ColNumber), {Qt::DecorationRole, Qt::AccessibleTextRole});
 }
 
 int MessageListModel::findItem(const QString& itemText, int conference) const

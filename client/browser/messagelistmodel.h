@@ -29,7 +29,9 @@ public:
     void clear();
     const std::vector<MessageRow>& rows() const { return rows_; }
     const MessageRow& row(int r) const { return rows_[std::size_t(r)]; }
-    void setPicture(int r, ListPic picture);
+    // The row's message was marked read: it shows the read picture (unless it
+    // has an attachment, whose picture stays) and announces itself read.
+    void markRead(int r);
 
     // The text of a cell as the list shows it.
     static QString cellText(const MessageRow& row, int column);

@@ -136,10 +136,8 @@ ReadOutcome ApplyReadRules(wcsrv::Server& server, const QString& myName, const w
 
     if (toMe) {
         out.receiptSent = AnswerReceipt(server, header, receiptAddress, version, now);
-        if (header.Received == 0) {
+        if (header.Received == 0)
             out.markedRead = MarkMessageRead(server, header);
-            out.showAsRead = out.markedRead && header.AttachedFile.empty();
-        }
     }
 
     const bool movePointer = inboxView ? header.Conference == 0 : (header.Conference != 0 || toMe);
@@ -168,7 +166,7 @@ std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, const QString& myName
         if (!IsMyName(FieldText(header.To.Name, pages), myName))
             continue;
         AnswerReceipt(server, header, receiptAddress, version, now);
-        if (header.Received == 0 && MarkMessageRead(server, header) && header.AttachedFile.empty())
+        if (header.Received == 0 && MarkMessageRead(server, header))
             nowRead.push_back(i);
     }
     return nowRead;

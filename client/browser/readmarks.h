@@ -55,8 +55,7 @@ bool SendReturnReceipt(wcsrv::Server& server, const wcsrv::TMsgHeader& answered,
 // What showing a message changed, for the window to reflect.
 struct ReadOutcome {
     bool receiptSent = false;
-    bool markedRead = false;
-    bool showAsRead = false;  // the list item now shows the read picture
+    bool markedRead = false;  // the list row is now read
     std::optional<QString> lastReadLabel;  // new "Last read" text when the pointer moved
 };
 
@@ -80,7 +79,7 @@ struct SelectedMessage {
 // The "Mark as read" command over the selected items, in list order: for each
 // message to MyName answers a requested receipt (or one the text asks for),
 // marks it read. Does not move the last-read pointer. Returns the indexes (in
-// items) whose list picture becomes 3. A message that cannot be read shows
+// items) of the messages it marked read. A message that cannot be read shows
 // "Error accessing the selected message!" and the command goes on.
 std::vector<std::size_t> MarkAsRead(wcsrv::Server& server, const QString& myName,
                                     const std::vector<SelectedMessage>& items, const SignatureVersion& version,

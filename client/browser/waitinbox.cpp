@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "client/browser/pictures.h"
+#include "common/text/textutil.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 
@@ -32,7 +34,7 @@ WaitInbox::WaitInbox(QWidget* owner, bool plainBackground)
     status_ = new QLabel(QStringLiteral("Scanning Conferece:  "), this);
     status_->setObjectName(QStringLiteral("StatusLabel"));
     status_->setMinimumWidth(320);
-    status_->setAccessibleName(QStringLiteral("Scan status"));
+    NameValueLabel(status_, QStringLiteral("Scan status"));
 
     progress_ = new QProgressBar(this);
     progress_->setTextVisible(false);
@@ -94,7 +96,7 @@ void WaitInbox::conference(int number, const QString& name)
     if (number > progress_->maximum())
         progress_->setMaximum(number);
     progress_->setValue(number);
-    status_->setText(QStringLiteral("Scanning Conference:  ") + name.trimmed());
+    ShowValue(status_, QStringLiteral("Scanning Conference:  ") + TrimBlanks(name));
     status_->repaint();
     QApplication::processEvents();
     emit conferenceShown(number);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -27,6 +28,9 @@
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/version.h"
+#include "client/help/aboutbox.h"
+#include "client/help/contextids.h"
+#include "client/help/whatsnew.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
@@ -95,7 +99,9 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         bar->addWidget(statusPanels_[i], i == 2 ? 1 : 0);
     }
-    statusPanels_[2]->setAccessibleName(QStringLiteral("Message count"));
+    NameValueLabel(statusPanels_[0], QStringLiteral("User name"));
+    NameValueLabel(statusPanels_[1], QStringLiteral("Board"));
+    NameValueLabel(statusPanels_[2], QStringLiteral("Message count"));
 }
 
 WrenMessage::~WrenMessage() = default;
@@ -250,13 +256,19 @@ void WrenMessage::buildMenus()
     addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
 
     QMenu* help = mb->addMenu(QStringLiteral("&Help"));
-    addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
-    addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
-    addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+    QAction* contents = addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
+    connect(contents, &QAction::triggered, this, [] { ShowHelpContext(HelpContextContents); });
+    QAction* about = addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
+    connect(about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    QAction* whatsNew = addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+    connect(whatsNew, &QAction::triggered, this, [this] { ShowWhatsNew(this); });
 
-    // Pop-up menus.
-    confFlagsMenu_ = new QMenu(QStringLiteral("ConfFlags"), this);
+    // Pop-up menus stand hidden in the menu bar: that is where screen readers
+    // look for menus (a free-standing pop-up is no child of any window).
+    confFlagsMenu_ = mb->addMenu(QStringLiteral("Conference scan flags"));
     confFlagsMenu_->setObjectName(QStringLiteral("ConfFlags"));
+    confFlagsMenu_->menuAction()->setVisible(false);
+    confFlagsMenu_->setAccessibleName(confFlagsMenu_->title());
     const char* const flagCaptions[4] = {"Do not scan this conference for new mail",
                                          "Scan this conference for mail to you only",
                                          "Scan this conference for mail to you and mail to ALL",
@@ -372,13 +384,14 @@ bool WrenMessage::load(frmSplash* splash)
         return false;
     }
     state_.MyName = FieldText(mw.SysopName, pages_);
-    statusPanels_[1]->setText(FieldText(mw.BBSName, pages_));
+    ShowValue(statusPanels_[1], FieldText(mw.BBSName, pages_));
 
     programDir_ = ProgramDir();
+    SetupHelp(this);
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
     applySettings(view);
-    statusPanels_[0]->setText(state_.MyName.trimmed());
+    ShowValue(statusPanels_[0], TrimBlanks(state_.MyName));
 
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);
@@ -436,6 +449,7 @@ void WrenMessage::showAndLayOut()
 {
     show();
     QApplication::processEvents();
+    fitToScreen(geometry(), layoutNeeds(!band1_->isHidden()));
     applyPaneSizes();
 }
 
@@ -472,12 +486,17 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     for (int c = 0; c < 7; ++c)
         if (view.ColumnWidths[std::size_t(c)])
             list_->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
-    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
-    if (w > 100 && h > 100)
-        setGeometry(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h);
-    // The splitters can place their panes only once the window has its size.
     paneTreeWidth_ = TwipsToPixels(view.TreePaneWidth, dpi);
     paneListHeight_ = TwipsToPixels(view.ListPaneHeight, dpi);
+    const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
+    if (w > 100 && h > 100) {
+        // The stored size may be too small for the captions (the first-run
+        // size is): the window opens at least as large as its layout needs,
+        // and never larger than its screen.
+        fitToScreen(QRect(TwipsToPixels(view.Left, dpi), TwipsToPixels(view.Top, dpi), w, h),
+                    layoutNeeds(view.ToolBarVisible));
+    }
+    // The splitters can place their panes only once the window has its size.
     applyPaneSizes();
 
     for (int i = 0; i < 5; ++i)
@@ -500,30 +519,57 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         togglePreviewPane();
     }
 
+    if (!s.PlainBackground) {
+        QPalette hp = headerPanel_->palette();
+        hp.setColor(QPalette::Window, QColor(236, 233, 216));
+        headerPanel_->setPalette(hp);
+    }
+    applyFonts(view.ListFontLoaded, view.TreeFontLoaded);
+}
+
+void WrenMessage::applyFonts(bool list, bool tree)
+{
+    const SettingsValues& s = state_.Settings;
     // Preview text: colours and font.
     QPalette pal = message_->palette();
     pal.setColor(QPalette::Base, s.MsgBackColor);
     pal.setColor(QPalette::Text, s.MsgTextColor);
     message_->setPalette(pal);
     message_->setFont(MessageFont(s));
-    if (!s.PlainBackground) {
-        QPalette hp = headerPanel_->palette();
-        hp.setColor(QPalette::Window, QColor(236, 233, 216));
-        headerPanel_->setPalette(hp);
-    }
-    if (view.ListFontLoaded) {
+    if (list) {
         list_->setFont(ListFont(s));
         QPalette lp = list_->palette();
         lp.setColor(QPalette::Text, s.ListTextColor);
         lp.setColor(QPalette::Base, s.ListBackColor);
         list_->setPalette(lp);
     }
-    if (view.TreeFontLoaded) {
+    if (tree) {
         tree_->setFont(TreeFont(s));
         QPalette tp = tree_->palette();
         tp.setColor(QPalette::Base, s.TreeBackColor);
         tree_->setPalette(tp);
     }
+}
+
+void WrenMessage::fitToScreen(const QRect& wanted, const QSize& needed)
+{
+    // The window's frame (known once it is shown) must fit on the screen too.
+    const QRect frame = frameGeometry(), client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect wantedFrame = wanted.marginsAdded(margins);
+    QScreen* screen = ScreenFor(wantedFrame);
+    const QRect fitted = FitWindow(wantedFrame, needed.grownBy(margins), screen ? screen->availableGeometry() : QRect());
+    setGeometry(fitted.marginsRemoved(margins));
+}
+
+QSize WrenMessage::layoutNeeds(bool toolBarShown) const
+{
+    // The filter bar sits right of the tree pane; the toolbar spans the window.
+    int width = paneTreeWidth_ + splitter_->handleWidth() + filterBar_->sizeHint().width();
+    if (toolBarShown)
+        width = std::max(width, band1_->sizeHint().width());
+    return {width, minimumSizeHint().height()};
 }
 
 void WrenMessage::applyPaneSizes()
@@ -566,6 +612,7 @@ void WrenMessage::togglePreviewPane()
 void WrenMessage::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
+        CloseHelp();
         closing_ = true;
         band1_->hide();
         QApplication::processEvents();

@@ -86,9 +86,22 @@ public:
     void markAsRead();      // "Mark as read"
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
+    void clearPreview();     // the preview fields and text
+    void setStatusCount();   // "Total messages: " and the list's count
+
+    // --- Options applied at once (the preferences' Save) -------------------------
+    // The preview takes the message font and colours; the list and the tree
+    // take theirs when asked.
+    void applyFonts(bool list, bool tree);
+    // The snoop box, "Mark as read" and the caption follow SnoopMode.
+    void showSnoopMode();
+    // The conference nodes take the pictures of the special conferences.
+    void refreshConferencePictures();
 
     // --- Commands --------------------------------------------------------------
     void runMainTool(int tool);
+    // Selects a view of "Personal Folders" (Inbox, SelConf, Search) and shows it.
+    void jumpToNode(NodeKind kind);
 
     // --- View toggles ----------------------------------------------------------
     void toggleToolBar();
@@ -131,6 +144,8 @@ signals:
     // The window has saved its settings and let go of the server; what is
     // kept locally may be tidied now (the personal folders pack on exit).
     void shuttingDown();
+    // The "Search" node was chosen: the search window is to be shown.
+    void searchChosen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,16 +167,16 @@ private:
     void chooseFirstView();
     void showAndLayOut();
     void applyPaneSizes();
+    QSize layoutNeeds(bool toolBarShown) const;
+    void fitToScreen(const QRect& wanted, const QSize& needed);
     void shutdown();
 
     bool runScan(ScanKind kind);
     void showFolder(QTreeWidgetItem* item);
     void showFolderMessage(int row);
-    void clearPreview();
     void setPreviewText(const QString& text);
     void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
-    void setStatusCount();
     void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
     void applyCommandStates(const std::vector<CommandState>& states);
     void applyPrevNext(const std::optional<PrevNextState>& state);
@@ -172,7 +187,6 @@ private:
     void selectOnly(int row);
     void showMessagePopup();
     void refreshKeepingSelection();
-    void jumpToNode(NodeKind kind);
     QDateTime now() const;
 
     wcsrv::Server& server_;

@@ -154,12 +154,12 @@ void WrenMessage::loadConference(int conference)
 
 void WrenMessage::setStatusCount()
 {
-    statusPanels_[2]->setText(QStringLiteral("Total messages: ") + QString::number(model_->rowCount()));
+    ShowValue(statusPanels_[2], QStringLiteral("Total messages: ") + QString::number(model_->rowCount()));
 }
 
 void WrenMessage::setLastRead(const QString& text)
 {
-    lastRead_->setText(text);
+    ShowValue(lastRead_, text);
 }
 
 void WrenMessage::reloadMessages()
@@ -186,6 +186,12 @@ void WrenMessage::filterClicked(int filter)
 void WrenMessage::snoopClicked()
 {
     state_.Settings.SnoopMode = snoop_->isChecked();
+    showSnoopMode();
+}
+
+void WrenMessage::showSnoopMode()
+{
+    snoop_->setChecked(state_.Settings.SnoopMode);
     setMenuEnabled(QStringLiteral("mnu_MarkRead"), state_.Settings.SnoopMode);
     setWindowTitle(MainWindowCaption(state_.Settings.SnoopMode));
 }
@@ -196,7 +202,7 @@ void WrenMessage::clearPreview()
 {
     state_.Preview.clear();
     for (QLabel* l : headerFields_)
-        l->clear();
+        ShowValue(l, QString());
     setPreviewText(QString());
 }
 
@@ -210,10 +216,10 @@ void WrenMessage::setPreviewText(const QString& text)
 void WrenMessage::showPreviewFields(const PreviewFields& fields)
 {
     state_.Preview = fields;
-    headerFields_.value(QStringLiteral("To"))->setText(fields.PreviewTo);
-    headerFields_.value(QStringLiteral("From"))->setText(fields.PreviewFrom);
-    headerFields_.value(QStringLiteral("Attach"))->setText(fields.PreviewAttachment);
-    headerFields_.value(QStringLiteral("Flags"))->setText(fields.PreviewFlags);
+    ShowValue(headerFields_.value(QStringLiteral("To")), fields.PreviewTo);
+    ShowValue(headerFields_.value(QStringLiteral("From")), fields.PreviewFrom);
+    ShowValue(headerFields_.value(QStringLiteral("Attach")), fields.PreviewAttachment);
+    ShowValue(headerFields_.value(QStringLiteral("Flags")), fields.PreviewFlags);
 }
 
 void WrenMessage::itemClick(int row)
@@ -238,7 +244,7 @@ void WrenMessage::itemClick(int row)
     state_.CurrentItemText = itemKey;
 
     ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
-    captionBar_->setText(m.CaptionBar);
+    ShowValue(captionBar_, m.CaptionBar);
     if (m.Outcome == ShowOutcome::HeaderUnreadable) {
         if (selectedNodeKind() != NodeKind::Search) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
@@ -265,10 +271,10 @@ void WrenMessage::itemClick(int row)
         if (!state_.Settings.SnoopMode) {
             const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
                                                        IsInboxView(selectedNodeKind()), version_, now());
-            if (outcome.showAsRead)
-                model_->setPicture(row, ListPic::Read);
-            if (outcome.markedRead)
+            if (outcome.markedRead) {
+                model_->markRead(row);
                 m.Header.Received = 1;
+            }
         }
         setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
         state_.CurrentHeader = m.Header;
@@ -331,7 +337,7 @@ void WrenMessage::markAsRead()
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
     for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
-        model_->setPicture(rows[i], ListPic::Read);
+        model_->markRead(rows[i]);
 }
 
 // --- Commands ------------------------------------------------------------------------
@@ -388,8 +394,14 @@ void WrenMessage::runMainTool(int index)
     case ABInbox:
         jumpToNode(NodeKind::Inbox);
         break;
+    case ABSearch:
+        jumpToNode(NodeKind::Search);
+        break;
     case ABSelected:
         jumpToNode(NodeKind::SelConf);
+        break;
+    case ABOptions:
+        menuItems_.value(QStringLiteral("mnu_Prefs"))->trigger();
         break;
     case ABTodays:
         filters_[FilterTodayOnly]->setChecked(!filters_[FilterTodayOnly]->isChecked());
@@ -405,9 +417,9 @@ void WrenMessage::runMainTool(int index)
         close();
         break;
     default:
-        // New, Kill, Edit, Reply, Forward, Search, the attachment tools, the
-        // address book, folders and options come with later work; their tools
-        // stay disabled until then.
+        // New, Kill, Edit, Reply, Forward, the attachment tools, the address
+        // book and folders come with later work; their tools stay disabled
+        // until then.
         break;
     }
 }

@@ -18,6 +18,7 @@
 #include "client/browser/keyboardmoves.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "common/ui/windowhelpers.h"
 
 namespace wren {
 namespace {
@@ -67,6 +68,7 @@ void WrenMessage::buildFilterBar(QWidget* parent)
     row->addWidget(snoop_);
     row->addStretch();
     lastRead_ = new QLabel(QStringLiteral("Last read:  N/A"), filterBar_);
+    NameValueLabel(lastRead_, QStringLiteral("Last read"));
     lastRead_->setObjectName(QStringLiteral("LastReadLabel"));
     QFont f = lastRead_->font();
     f.setBold(true);
@@ -94,7 +96,7 @@ void WrenMessage::buildPreview()
     hv->setSpacing(2);
     captionBar_ = new QLabel(QStringLiteral("Current Conference ()"), headerPanel_);
     captionBar_->setObjectName(QStringLiteral("CaptionBar"));
-    captionBar_->setAccessibleName(QStringLiteral("Current conference"));
+    NameValueLabel(captionBar_, QStringLiteral("Current conference"));
     captionBar_->setAutoFillBackground(true);
     QPalette cp = captionBar_->palette();
     cp.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -114,10 +116,11 @@ void WrenMessage::buildPreview()
         const char* label;
         const char* name;
         const char* button;
-    } rows[4] = {{"To:", "To", "View the TO users WINS information"},
-                 {"From:", "From", "View the FROM users WINS information"},
-                 {"Attach:", "Attach", "Download Attachment"},
-                 {"Flags:", "Flags", nullptr}};
+        const char* what;  // what a screen reader calls the value
+    } rows[4] = {{"To:", "To", "View the TO users WINS information", "To"},
+                 {"From:", "From", "View the FROM users WINS information", "From"},
+                 {"Attach:", "Attach", "Download Attachment", "Attachment"},
+                 {"Flags:", "Flags", nullptr, "Flags"}};
     for (int r = 0; r < 4; ++r) {
         if (rows[r].button) {
             auto* b = new QToolButton(headerPanel_);
@@ -131,7 +134,7 @@ void WrenMessage::buildPreview()
         grid->addWidget(fieldLabel(QString::fromLatin1(rows[r].label), headerPanel_), r, 1);
         auto* value = new QLabel(headerPanel_);
         value->setObjectName(QStringLiteral("Preview%1").arg(QString::fromLatin1(rows[r].name)));
-        value->setAccessibleName(QString::fromLatin1(rows[r].label));
+        NameValueLabel(value, QString::fromLatin1(rows[r].what));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         grid->addWidget(value, r, 2);
         headerFields_.insert(QString::fromLatin1(rows[r].name), value);

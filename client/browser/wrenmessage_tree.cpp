@@ -187,7 +187,9 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
                 if (flags >= 0 && flags <= 3)
                     for (int v = 0; v < 4; ++v)
                         confFlagItems_[v]->setChecked(v == flags);
-                confFlagsMenu_->popup(QCursor::pos());
+                // Like every pop-up here it holds the keyboard until it closes;
+                // then the conference opens.
+                confFlagsMenu_->exec(QCursor::pos());
             }
         } else if (kind == NodeKind::Folder) {
             state_.TreeRightClick = false;
@@ -226,6 +228,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
     if (kind == NodeKind::Search) {
         model_->clear();
         setMessageState();
+        emit searchChosen();
         return;
     }
     if (kind == NodeKind::Folder) {
@@ -292,6 +295,17 @@ bool WrenMessage::runScan(ScanKind kind)
     list_->setUpdatesEnabled(true);
     setStatusCount();
     return found;
+}
+
+void WrenMessage::refreshConferencePictures()
+{
+    for (QTreeWidgetItem* item : std::as_const(nodes_)) {
+        if (kindOf(item) != NodeKind::Conference)
+            continue;
+        const auto [picture, selected] =
+            ConferencePictures(numberOf(item), state_.Settings, state_.ConfiguredOnlyMode);
+        item->setIcon(0, nodeIcon(picture, selected));
+    }
 }
 
 void WrenMessage::setConfFlags(int value)

@@ -75,6 +75,21 @@ struct PreviewFields {
     void clear() { *this = PreviewFields{}; }
 };
 
+// The search criteria, kept program-wide: they outlive the search window and
+// are put back into it whenever it is shown again after DidClose was set.
+struct SearchCriteria {
+    bool SearchOnWinsTab = false;  // show "WINS Users" (else "PAB Users")
+    QString SearchPabGroup;        // the address book group of "PAB Users"
+    QString SearchPabTo;
+    QString SearchPabFrom;
+    QString SearchWinsTo;
+    QString SearchWinsFrom;
+    QString SearchSubject;  // the "WINS Users" subject; the "PAB Users" one is not kept
+    // The window reloads its controls from these criteria at its next
+    // activation (set when it was left through a button, and by the hand-offs).
+    bool DidClose = true;
+};
+
 struct MainState {
     QString MyName;
     QString CurrentConf;  // key of the tree node the list shows; "" forces the next node click to load
@@ -95,6 +110,7 @@ struct MainState {
     QString CurrentHeaderBlock;
     PreviewFields Preview;
     SettingsValues Settings;
+    SearchCriteria Search;
 };
 
 }  // namespace wren

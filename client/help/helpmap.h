@@ -18,6 +18,7 @@ namespace wren {
 // Context numbers the program itself asks for.
 constexpr int HelpContextContents = 10;
 constexpr int HelpContextPreferences = 1530;
+constexpr int HelpContextSearch = 1100;
 
 // File names inside the help folder.
 inline constexpr char HelpMapFileName[] = "contexts.map";

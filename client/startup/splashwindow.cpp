@@ -61,11 +61,12 @@ QPixmap DrawLogo(int size)
     return pixmap;
 }
 
-QLabel* MakeLabel(const QString& text, const QString& name, QWidget* parent)
+// A text of the splash; `what` is what a screen reader calls it.
+QLabel* MakeLabel(const QString& text, const QString& name, const QString& what, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(name);
+    NameValueLabel(label, what);
     return label;
 }
 
@@ -81,21 +82,23 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
     frame->setFrameShape(QFrame::Box);
     frame->setLineWidth(1);
 
-    auto* logo = MakeLabel(QString(), QStringLiteral("imgLogo"), frame);
+    auto* logo = MakeLabel(QString(), QStringLiteral("imgLogo"), QStringLiteral("Logo"), frame);
     logo->setAccessibleDescription(QStringLiteral("WrenMSG logo"));
     logo->setPixmap(DrawLogo(72));
 
-    auto* title = MakeLabel(QStringLiteral("WrenMSG"), QStringLiteral("lblTitle"), frame);
+    auto* title = MakeLabel(QStringLiteral("WrenMSG"), QStringLiteral("lblTitle"), QStringLiteral("Program"), frame);
     QFont titleFont = title->font();
     titleFont.setPointSize(24);
     titleFont.setBold(true);
     title->setFont(titleFont);
 
-    auto* version =
-        MakeLabel(QStringLiteral("Version ") + ProgramVersionText(), QStringLiteral("lblVersion"), frame);
-    auto* platform = MakeLabel(QStringLiteral("Platform: Linux"), QStringLiteral("lblPlatform"), frame);
+    auto* version = MakeLabel(QStringLiteral("Version ") + ProgramVersionText(), QStringLiteral("lblVersion"),
+                              QStringLiteral("Version"), frame);
+    auto* platform =
+        MakeLabel(QStringLiteral("Platform: Linux"), QStringLiteral("lblPlatform"), QStringLiteral("Platform"), frame);
 
-    status_ = MakeLabel(QStringLiteral("Starting up WrenMessage..."), QStringLiteral("lblStatus"), frame);
+    status_ = MakeLabel(QStringLiteral("Starting up WrenMessage..."), QStringLiteral("lblStatus"),
+                        QStringLiteral("Status"), frame);
     status_->setAlignment(Qt::AlignCenter);
     status_->setAutoFillBackground(true);
     QPalette pal = status_->palette();
@@ -154,7 +157,7 @@ void frmSplash::setCloseButtonVisible(bool visible)
 
 void frmSplash::setStatus(const QString& text)
 {
-    status_->setText(text);
+    ShowValue(status_, text);
     status_->repaint();
     QCoreApplication::processEvents();
 }

@@ -29,6 +29,11 @@ public:
         }
         return PromptAnswer::Cancel;
     }
+    void detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget*) override
+    {
+        messageBox(text, title, PromptIcon::Information, PromptButtons::Ok, nullptr);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(details));
+    }
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString&, QWidget*) override
     {
         std::fprintf(stderr, "%s: %s (no input possible)\n", qUtf8Printable(title), qUtf8Printable(prompt));
@@ -53,6 +58,11 @@ Prompts& NonInteractive()
 }  // namespace
 
 Prompts::~Prompts() = default;
+
+void Prompts::detailedInfoBox(const QString& text, const QString& title, const QString&, QWidget* parent)
+{
+    messageBox(text, title, PromptIcon::Information, PromptButtons::Ok, parent);
+}
 
 Prompts& prompts()
 {

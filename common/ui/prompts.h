@@ -34,6 +34,12 @@ public:
     virtual PromptAnswer messageBox(const QString& text, const QString& title,
                                     PromptIcon icon = PromptIcon::Information,
                                     PromptButtons buttons = PromptButtons::Ok, QWidget* parent = nullptr) = 0;
+    // An information box with OK whose detailed text the user can unfold
+    // (the path and the reason of a failure). Implementations without a place
+    // for details show the plain box.
+    virtual void detailedInfoBox(const QString& text, const QString& title, const QString& details,
+                                 QWidget* parent = nullptr);
+
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = {}, QWidget* parent = nullptr) = 0;

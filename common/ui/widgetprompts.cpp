@@ -78,6 +78,14 @@ PromptAnswer WidgetPrompts::messageBox(const QString& text, const QString& title
     }
 }
 
+void WidgetPrompts::detailedInfoBox(const QString& text, const QString& title, const QString& details,
+                                    QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Information, ShownTitle(title), text, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 std::optional<QString> WidgetPrompts::inputBox(const QString& prompt, const QString& title,
                                                const QString& defaultText, QWidget* parent)
 {

@@ -13,6 +13,7 @@ class WidgetPrompts final : public Prompts {
 public:
     PromptAnswer messageBox(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons,
                             QWidget* parent) override;
+    void detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     QWidget* parent) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter,

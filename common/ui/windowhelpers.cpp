@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +31,32 @@ void RestoreIfPushed()
 
 }  // namespace
 
+QRect FitWindow(const QRect& wanted, const QSize& needed, const QRect& available)
+{
+    QRect r(wanted.topLeft(), wanted.size().expandedTo(needed));
+    if (!available.isValid())
+        return r;
+    r.setSize(r.size().boundedTo(available.size()));
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
+}
+
+QScreen* ScreenFor(const QRect& rect)
+{
+    if (QScreen* s = QGuiApplication::screenAt(rect.center()))
+        return s;
+    if (QScreen* s = QGuiApplication::screenAt(rect.topLeft()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
 void CentreForm(QWidget* form)
 {
     if (!form)
@@ -55,7 +82,23 @@ void CentreOnOwner(QWidget* form)
     }
     const QRect area = owner->window()->frameGeometry();
     const QSize size = form->frameGeometry().size();
-    form->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    // A window taller or wider than its owner stays on the owner's screen, so
+    // that its title and top controls are never above the screen's edge.
+    const QRect centred(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    const QScreen* screen = ScreenFor(area);
+    form->move(FitWindow(centred, {}, screen ? screen->availableGeometry() : QRect()).topLeft());
+}
+
+void NameValueLabel(QLabel* label, const QString& what)
+{
+    label->setAccessibleName(what);
+    label->setAccessibleDescription(label->text());
+}
+
+void ShowValue(QLabel* label, const QString& value)
+{
+    label->setText(value);
+    label->setAccessibleDescription(value);
 }
 
 void ShowBusy()

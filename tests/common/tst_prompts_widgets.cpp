@@ -33,7 +33,7 @@ void PromptsWidgetsTest::linkingAloneInstallsNothing()
 namespace {
 // Waits for the next modal box, records it and presses the given button.
 struct BoxAnswerer {
-    QString title, text;
+    QString title, text, details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     void pressWhenShown(QMessageBox::StandardButton button)
@@ -46,6 +46,7 @@ struct BoxAnswerer {
             }
             title = box->windowTitle();
             text = box->text();
+            details = box->detailedText();
             icon = box->icon();
             defaultButton = box->standardButton(box->defaultButton());
             box->button(button)->click();
@@ -76,6 +77,12 @@ void PromptsWidgetsTest::messageBoxShowsTextTitleAndAnswers()
     QCOMPARE(prompts().messageBox("Save?", "T", PromptIcon::Warning, PromptButtons::YesNoCancel),
              PromptAnswer::Cancel);
     QCOMPARE(answerer.icon, QMessageBox::Warning);
+
+    answerer.pressWhenShown(QMessageBox::Ok);
+    prompts().detailedInfoBox("Unable", "Ending", "/base.wcdb\nthe file does not exist");
+    QCOMPARE(answerer.text, QStringLiteral("Unable"));
+    QCOMPARE(answerer.details, QStringLiteral("/base.wcdb\nthe file does not exist"));
+    QCOMPARE(answerer.icon, QMessageBox::Information);
 }
 
 QTEST_MAIN(PromptsWidgetsTest)

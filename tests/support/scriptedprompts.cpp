@@ -110,6 +110,18 @@ PromptAnswer ScriptedPrompts::messageBox(const QString& text, const QString& tit
     return answer;
 }
 
+void ScriptedPrompts::detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget*)
+{
+    RecordedPrompt p;
+    p.kind = RecordedPrompt::Kind::MessageBox;
+    p.text = text;
+    p.title = title;
+    p.icon = PromptIcon::Information;
+    p.buttons = PromptButtons::Ok;
+    p.detail = details;
+    record(std::move(p));
+}
+
 std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText, QWidget*)
 {

@@ -23,7 +23,7 @@ struct RecordedPrompt {
     QString title;  // the title as the caller passed it (empty: the program's title)
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
-    QString detail;  // input default text, dialog start directory or suggested name
+    QString detail;  // a box's detailed text, input default text, dialog start directory or suggested name
     QString filter;  // file dialog filter
     PromptAnswer answer = PromptAnswer::Ok;  // what a message box answered
     QString result;                          // what an input box or file dialog returned
@@ -78,6 +78,7 @@ public:
     // --- Prompts ---------------------------------------------------------
     PromptAnswer messageBox(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons,
                             QWidget* parent) override;
+    void detailedInfoBox(const QString& text, const QString& title, const QString& details, QWidget* parent) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     QWidget* parent) override;
     QString openFileName(const QString& title, const QString& directory, const QString& filter,

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include "client/app/startupsequence.h"
 #include "client/startup/singleinstance.h"
@@ -50,16 +54,54 @@ void TestStartupSequence::init()
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 }
 
+namespace {
+
+// Collects what is written to standard error while it lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        file_.open();
+        ::dup2(file_.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+}  // namespace
+
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("missing file") << QByteArray();
-    QTest::newRow("not a message base") << QByteArray("just some text\n");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QByteArray() << "the file does not exist";
+    QTest::newRow("not a message base") << QByteArray("just some text\n") << "it is not a message base";
 }
 
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     if (!content.isEmpty()) {
         QFile f(env_->basePath());
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -67,11 +109,16 @@ void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
     }
     PromptsScope prompts;
     RunningProgram program;
+    StderrCapture err;
     QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    const QString printed = QString::fromLocal8Bit(err.text());
     QVERIFY(!program.window);
     QCOMPARE(prompts->boxes().size(), 1);
     QCOMPARE(prompts->last().text, QStringLiteral("Unable to log into Wildcat Server"));
     QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
+    // The path and the reason are the box's details and go to standard error.
+    QCOMPARE(prompts->last().detail, env_->basePath() + QStringLiteral("\n") + reason);
+    QVERIFY2(printed.contains(env_->basePath() + QStringLiteral(": ") + reason), qPrintable(printed));
     QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
 }
 
@@ -93,6 +140,8 @@ void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
     QVERIFY(!program.server);
     QCOMPARE(prompts->boxTexts(), QStringList{"Unable to log into Wildcat Server"});
     QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
+    QCOMPARE(prompts->last().detail,
+             env_->basePath() + QStringLiteral("\nit opened, but no server context could be made"));
 }
 
 void TestStartupSequence::secondInstanceEnds()

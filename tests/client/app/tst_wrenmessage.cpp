@@ -1,10 +1,12 @@
 // The main window driven as a user drives it, offscreen, against a small
 // fixture base: the tree, a conference's list with its filters, the preview,
 // the read bookkeeping, the scans and the tool states.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -68,6 +71,14 @@ struct Harness {
         window->nodeClick(window->node(key));
     }
     ScriptedPrompts& boxes() { return prompts.script(); }
+    // Messages from A to B in General, one per subject, in order.
+    void postToGeneral(std::initializer_list<const char*> subjects)
+    {
+        PostOptions at;
+        at.date = kNow;
+        for (const char* subject : subjects)
+            base->post(FixtureBase::General, "A", "B", subject, "x", at);
+    }
 };
 
 PostOptions dated(const QDateTime& when, bool receipt = false)
@@ -115,6 +126,8 @@ private slots:
     void nothingLoadedGuard();
     void leavingAViewShowsNothingByItself();
     void keyboardMovesShowAndOpen();
+    void readRowsAnnounceThemselvesRead();
+    void screenReadersGetNamesAndValues();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -509,8 +522,7 @@ void TestWrenMessage::headersShownAndReceiptAddress()
 void TestWrenMessage::shiftClickAndViewToggles()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -545,8 +557,7 @@ void TestWrenMessage::shiftClickAndViewToggles()
 void TestWrenMessage::rightClickPopsUpTheMessageMenu()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -717,8 +728,7 @@ void TestWrenMessage::copyFailureShowsItsBox()
 void TestWrenMessage::nothingLoadedGuard()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     for (int tool : {WrenMessage::ABPrev, WrenMessage::ABNext}) {
@@ -785,8 +795,7 @@ void TestWrenMessage::leavingAViewShowsNothingByItself()
 void TestWrenMessage::keyboardMovesShowAndOpen()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x", dated(kNow));
-    h.base->post(FixtureBase::General, "A", "B", "two", "x", dated(kNow));
+    h.postToGeneral({"one", "two"});
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -799,6 +808,109 @@ void TestWrenMessage::keyboardMovesShowAndOpen()
     w.tree()->setFocus();
     QTest::keyClick(w.tree(), Qt::Key_Down);
     QCOMPARE(w.state().CurrentConf, QStringLiteral("A2"));
+}
+
+void TestWrenMessage::readRowsAnnounceThemselvesRead()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "one", "x", dated(kNow));
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "two", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    h.click("A1");  // snoop mode: shown, not marked
+    MessageListModel& m = h.model();
+    auto announced = [&](int row) { return m.data(m.index(row, 0), Qt::AccessibleTextRole).toString(); };
+    QCOMPARE(announced(0), QStringLiteral(" 1, unread"));
+    QSignalSpy changes(&m, &QAbstractItemModel::dataChanged);
+
+    // "Mark as read" on the first row.
+    w.selectAllMessages();
+    w.list()->selectionModel()->select(m.index(1, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    w.markAsRead();
+    QCOMPARE(announced(0), QStringLiteral(" 1, read"));
+    QCOMPARE(m.row(0).picture, ListPic::Read);
+    QCOMPARE(changes.size(), 1);
+    const auto roles = changes.at(0).at(2).value<QList<int>>();
+    QVERIFY2(roles.isEmpty() || (roles.contains(Qt::DecorationRole) && roles.contains(Qt::AccessibleTextRole)),
+             "every role that changed is signalled");
+
+    // Shown with snoop mode off.
+    QTest::mouseClick(w.snoopBox(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w.selectNextMessage(0));
+    QCOMPARE(announced(1), QStringLiteral(" 2, read"));
+}
+
+namespace {
+
+// What a screen reader gets for a widget: "name|description".
+QString announced(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) + QLatin1Char('|') + iface->text(QAccessible::Description)
+                 : QStringLiteral("<none>");
+}
+
+// Whether the object can be reached from the application down the tree of
+// accessible children, as a screen reader walks it.
+bool reachable(QObject* target)
+{
+    QList<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(qApp)};
+    for (int seen = 0; !todo.isEmpty() && seen < 5000; ++seen) {
+        QAccessibleInterface* iface = todo.takeFirst();
+        if (!iface)
+            continue;
+        if (iface->object() == target)
+            return true;
+        for (int i = 0; i < iface->childCount(); ++i)
+            todo.append(iface->child(i));
+    }
+    return false;
+}
+
+}  // namespace
+
+void TestWrenMessage::screenReadersGetNamesAndValues()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "hello", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    w.show();
+    h.click("A1");
+    auto field = [&](const char* name) { return w.findChild<QLabel*>(QLatin1String(name)); };
+    QCOMPARE(announced(field("PreviewTo")), QStringLiteral("To|JANE ROE"));
+    QCOMPARE(announced(field("PreviewFrom")), QStringLiteral("From|JOHN DOE"));
+    QCOMPARE(announced(field("PreviewAttach")), QStringLiteral("Attachment|None"));
+    QCOMPARE(announced(field("PreviewFlags")), QStringLiteral("Flags|"));
+    QCOMPARE(announced(field("CaptionBar")), QStringLiteral("Current conference|Current Conference (General)"));
+    QCOMPARE(announced(field("StatusPanel3")), QStringLiteral("Message count|Total messages: 1"));
+    QCOMPARE(announced(field("StatusPanel1")), QStringLiteral("User name|SYSOP"));
+
+    // The scan's window says which conference it searches.
+    QVERIFY(h.server->SetUserConfFlags(h.base->userId("SYSOP"), FixtureBase::General, 1));
+    QString scanning;
+    QObject::connect(&w, &WrenMessage::scanStarted, &w, [&](QWidget* progress) {
+        QObject::connect(qobject_cast<WaitInbox*>(progress), &WaitInbox::conferenceShown, progress, [&, progress] {
+            if (scanning.isEmpty())
+                scanning = announced(progress->findChild<QLabel*>(QStringLiteral("StatusLabel")));
+        });
+    });
+    h.click("InboxAll");
+    QCOMPARE(scanning, QStringLiteral("Scan status|Scanning Conference:  Main Board"));
+
+    // The scan-flag pop-up is found where the menus are, while it is shown.
+    QMenu* flags = w.confFlagsMenu();
+    bool found = false;
+    QObject::connect(flags, &QMenu::aboutToShow, flags, [&] {
+        QTimer::singleShot(0, flags, [&] {
+            found = reachable(flags);
+            flags->close();
+        });
+    }, Qt::SingleShotConnection);
+    const QRect r = w.tree()->visualItemRect(w.node("A3"));
+    QTest::mouseClick(w.tree()->viewport(), Qt::RightButton, {}, r.center());
+    QVERIFY(found);
+    QVERIFY(!QAccessible::queryAccessibleInterface(flags)->text(QAccessible::Name).isEmpty());
 }
 
 QTEST_MAIN(TestWrenMessage)

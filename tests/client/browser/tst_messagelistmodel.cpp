@@ -40,6 +40,7 @@ private slots:
     void sortingInvertsAndIgnoresCase();
     void dateTimeSortsByTheFullTimeStamp();
     void sortStaysForLaterLoads();
+    void markReadChangesPictureAndText();
 };
 
 void TestMessageListModel::sortingInvertsAndIgnoresCase()
@@ -88,10 +89,29 @@ void TestMessageListModel::sortStaysForLaterLoads()
     model.toggleSort(MessageListModel::ColTo);  // descending
     model.setRows({row(1, "a", t), row(2, "c", t), row(3, "b", t)});
     QCOMPARE(column(model, MessageListModel::ColTo), (QStringList{"c", "b", "a"}));
-    model.setPicture(1, ListPic::Read);
-    QCOMPARE(model.row(1).picture, ListPic::Read);
     model.clear();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestMessageListModel::markReadChangesPictureAndText()
+{
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QDateTime t(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    MessageRow attached = row(2, "b", t);
+    attached.hasAttachment = true;
+    attached.picture = ListPic::AttachmentUnread;
+    model.setRows({row(1, "a", t), attached});
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    for (int r : {0, 1})
+        model.markRead(r);
+    QCOMPARE(model.row(0).picture, ListPic::Read);
+    QCOMPARE(model.row(1).picture, ListPic::AttachmentUnread);  // an attachment keeps its picture
+    QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(), QStringLiteral(" 1, read"));
+    QCOMPARE(model.data(model.index(1, 0), Qt::AccessibleTextRole).toString(), QStringLiteral(" 2, read, attachment"));
+    QCOMPARE(changes.size(), 2);
+    for (const QList<QVariant>& change : changes)
+        QCOMPARE(change.at(2).value<QList<int>>(), (QList<int>{Qt::DecorationRole, Qt::AccessibleTextRole}));
 }
 
 QTEST_MAIN(TestMessageListModel)

@@ -86,7 +86,6 @@ private slots:
     void notToMe();
     void inboxPointerRules();
     void lowerIdLeavesPointer();
-    void attachmentKeepsPicture();
     void lastReadLabels();
     void unknownUser();
     void failuresAreReported();
@@ -167,13 +166,11 @@ void TestReadMarks::receiptRequestedShownTwice()
     const ReadOutcome first = f.show(m, QStringLiteral("A5"), named);
     QVERIFY(first.receiptSent);
     QVERIFY(first.markedRead);
-    QVERIFY(first.showAsRead);
     QCOMPARE(f.b.header(5, m.Id).Received, 1);
 
     const ReadOutcome second = f.show(m, QStringLiteral("A5"), named);
     QVERIFY(!second.receiptSent);
     QVERIFY(!second.markedRead);
-    QVERIFY(!second.showAsRead);
 
     const auto receipts = f.receipts(5);
     QCOMPARE(receipts.size(), std::size_t(1));
@@ -303,17 +300,6 @@ void TestReadMarks::lowerIdLeavesPointer()
     QVERIFY(prompts->boxes().isEmpty());
 }
 
-void TestReadMarks::attachmentKeepsPicture()
-{
-    test::PromptsScope prompts;
-    Fixture f;
-    Post p{5, "A", "JOHN DOE", "With file"};
-    p.attachment = "DATA.ZIP";
-    const ReadOutcome r = f.show(f.b.post(p));
-    QVERIFY(r.markedRead);
-    QVERIFY(!r.showAsRead);
-}
-
 void TestReadMarks::lastReadLabels()
 {
     test::PromptsScope prompts;
@@ -358,7 +344,6 @@ void TestReadMarks::failuresAreReported()
 
     const ReadOutcome r = ApplyReadRules(f.server(), f.state.MyName, ghost, QString(), false, kVersion, kClock);
     QVERIFY(!r.receiptSent && !r.markedRead);
-    QVERIFY(!r.showAsRead);
     QCOMPARE(prompts->boxTexts(), (QStringList{"There was an error sending the Return Receipt",
                                                "There was an error marking this message as READ!",
                                                "Unable to set last read pointer"}));
@@ -384,7 +369,7 @@ void TestReadMarks::markAsReadSelection()
 
     const std::vector<SelectedMessage> items{{1, 5}, {2, 5}, {3, 5}, {77, 5}, {4, 5}};
     const auto nowRead = MarkAsRead(f.server(), f.state.MyName, items, kVersion, kClock);
-    QCOMPARE(nowRead, (std::vector<std::size_t>{0, 1}));
+    QCOMPARE(nowRead, (std::vector<std::size_t>{0, 1, 4}));
 
     const auto stored = f.b.messages(5);
     QCOMPARE(stored[0].Received, 1);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAccessible>
 #include <QLabel>
 
 #include "client/startup/splashwindow.h"
@@ -29,6 +30,15 @@ void TestSplash::showsNameVersionAndStatus()
     QCOMPARE(text("lblPlatform"), "Platform: Linux");
     QCOMPARE(splash.status(), "Starting up WrenMessage...");
     QVERIFY(!splash.findChild<QLabel*>("imgLogo")->pixmap().isNull());
+
+    // A screen reader hears what each text is and what it says.
+    const auto announced = [&](const char* name) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(splash.findChild<QLabel*>(name));
+        return iface->text(QAccessible::Name) + QLatin1Char('|') + iface->text(QAccessible::Description);
+    };
+    QCOMPARE(announced("lblTitle"), "Program|WrenMSG");
+    QCOMPARE(announced("lblVersion"), "Version|Version " WREN_PROJECT_VERSION);
+    QCOMPARE(announced("lblPlatform"), "Platform|Platform: Linux");
 
     const VersionNumber v = ProgramVersion();
     QCOMPARE(QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision), WREN_PROJECT_VERSION);

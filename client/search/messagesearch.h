@@ -1,0 +1,62 @@
+// The message search behind the search window's "&Go": the selected
+// conferences searched by recipient, sender or subject through the server's
+// message search, with the containment tests the server does not make, and
+// the hits as rows of the main window's message list.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "client/browser/messagerows.h"
+#include "client/browser/newmailscan.h"
+#include "wcsrv/wcsrv.h"
+
+namespace wren {
+
+// The criteria of one search, trimmed; an empty text is a criterion not given.
+struct SearchTerms {
+    QString To;
+    QString From;
+    QString Subject;
+    friend bool operator==(const SearchTerms&, const SearchTerms&) = default;
+};
+
+// The criteria in force for the texts of the visible tab: a To or From of
+// "(None)" or nothing, and a Subject of blanks, count as not given.
+SearchTerms TermsInForce(const QString& to, const QString& from, const QString& subject);
+
+// Which server search runs, by the criteria given: To first, else From, else
+// Subject; nothing given searches nothing.
+enum class SearchKind { None, ByTo, ByFrom, BySubject };
+SearchKind ChooseSearchKind(const SearchTerms& terms);
+// The flags of the server's message search for a kind (5, 3 and 9).
+uint32_t SearchFlags(SearchKind kind);
+
+// Whether a hit of the kind's server search is listed: with To searched, the
+// sender name must contain From and the subject Subject when they are given;
+// with From searched, the subject must contain Subject. Letter case does not
+// matter.
+bool HitCounts(SearchKind kind, const SearchTerms& terms, const QString& fromName, const QString& subject);
+
+// A row of the search window's conference list.
+struct SearchConference {
+    int Number = 0;
+    QString Name;
+    bool Selected = false;
+};
+
+// The progress window's heading during a search.
+inline constexpr char SearchingCaption[] = "Searching.....";
+
+// Searches the selected conferences in list order, each from its first
+// message, and fills rows (cleared first) with the hits that count. The
+// progress runs over the positions in the list (maximum: the server's
+// conference count) and is asked once per selected conference whether Cancel
+// was pressed: a cancel ends the search there and keeps what was found.
+// Shows "Nothing meeting your search criteria" when nothing was listed.
+// Returns whether at least one row was listed.
+bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>& conferences,
+                      const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows);
+
+}  // namespace wren
