@@ -1,11 +1,13 @@
 // Benchmark of WrenMSG's main window, on bases it builds in a temporary folder:
 //   1. start-up: the main window's load (configuration, settings, groups, tree)
-//      until it is shown, on the default demo base;
+//      until it is shown, on the default demo base, and on a copy of it on
+//      the PostgreSQL server WREN_TEST_PG names, when one is given;
 //   2. listing a conference of 100,000 messages in the main window (a node
 //      click: one server search per message), with the resident memory after;
 //   3. the "Inbox (All Mail)" scan over 200 conferences of 500 messages.
 //
 // Run:  bash scripts/build.sh && QT_QPA_PLATFORM=offscreen build/bench/bench_client
+//       (QT_QPA_PLATFORM=offscreen bash scripts/with-postgres.sh build/bench/bench_client for PostgreSQL too)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "wcsrv/admin/demobase.h"
+#include "wcsrv/basecopy.h"
+#include "wcsrv/pg_conn.h"
 #include "wcsrv/wcsrv.h"
 
 namespace {
@@ -109,19 +113,41 @@ int main(int argc, char* argv[])
     std::printf("benchmark base (%d + %d x %d messages) built in %.2f s\n", big, scanCount, perConf,
                 t.elapsed() / 1000.0);
 
-    // 1. Start-up to the main window shown, on the demo base.
-    {
-        auto server = wcsrv::WildcatServerConnect(demoPath.c_str());
+    // 1. Start-up to the main window shown, on the demo base (connecting included).
+    auto startUp = [&](const std::string& base, const char* where) {
         wren::StartupState startup;
         t.restart();
+        auto server = wcsrv::WildcatServerConnect(base.c_str());
+        if (!server) {
+            std::fprintf(stderr, "cannot open the demo base %s\n", where);
+            return;
+        }
         server->WildcatServerCreateContext();
         server->LoginSystem();
         wren::WrenMessage window(*server, startup);
         window.load();
         QApplication::processEvents();
-        std::printf("start-up to main window shown: %.0f ms (visible: %s, %d conferences)\n",
+        std::printf("start-up to main window shown, %s: %.0f ms (visible: %s, %d conferences)\n", where,
                     double(t.nsecsElapsed()) / 1e6, window.isVisible() ? "yes" : "no", window.state().ConfCount);
         window.close();
+    };
+    startUp(demoPath, "demo base file");
+    if (const QByteArray pg = qgetenv("WREN_TEST_PG"); !pg.isEmpty()) {
+        // A schema of the benchmark's own on the server, dropped again after.
+        const std::string schema = "bench_client_" + std::to_string(QCoreApplication::applicationPid());
+        wcsrv::pg::Connection admin(pg.toStdString());
+        admin.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema);
+        const std::string pgBase = pg.toStdString() + " options='-csearch_path=" + schema + "'";
+        wcsrv::BaseCounts counts;
+        t.restart();
+        if (wcsrv::CopyBase(demoPath, pgBase, counts, error)) {
+            std::printf("demo base copied to PostgreSQL and compared in %.2f s\n", t.elapsed() / 1000.0);
+            startUp(pgBase, "demo base on PostgreSQL");
+            startUp(pgBase, "demo base on PostgreSQL, again");
+        } else {
+            std::fprintf(stderr, "copy to PostgreSQL: %s\n", error.c_str());
+        }
+        admin.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
     }
 
     auto server = wcsrv::WildcatServerConnect(benchPath.c_str());

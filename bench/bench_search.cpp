@@ -9,6 +9,7 @@
 //       text, each call starting after the previous hit) plus
 //       GetMsgNumberFromId per message.
 // Each is run three times; the best of each is compared.
+#include "bench/benchbase.h"
 #include "wcsrv/wcsrv.h"
 
 #include <sqlite3.h>
@@ -26,45 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-const char* const kNames[] = {"John Smith", "Jane Doe", "Bob Jones", "Alice Walker", "Sysop", "All",
-                              "Mike Brown", "Sue Green"};
-
-std::string MakeText(int i) {
-    std::string text = "Hello,\r\n\r\n";
-    const int lines = 5 + i % 20;
-    for (int l = 0; l < lines; ++l)
-        text += "This is line " + std::to_string(l) + " of message " + std::to_string(i) +
-                ", written to give the text a realistic size.\r\n";
-    return text;
-}
-
-bool BuildBase(const std::string& path, int count) {
-    std::string error;
-    if (!wcsrv::Server::CreateBase(path, "Sysop", "Bench BBS", 437, &error)) {
-        std::fprintf(stderr, "CreateBase: %s\n", error.c_str());
-        return false;
-    }
-    auto server = wcsrv::WildcatServerConnect(path.c_str());
-    if (!server) return false;
-    wcsrv::TConfDesc d;
-    d.Number = 1;
-    d.Name.set("General");
-    if (!server->AddConference(d)) return false;
-    wcsrv::Server::Batch batch(*server);
-    wcsrv::TMsgHeader h;
-    h.Conference = 1;
-    for (int i = 0; i < count; ++i) {
-        h.From.Name.set(kNames[i % 8]);
-        h.To.Name.set(kNames[(i / 8) % 8]);
-        h.Subject.set("Subject of message " + std::to_string(i));
-        h.MsgTime = 0;
-        if (!server->vbAddMessage(h, MakeText(i))) {
-            std::fprintf(stderr, "post %d failed: %u\n", i, server->GetLastError());
-            return false;
-        }
-    }
-    return batch.commit();
-}
+using bench::BuildBase;
 
 // (a): the same rows and fields, read into a header as the search hands them
 // out, on a connection of its own kept open across runs with the same page
@@ -132,19 +95,6 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-// (b): the client's listing loop.
-double SearchListing(wcsrv::Server& server, long& rows, long& checksum) {
-    rows = checksum = 0;
-    const auto t0 = Clock::now();
-    wcsrv::TMsgHeader h;
-    for (int32_t id = 0; server.vbMessageSearch(1, id, 5, "", h); id = h.Id + 1) {
-        const int32_t number = server.GetMsgNumberFromId(1, h.Id);
-        ++rows;
-        checksum += h.Id + number + h.MsgSize + h.From.Name.data[0];
-    }
-    return Seconds(t0, Clock::now());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,19 +114,8 @@ int main(int argc, char** argv) {
     auto server = wcsrv::WildcatServerConnect(path.c_str());
     if (!server) return 1;
     RawSelect rawSelect(path);
-    double bestRaw = 1e9, bestSearch = 1e9;
-    long rawRows = 0, rawSum = 0, searchRows = 0, searchSum = 0;
-    for (int run = 1; run <= 3; ++run) {
-        const double raw = rawSelect.run(rawRows, rawSum);
-        const double search = SearchListing(*server, searchRows, searchSum);
-        std::printf("run %d: raw select %.1f ms (%ld rows), search listing %.1f ms (%ld rows)\n", run, raw * 1e3,
-                    rawRows, search * 1e3, searchRows);
-        bestRaw = std::min(bestRaw, raw);
-        bestSearch = std::min(bestSearch, search);
-    }
-    const bool same = rawRows == searchRows && rawSum == searchSum && rawRows == count;
-    std::printf("best: raw select %.1f ms, search listing %.1f ms, ratio %.2f (goal <= 1.5)%s\n", bestRaw * 1e3,
-                bestSearch * 1e3, bestSearch / bestRaw, same ? "" : "  ROWS DIFFER");
+    const bool same = bench::CompareWithListing(*server, count, "<= 1.5",
+                                                [&](long& rows, long& sum) { return rawSelect.run(rows, sum); });
 
     server.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((path + suffix).c_str());

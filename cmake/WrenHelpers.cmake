@@ -45,3 +45,26 @@ function(wren_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     LABELS "${T_LABELS}")
 endfunction()
+
+# wren_test_on_postgres(name): the test is about PostgreSQL
+# (WCSRV_TEST_STORE=pg); it finds its server in WREN_TEST_PG, and CTest shows
+# it skipped when none is given.
+function(wren_test_on_postgres name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WCSRV_TEST_STORE=pg")
+  set_property(TEST ${name} APPEND PROPERTY LABELS postgres)
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "No PostgreSQL server given")
+endfunction()
+
+# wren_test_on_both_stores(name): the test runs once on a file base and once
+# more, as name_pg, on PostgreSQL.
+function(wren_test_on_both_stores name)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} LABELS labels)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "WCSRV_TEST_STORE=file")
+  add_test(NAME ${name}_pg COMMAND ${name})
+  set_tests_properties(${name}_pg PROPERTIES
+    TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    LABELS "${labels}")
+  wren_test_on_postgres(${name}_pg)
+endfunction()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages WrenMSG needs to build, test and run, when
-# missing, and any further packages named as arguments.
+# missing, and any further packages named as arguments. librsvg2-bin renders
+# the icon's PNG sizes; desktop-file-utils, appstream and man-db check the
+# desktop entry, the AppStream data and the manual pages.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libsqlite3-dev libsodium-dev
+  qt6-base-dev libsqlite3-dev libsodium-dev libpq-dev postgresql
   libhunspell-dev hunspell-en-us hunspell-en-gb
-  fonts-dejavu-core xvfb xauth poppler-utils xdg-utils
+  fonts-dejavu-core xvfb xauth xdg-utils poppler-utils
+  librsvg2-bin desktop-file-utils appstream man-db
   "$@"
 )
 missing=()

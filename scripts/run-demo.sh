@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 base="${WCSRV_SERVER:-${XDG_DATA_HOME:-$HOME/.local/share}/wcsrv/default.wcdb}"
-if [ ! -f "$base" ]; then
+# A base on a PostgreSQL server (a URI or "keyword=value" connection string in
+# WCSRV_SERVER) is made with wcadmin init or copy, never here.
+if [[ ! $base =~ ^postgres(ql)?:// && ! $base =~ ^[[:space:]]*[a-z_]+[[:space:]]*= && ! -f $base ]]; then
   mkdir -p "$(dirname "$base")"
   echo "Creating the demo message base at $base"
   build/wcsrv/wcadmin/wcadmin demo --base "$base"

@@ -57,7 +57,7 @@ std::unique_ptr<Server> WildcatServerConnect(const char* path) { return WildcatS
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why) {
     std::string p = (path && *path) ? std::string(path) : DefaultServerPath();
-    auto store = OpenSqliteStore(p, why);
+    auto store = OpenStore(p, why);
     if (!store) return nullptr;
     return std::unique_ptr<Server>(new Server(std::move(p), std::move(store)));
 }
@@ -146,11 +146,6 @@ int32_t Server::GetServerCodePage() {
 bool Server::SetMakewild(const TMakewild& mw) {
     Store* s = open();
     return s && report(s->writeMakewild(mw) ? WC_OK : WC_DATABASE_ERROR);
-}
-
-bool Server::CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
-                        int32_t codePage, std::string* error, bool withSysopUser) {
-    return CreateSqliteBase(path, sysopName, bbsName, codePage, error, withSysopUser);
 }
 
 // --- Conferences -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "wcsrv/store.h"
 
 #include "wcsrv/codepage.h"
+#include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
 #include <sqlite3.h>
@@ -29,78 +30,18 @@ using detail::NameKey;
 
 // "WCSB": marks the file as a message base of this library.
 constexpr int32_t kApplicationId = 0x57435342;
-constexpr int kBusyTimeoutMs = 10000;
 // Large pages: fewer writes when a big batch goes through the write-ahead log.
 constexpr int kPageSize = 16384;
 // A pending file older than this belongs to a writer that died.
 constexpr int64_t kStalePendingSeconds = 24 * 3600;
 
-// --- User record columns, in the order they are bound and read -------------
-#define WC_USER_TEXTS(X)                                                                                   \
-    X(from_name, From) X(real_name, RealName) X(phone, Phone) X(company, Company) X(address1, Address1) \
-    X(address2, Address2) X(city, City) X(state, State) X(zip, Zip) X(country, Country)              \
-    X(language, Language)
-#define WC_USER_INTS(X)                                                                                    \
-    X(multiple_logins, MultipleLogins) X(sex, Sex) X(editor, Editor) X(help_level, HelpLevel)           \
-    X(terminal_type, TerminalType) X(file_display, FileDisplay) X(msg_display, MsgDisplay)              \
-    X(packet_type, PacketType) X(hot_keys, HotKeys) X(quote_on_reply, QuoteOnReply) X(sorted, Sorted)   \
-    X(paging_available, PagingAvailable) X(erase_more, EraseMore) X(protocol, Protocol)                 \
-    X(lines_per_page, LinesPerPage) X(conference, Conference) X(messages, Messages) X(uploads, Uploads) \
-    X(upload_kb, UploadKb) X(total_downloads, TotalDownloads) X(total_download_kb, TotalDownloadKb)     \
-    X(downloads_today, DownloadsToday) X(download_kb_today, DownloadKbToday) X(times_on, TimesOn)       \
-    X(time_left_today, TimeLeftToday) X(minutes_logged, MinutesLogged)                                  \
-    X(subscription_balance, SubscriptionBalance) X(netmail_balance, NetmailBalance)                     \
-    X(locked_out, LockedOut) X(mail_headers, MailHeaders)
-#define WC_USER_TIMES(X)                                                                                  \
-    X(last_call, LastCall) X(new_files_date, NewFilesDate) X(expire_date, ExpireDate)                  \
-    X(first_call, FirstCall) X(birthday, Birthday)
-
-constexpr int kSecuritySlots = std::tuple_size_v<decltype(TUser::Security)>;
-
-// The user columns after id and name, comma separated.
-std::string UserColumnList() {
-    std::string cols;
-    auto add = [&](const std::string& c) {
-        if (!cols.empty()) cols += ", ";
-        cols += c;
-    };
-#define X(col, member) add(#col);
-    WC_USER_TEXTS(X)
-#undef X
-    for (int i = 0; i < kSecuritySlots; ++i) add("security" + std::to_string(i));
-#define X(col, member) add(#col);
-    WC_USER_INTS(X)
-    WC_USER_TIMES(X)
-#undef X
-    return cols;
-}
-
-int UserColumnCount() {
-    int n = kSecuritySlots;
-#define X(col, member) ++n;
-    WC_USER_TEXTS(X)
-    WC_USER_INTS(X)
-    WC_USER_TIMES(X)
-#undef X
-    return n;
-}
+using detail::kMessageColumns;
+using detail::UserColumnCount;
+using detail::UserColumns;
 
 std::string UserColumnDefinitions() {
-    std::string defs;
-#define X(col, member) defs += ",\n  " #col " TEXT NOT NULL DEFAULT ''";
-    WC_USER_TEXTS(X)
-#undef X
-    for (int i = 0; i < kSecuritySlots; ++i) defs += ",\n  security" + std::to_string(i) + " TEXT NOT NULL DEFAULT ''";
-#define X(col, member) defs += ",\n  " #col " INTEGER NOT NULL DEFAULT 0";
-    WC_USER_INTS(X)
-    WC_USER_TIMES(X)
-#undef X
-    return defs;
-}
-
-const std::string& UserColumns() {
-    static const std::string cols = UserColumnList();
-    return cols;
+    return detail::UserColumnDefinitions("TEXT NOT NULL DEFAULT ''", "INTEGER NOT NULL DEFAULT 0",
+                                         "INTEGER NOT NULL DEFAULT 0");
 }
 
 // --- Statements --------------------------------------------------------------
@@ -180,45 +121,8 @@ int64_t UnixNow() {
         .count();
 }
 
-uint64_t PackAddress(const TFidoAddress& a) {
-    return (uint64_t(a.Zone) << 48) | (uint64_t(a.Net) << 32) | (uint64_t(a.Node) << 16) | uint64_t(a.Point);
-}
-TFidoAddress UnpackAddress(uint64_t v) {
-    TFidoAddress a;
-    a.Zone = uint16_t(v >> 48);
-    a.Net = uint16_t(v >> 32);
-    a.Node = uint16_t(v >> 16);
-    a.Point = uint16_t(v);
-    return a;
-}
-
-constexpr const char* kMessageColumns =
-    "id, conf, number, from_id, from_name, from_title, to_id, to_name, to_title, subject, msg_time, private, "
-    "received, receipt_requested, size, attached_file, reference, from_addr, to_addr, fido_flags, reply_count";
-
 void ReadMessageColumns(const Query& q, MessageRow& r) {
-    TMsgHeader& h = r.header;
-    h.Id = q.i32(0);
-    h.Conference = q.i32(1);
-    r.number = q.i32(2);
-    h.From.Id = static_cast<uint32_t>(q.i64(3));
-    h.From.Name.set(q.text(4));
-    h.From.Title.set(q.text(5));
-    h.To.Id = static_cast<uint32_t>(q.i64(6));
-    h.To.Name.set(q.text(7));
-    h.To.Title.set(q.text(8));
-    h.Subject.set(q.text(9));
-    h.MsgTime = static_cast<uint64_t>(q.i64(10));
-    h.Private = q.i32(11);
-    h.Received = q.i32(12);
-    h.ReceiptRequested = q.i32(13);
-    h.MsgSize = q.i32(14);
-    h.AttachedFile.set(q.text(15));
-    h.Reference = q.i32(16);
-    h.FromAddr = UnpackAddress(static_cast<uint64_t>(q.i64(17)));
-    h.ToAddr = UnpackAddress(static_cast<uint64_t>(q.i64(18)));
-    h.FidoFlags = static_cast<uint16_t>(q.i64(19));
-    h.ReplyCount = q.i32(20);
+    detail::ReadMessageFields(r, [&](int c) { return q.text(c); }, [&](int c) { return q.i64(c); });
 }
 
 // --- Schema --------------------------------------------------------------------
@@ -356,17 +260,6 @@ bool RunUpgrades(sqlite3* db, std::string* error) {
             return false;
         }
     }
-}
-
-// How long a write waits for another connection's write lock. The
-// environment may shorten it (tests) or lengthen it (a slow shared disk).
-int BusyTimeoutMs() {
-    if (const char* v = std::getenv("WCSRV_BUSY_TIMEOUT_MS")) {
-        char* end = nullptr;
-        const long ms = std::strtol(v, &end, 10);
-        if (end != v && *end == '\0' && ms >= 0 && ms <= 3600 * 1000) return static_cast<int>(ms);
-    }
-    return kBusyTimeoutMs;
 }
 
 bool ConfigureConnection(sqlite3* db) {
@@ -700,8 +593,8 @@ public:
                  .bind(16, h.MsgSize)
                  .bindText(17, h.AttachedFile.str())
                  .bind(18, h.Reference)
-                 .bind(19, static_cast<int64_t>(PackAddress(h.FromAddr)))
-                 .bind(20, static_cast<int64_t>(PackAddress(h.ToAddr)))
+                 .bind(19, static_cast<int64_t>(detail::PackAddress(h.FromAddr)))
+                 .bind(20, static_cast<int64_t>(detail::PackAddress(h.ToAddr)))
                  .bind(21, h.FidoFlags)
                  .bind(22, h.ReplyCount)
                  .done())
@@ -778,39 +671,20 @@ public:
 
     // --- Users -----------------------------------------------------------------------
     static void ReadUserColumns(const Query& s, TUser& u) {
-        u = TUser{};
-        u.Id = static_cast<uint32_t>(s.i64(0));
-        u.Name.set(s.text(1));
-        int c = 2;
-#define X(col, member) u.member.set(s.text(c++));
-        WC_USER_TEXTS(X)
-#undef X
-        for (auto& sec : u.Security) sec.set(s.text(c++));
-#define X(col, member) u.member = s.i32(c++);
-        WC_USER_INTS(X)
-#undef X
-#define X(col, member) u.member = static_cast<uint64_t>(s.i64(c++));
-        WC_USER_TIMES(X)
-#undef X
+        detail::ReadUserFields(u, [&](int c) { return s.text(c); }, [&](int c) { return s.i64(c); });
     }
     // Binds the columns of UserColumns() from parameter `first` on.
     static void BindUserColumns(Query& s, int first, const TUser& u, std::vector<std::string>& keep) {
         int c = first;
         keep.reserve(64);  // the bound texts must outlive the statement's use
-        auto text = [&](std::string v) {
-            keep.push_back(std::move(v));
-            s.bindText(c++, keep.back());
-        };
-#define X(col, member) text(u.member.str());
-        WC_USER_TEXTS(X)
-#undef X
-        for (const auto& sec : u.Security) text(sec.str());
-#define X(col, member) s.bind(c++, u.member);
-        WC_USER_INTS(X)
-#undef X
-#define X(col, member) s.bind(c++, static_cast<int64_t>(u.member));
-        WC_USER_TIMES(X)
-#undef X
+        detail::VisitUserFields(u, [&](auto v) {
+            if constexpr (std::is_same_v<decltype(v), std::string>) {
+                keep.push_back(std::move(v));
+                s.bindText(c++, keep.back());
+            } else {
+                s.bind(c++, v);
+            }
+        });
     }
     Found readUserWhere(const char* where, const std::function<void(Query&)>& binder, TUser& user) {
         Query s = q("SELECT id, name, " + UserColumns() + " FROM users " + where);
@@ -1024,8 +898,194 @@ public:
         if (any) q("DELETE FROM files WHERE path IS NULL AND pending_since < ?1").bind(1, cutoff).done();
     }
 
+    // --- Whole-base transfer ------------------------------------------------------
+    // A deferred transaction: its first read fixes the state every later read sees.
+    bool beginSnapshot() override {
+        if (batchDepth_ > 0 || inTransaction() || !exec("BEGIN")) return false;
+        snapshot_ = true;
+        return true;
+    }
+    void endSnapshot() override {
+        if (snapshot_) exec("ROLLBACK");
+        snapshot_ = false;
+    }
+    std::unique_ptr<RowReader> readTable(BaseTable table) override {
+        std::string sql;
+        switch (table) {
+        case BaseTable::Files:
+            return std::make_unique<FileRowReader>(prepareOwn("SELECT path, size, id FROM files WHERE path IS NOT NULL "
+                                                              "ORDER BY path"),
+                                                   prepareOwn("SELECT idx, data FROM file_chunks WHERE file_id = ?1 "
+                                                              "ORDER BY idx"));
+        case BaseTable::Counters:
+            sql = "SELECT 'messages', coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'messages'), 0) "
+                  "UNION ALL SELECT 'users', coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'users'), 0)";
+            break;
+        case BaseTable::UserVars:
+            // Sections and names compare without case in this table; the
+            // transfer orders them by their bytes, as every store does.
+            sql = "SELECT user_id, section, name, value FROM user_vars "
+                  "ORDER BY user_id, section COLLATE BINARY, name COLLATE BINARY";
+            break;
+        default: {
+            const detail::TableShape shape = detail::ShapeOf(table);
+            sql = "SELECT " + shape.columns + " FROM " + shape.table + " ORDER BY " + shape.order;
+        }
+        }
+        StmtPtr s = prepareOwn(sql);
+        if (!s) return nullptr;
+        return std::make_unique<TableRowReader>(std::move(s));
+    }
+    bool writeRow(BaseTable table, const BaseRow& row) override {
+        if (batchDepth_ == 0) return false;
+        if (table == BaseTable::Files) return writeFileRow(row);
+        if (table == BaseTable::Counters) return writeCounterRow(row);
+        const detail::TableShape shape = detail::ShapeOf(table);
+        if (!detail::RowHasKinds(row, shape.kinds)) return false;
+        std::vector<std::string> keys;
+        std::string keyColumns;
+        auto bytes = [&](std::size_t i) { return std::get<std::string>(row[i]); };
+        if (table == BaseTable::Users) {
+            keyColumns = ", name_key";
+            keys = {NameKey(bytes(1))};
+        } else if (table == BaseTable::Messages) {
+            keyColumns = ", from_key, to_key";
+            keys = {NameKey(bytes(4)), NameKey(bytes(7))};
+        }
+        std::string params;
+        for (std::size_t i = 1; i <= row.size() + keys.size(); ++i) params += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        std::string sql = std::string("INSERT INTO ") + shape.table + "(" + shape.columns + keyColumns + ") VALUES(" +
+                          params + ")";
+        // Group 0 is made with every base; the copy brings its name.
+        if (table == BaseTable::Groups) sql += " ON CONFLICT(idx) DO UPDATE SET name = excluded.name";
+        Query s = q(sql);
+        int i = 1;
+        for (const BaseValue& v : row) {
+            if (const auto* n = std::get_if<int64_t>(&v)) s.bind(i++, *n);
+            else s.bindText(i++, std::get<std::string>(v));
+        }
+        for (const std::string& k : keys) s.bindText(i++, k);
+        return s.done();
+    }
+    // Files arrive a chunk per row, ordered by path: a new path starts a file.
+    bool writeFileRow(const BaseRow& row) {
+        if (!detail::RowHasKinds(row, detail::kFileRowKinds)) return false;
+        const std::string& path = std::get<std::string>(row[0]);
+        if (!importFileId_ || path != importFilePath_) {
+            if (!q("INSERT INTO files(path, size) VALUES(?1, ?2)").bindText(1, path).bind(2, std::get<int64_t>(row[1])).done())
+                return false;
+            importFileId_ = sqlite3_last_insert_rowid(db_.get());
+            importFilePath_ = path;
+        }
+        if (std::holds_alternative<std::monostate>(row[2])) return true;  // an empty file
+        const auto* data = std::get_if<std::string>(&row[3]);
+        return data && writeChunk(*importFileId_, std::get<int64_t>(row[2]), *data);
+    }
+    bool writeCounterRow(const BaseRow& row) {
+        if (!detail::RowHasKinds(row, detail::kCounterRowKinds)) return false;
+        const std::string& name = std::get<std::string>(row[0]);
+        if (name != "messages" && name != "users") return false;
+        // Never below an id in use: ids are never given twice.
+        const std::string value = "max(?2, (SELECT coalesce(max(id), 0) FROM " + name + "))";
+        const int64_t v = std::get<int64_t>(row[1]);
+        if (!q("UPDATE sqlite_sequence SET seq = " + value + " WHERE name = ?1").bindText(1, name).bind(2, v).done())
+            return false;
+        return changes() > 0 ||
+               q("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + value + ")").bindText(1, name).bind(2, v).done();
+    }
+    std::string lastError() const override { return sqlite3_errmsg(db_.get()); }
+
 private:
     static constexpr std::size_t kWalHeaderBytes = 48;
+
+    // A statement of the reader's own, outside the cache: it stays open
+    // across calls while other statements run.
+    StmtPtr prepareOwn(const std::string& sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return nullptr;
+        }
+        return StmtPtr(raw);
+    }
+
+    static BaseValue ColumnValue(sqlite3_stmt* s, int c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_NULL: return std::monostate{};
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return static_cast<int64_t>(sqlite3_column_int64(s, c));
+        default: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+            return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+        }
+        }
+    }
+
+    class TableRowReader final : public RowReader {
+    public:
+        explicit TableRowReader(StmtPtr s) : s_(std::move(s)) {}
+        bool next(BaseRow& row) override {
+            const int rc = sqlite3_step(s_.get());
+            if (rc != SQLITE_ROW) {
+                failed_ = rc != SQLITE_DONE;
+                return false;
+            }
+            row.clear();
+            for (int c = 0, n = sqlite3_column_count(s_.get()); c < n; ++c) row.push_back(ColumnValue(s_.get(), c));
+            return true;
+        }
+        bool failed() const override { return failed_; }
+
+    private:
+        StmtPtr s_;
+        bool failed_ = false;
+    };
+
+    // Files by path, each followed by its chunks; one chunk in memory at a time.
+    class FileRowReader final : public RowReader {
+    public:
+        FileRowReader(StmtPtr files, StmtPtr chunks) : files_(std::move(files)), chunks_(std::move(chunks)) {
+            failed_ = !files_ || !chunks_;
+        }
+        bool next(BaseRow& row) override {
+            if (failed_) return false;
+            if (inFile_) {
+                const int rc = sqlite3_step(chunks_.get());
+                if (rc == SQLITE_ROW) {
+                    row = {path_, size_, ColumnValue(chunks_.get(), 0), ColumnValue(chunks_.get(), 1)};
+                    return true;
+                }
+                inFile_ = false;
+                if (rc != SQLITE_DONE) return !(failed_ = true);
+            }
+            const int rc = sqlite3_step(files_.get());
+            if (rc != SQLITE_ROW) {
+                failed_ = rc != SQLITE_DONE;
+                return false;
+            }
+            path_ = ColumnValue(files_.get(), 0);
+            size_ = ColumnValue(files_.get(), 1);
+            sqlite3_reset(chunks_.get());
+            sqlite3_bind_int64(chunks_.get(), 1, sqlite3_column_int64(files_.get(), 2));
+            inFile_ = true;
+            const int first = sqlite3_step(chunks_.get());
+            if (first == SQLITE_ROW) {
+                row = {path_, size_, ColumnValue(chunks_.get(), 0), ColumnValue(chunks_.get(), 1)};
+                return true;
+            }
+            inFile_ = false;
+            if (first != SQLITE_DONE) return !(failed_ = true);
+            row = {path_, size_, std::monostate{}, std::monostate{}};  // an empty file
+            return true;
+        }
+        bool failed() const override { return failed_; }
+
+    private:
+        StmtPtr files_, chunks_;
+        BaseValue path_, size_;
+        bool inFile_ = false;
+        bool failed_ = false;
+    };
 
     // Region 0 of the WAL index, mapped by SQLite for this connection; asking
     // the file for it again hands back the same mapping.
@@ -1051,15 +1111,23 @@ private:
     int64_t dataVersion_ = -1;
     int64_t localChanges_ = -1;
     uint64_t counter_ = 0;
+    bool snapshot_ = false;
+    std::optional<int64_t> importFileId_;
+    std::string importFilePath_;
 };
 
-void RemoveBaseFiles(const std::string& path) {
-    ::unlink(path.c_str());
-    ::unlink((path + "-wal").c_str());
-    ::unlink((path + "-shm").c_str());
-}
-
 }  // namespace
+
+bool RemoveSqliteBase(const std::string& path, std::string* error) {
+    bool ok = true;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (::unlink((path + suffix).c_str()) != 0 && errno != ENOENT) {
+            ok = false;
+            if (error) *error = "cannot remove " + path + suffix + ": " + std::strerror(errno);
+        }
+    }
+    return ok;
+}
 
 namespace {
 
@@ -1192,7 +1260,7 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
     }
     if (ok) ok = MoveIntoPlace(temp, path, why);
     if (!ok) {
-        RemoveBaseFiles(temp);
+        RemoveSqliteBase(temp, nullptr);
         return fail(why);
     }
     return true;

@@ -1,6 +1,6 @@
 // The storage behind the server operations. All SQL of the library lives in
-// one implementation of this interface (sqlite_store.cpp), so that another
-// database can take its place without touching the operations.
+// the implementations of this interface: sqlite_store.cpp (a base in one
+// file) and pg_store.cpp (a base on a PostgreSQL server).
 //
 // Text arguments are the stored values: record texts trimmed, name keys
 // trimmed and upper-cased, file keys lower-cased server paths.
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace wcsrv {
@@ -31,6 +32,33 @@ struct StoredFile {
 };
 
 enum class ProfileKind { Security = 0, Access = 1 };
+
+// Whole-base transfer: every table of a base as rows of plain values, in the
+// same column order and row order whatever the kind of store (the columns are
+// listed in store_columns.h). Texts are bytes, numbers 64-bit integers.
+enum class BaseTable {
+    Groups,        // idx, name
+    Conferences,   // number, name, mode, return_receipt, attachments, name_check, echo_tag, and the highest
+                   // number ever given (last_number)
+    GroupMembers,  // grp, conf
+    Users,         // id, name, password_hash, then the record's fields
+    Messages,      // the header fields with id, conf and number
+    UserVars,      // user_id, section, name, value
+    Pointers,      // user_id, conf, last_read, flags
+    Profiles,      // kind, idx, name
+    Files,         // path, size, chunk index, chunk bytes: a row per chunk, one row with no chunk for an empty file
+    Counters,      // name, the highest id ever given ("messages", "users")
+};
+using BaseValue = std::variant<std::monostate, int64_t, std::string>;
+using BaseRow = std::vector<BaseValue>;
+
+class RowReader {
+public:
+    virtual ~RowReader() = default;
+    // The next row; false at the end or on failure (then failed() is true).
+    virtual bool next(BaseRow& row) = 0;
+    virtual bool failed() const = 0;
+};
 
 // Why the database refused the last call that failed.
 enum class StoreFailure {
@@ -69,8 +97,10 @@ public:
     // forgets it. The server turns it into the error its caller sees (locked
     // base, full disk, read-only base); a store that cannot tell says Other.
     virtual StoreFailure takeFailure() { return StoreFailure::Other; }
-    // A number that changes whenever the base may have changed, through this
-    // store or any other connection. Cheap enough to call once per operation.
+    // A number that changes whenever the messages may have changed, through
+    // this store or any other connection: at once for a file base, as soon as
+    // the server's notice arrives for a PostgreSQL base. Cheap enough to call
+    // once per operation.
     virtual uint64_t changeCounter() = 0;
 
     // --- System ----------------------------------------------------------
@@ -152,6 +182,18 @@ public:
     virtual bool dropFile(int64_t fileId) = 0;
     virtual Found deleteFile(std::string_view key) = 0;
 
+    // --- Whole-base transfer ------------------------------------------------------
+    // A read transaction in which every table read sees the same state.
+    virtual bool beginSnapshot() = 0;
+    virtual void endSnapshot() = 0;
+    // One reader at a time; nothing else runs on the store while it is open.
+    virtual std::unique_ptr<RowReader> readTable(BaseTable table) = 0;
+    // Stores one row as read from another base, inside a batch. Rows of one
+    // table come in the reader's order; the tables in the order of BaseTable.
+    virtual bool writeRow(BaseTable table, const BaseRow& row) = 0;
+    // Why the last operation failed, when the database said; may be empty.
+    virtual std::string lastError() const = 0;
+
     static constexpr std::size_t kChunkSize = 64 * 1024;
 };
 
@@ -162,6 +204,28 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
 // when the file exists. The base appears at path only when it is complete.
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                       int32_t codePage, std::string* error, bool withSysopUser = false);
+// Removes the file and its journal files.
+bool RemoveSqliteBase(const std::string& path, std::string* error);
+
+// The same over a PostgreSQL connection string or URI. The base lives in the
+// connection's current schema (the first of its search_path, normally
+// "public"); creating one needs that schema to hold no tables yet, and
+// makes it in one transaction.
+std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error);
+bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
+                  std::string* error, bool withSysopUser = false);
+// What the schema holds: nothing, a message base, or other things.
+enum class PgSchemaState { Empty, Base, Other, Unreachable };
+PgSchemaState ProbePgSchema(const std::string& name, std::string* error);
+// Drops the tables of the message base there (and nothing that is not the base's).
+bool DropPgBase(const std::string& name, std::string* error);
+
+// Either kind, by the form of the name.
+std::unique_ptr<Store> OpenStore(const std::string& name, std::string* error);
+// How long a write waits for a lock another connection holds, in
+// milliseconds: WCSRV_BUSY_TIMEOUT_MS when set (tests shorten it, a slow
+// shared disk may need longer), else 10 s.
+int BusyTimeoutMs();
 
 // File keys: the lower-cased server path ("wc:\..."); empty for a path that is
 // not a valid server path.

@@ -1,7 +1,8 @@
 // The message server library: conferences and groups, messages and their
 // texts, users and their variables, profiles, read pointers, scan flags and a
-// file store for message texts and attachments, over one SQLite database file
-// per message base.
+// file store for message texts and attachments. A message base is one SQLite
+// database file, or a database on a PostgreSQL server that many machines use
+// at once (see IsPostgresBaseName).
 //
 // Operations keep the names the server API is known by. Results are booleans
 // (true: success) unless said otherwise. Text fields of records are fixed
@@ -203,9 +204,10 @@ public:
     Server& operator=(const Server&) = delete;
 
     // --- Connection -------------------------------------------------------
-    // Opens the base at path; an empty path opens the default base
-    // (DefaultServerPath). Fails (nullptr) on a missing file or one that is not
-    // a message base, without creating anything.
+    // Opens the base named by path (a file path or a PostgreSQL connection
+    // string); an empty path opens the default base (DefaultServerPath). Fails
+    // (nullptr) on a missing file, an unreachable server or anything that is
+    // not a message base, without creating anything.
     friend std::unique_ptr<Server> WildcatServerConnect(const char* path);
     // The same, saying why when it fails (missing, not a base, read-only
     // folder, ...).
@@ -214,6 +216,8 @@ public:
     bool LoginSystem();
     void WildcatServerDeleteContext();  // closes the base; later calls fail
     uint32_t GetLastError() const { return lastError_; }
+    // The base's name as given, a password in it included: for connecting
+    // again. Show DisplayBaseName(Path()).
     const std::string& Path() const { return path_; }
 
     // --- System -----------------------------------------------------------
@@ -291,11 +295,20 @@ public:
     bool WcCloseHandle(int32_t handle);
 
     // --- Administration (wcadmin, fixtures) ---------------------------------
-    // Creates a new base at path; fails when the file exists. With
-    // withSysopUser the sysop's user record is part of it. The base is built
-    // under a temporary name beside path and appears there only complete.
+    // Creates a new base at path; fails when the file exists, or for a
+    // PostgreSQL base when the schema it would use holds any table. With
+    // withSysopUser the sysop's user record is part of it. A base appears
+    // only complete: a file is built under a temporary name beside path, a
+    // PostgreSQL base in one transaction.
     static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                            int32_t codePage, std::string* error = nullptr, bool withSysopUser = false);
+    // Whether something is there: a file, or any table in the PostgreSQL
+    // schema. An unreachable server answers false.
+    static bool BaseExists(const std::string& path);
+    // Removes a base made by CreateBase: the file with its journal files, or
+    // the base's tables. A PostgreSQL schema is touched only when it holds a
+    // message base. For undoing a creation that could not be completed.
+    static bool RemoveBase(const std::string& path, std::string* error = nullptr);
     int32_t AddConferenceGroup(std::string_view name);  // the new index, -1 on failure
     bool AddConference(const TConfDesc& desc);          // fails when the number is taken
     bool UpdateConference(const TConfDesc& desc);
@@ -355,6 +368,15 @@ private:
 
 std::unique_ptr<Server> WildcatServerConnect(const char* path = nullptr);
 std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why);
+
+// Whether a base name names a base on a PostgreSQL server: a
+// "postgresql://" (or "postgres://") URI, or a libpq connection string of
+// "keyword=value" pairs starting with a keyword libpq knows ("host=...",
+// "dbname=...", "service=..."). Anything else is a file path ("./dbname=x"
+// is a file).
+bool IsPostgresBaseName(std::string_view name);
+// The name as it may be shown or logged: a password in it reads "****".
+std::string DisplayBaseName(std::string_view name);
 
 // The base WildcatServerConnect opens when given no path: the one set with
 // SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb

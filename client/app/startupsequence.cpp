@@ -7,11 +7,19 @@
 #include <cstdio>
 
 #include "client/addressbook/addressbooklauncher.h"
+#include "client/addressbook/addressbookstore.h"
+#include "client/addressbook/contactdialog.h"
 #include "client/addressbook/groupchooser.h"
+#include "client/addressbook/recipientpicker.h"
+#include "client/compose/composehooks.h"
+#include "client/compose/opencompose.h"
+#include "client/compose/runmaintool.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
+#include "client/folders/folderdragdrop.h"
 #include "client/folders/personalfolders.h"
 #include "client/preferences/wrenprefs.h"
+#include "client/reader/readerhooks.h"
 #include "client/search/searchcommands.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/basecheck.h"
@@ -67,21 +75,31 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return std::nullopt;
     startup.StartupDone = true;
 
-    // The box keeps its classic text; the base's path and the reason are its
+    // The box keeps its classic text; the base's name and the reason are its
     // details and go to standard error, so a mistyped --server is found at once.
-    const QString basePath = QFile::decodeName(wcsrv::DefaultServerPath().c_str());
+    // A PostgreSQL name is shown with its password masked.
+    const std::string baseName = wcsrv::DefaultServerPath();
+    const bool onPostgres = wcsrv::IsPostgresBaseName(baseName);
+    const QString basePath = QFile::decodeName(baseName.c_str());
+    const QString shownBase = QString::fromStdString(wcsrv::DisplayBaseName(baseName));
     auto cannotLogIn = [&](const QString& reason) {
         program.server.reset();
         splash.hide();
-        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(basePath),
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(shownBase),
                      qPrintable(reason));
         prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
-                                  basePath + QLatin1Char('\n') + reason);
+                                  shownBase + QLatin1Char('\n') + reason);
         return 1;
     };
-    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr);
-    if (!program.server)
-        return cannotLogIn(UnreachableBaseReason(basePath));
+    std::string why;
+    program.server = program.connect ? program.connect() : wcsrv::WildcatServerConnect(nullptr, &why);
+    if (!program.server) {
+        // A database server's own answer says why; a file is looked at.
+        if (!onPostgres)
+            return cannotLogIn(UnreachableBaseReason(basePath));
+        return cannotLogIn(why.empty() ? QStringLiteral("the database server could not be reached")
+                                       : QString::fromStdString(why));
+    }
     // A context or log-in that fails would leave every later call failing:
     // end as when the server cannot be reached.
     splash.setStatus(QStringLiteral("Creating Server Context..."));
@@ -92,35 +110,47 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         return cannotLogIn(QStringLiteral("it opened, but the system log-in failed"));
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
-    if (options.MailtoMode) {
-        // Writing messages comes with the compose windows; until then a mailto
-        // start says so and ends.
-        InfoBox(QStringLiteral("Writing a new message to %1 is not available in this version of WrenMSG.")
-                    .arg(options.MailtoAddress.trimmed()),
-                QStringLiteral("WrenMSG"));
-        return 0;
-    }
-
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
-    // Still to connect to the compose windows' commands: the drag move's Kill
-    // (FolderDragDrop::setMoveKill; until then a drop copies), the address
-    // book's "Send Mail" (AddressBookHooks::SendMail) and the compose windows'
-    // recipient picker and new contact (PickRecipients, frmProps::prepareNew).
-    new PersonalFolders(*program.window);
+    WrenMessage* main = program.window.get();
+    // A drop without a modifier key moves: Kill, without its question.
+    (new PersonalFolders(*main))->dragDrop().setMoveKill([main] { RunSilentKill(*main); });
     AddressBookHooks book;
-    book.SearchOnAddress = [main = program.window.get()](const AddressSearch& search) {
+    book.SendMail = [main](const MailRecipients& recipients) {
+        main->state().Handover.To = recipients.To;
+        main->state().Handover.CC = recipients.CC;
+        RunMainTool(*main, ABNew);
+    };
+    book.SearchOnAddress = [main](const AddressSearch& search) {
         if (search.OnWinsTab)
             SearchOnAddress(*main, WinsUsersEntry, search.WinsTo, {});
         else
             SearchOnAddress(*main, search.PabGroup, {}, search.PabTo);
     };
-    new AddressBookLauncher(*program.window, std::move(book));
+    new AddressBookLauncher(*main, std::move(book));
+    composeHooks().PickRecipients = [main](QWidget* owner,
+                                           const RecipientChoice& current) -> std::optional<RecipientChoice> {
+        const auto picked =
+            PickRecipients(main->server(), main->programDir(), owner, current.To, current.CC, current.BlindCopies);
+        if (!picked)
+            return std::nullopt;
+        return RecipientChoice{picked->To, picked->CC, picked->BlindCopies};
+    };
+    composeHooks().NewContact = [main](QWidget* owner, const QString& email) {
+        frmProps dialog(main->programDir(), owner);
+        dialog.prepareNew(DefaultGroupName, email);
+        dialog.exec();
+    };
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
+    InstallMainCommands(*program.window);
+    InstallReader(*program.window);
     if (!program.window->load(&splash)) {
         program.window.reset();
         return 1;
     }
+    // A mailto start shows only the new message; the main window stays hidden.
+    if (options.MailtoMode)
+        OpenMailtoCompose(*program.window);
     return std::nullopt;
 }
 

@@ -30,9 +30,9 @@ std::optional<int> AnswerWithoutWindows(const StartupOptions& options);
 
 // Runs the start-up with the arguments (without the program name). Returns
 // the exit code when the program ends here (help, version, bad options,
-// another instance, no server or no context or log-in on it, a mailto start,
-// no configuration record), or
-// nothing when the main window is up and the event loop should run.
+// another instance, no server or no context or log-in on it, no configuration
+// record), or nothing when the main window (or, in a mailto start, the new
+// message window alone) is up and the event loop should run.
 std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& program);
 
 }  // namespace wren

@@ -29,10 +29,7 @@ const ToolDef MainTools[ToolCount] = {
 namespace {
 
 const char16_t* const kUnavailable[] = {
-    u"ABNew", u"ABKill", u"ABEdit", u"ABReply", u"ABForward", u"ABKilla", u"ABDownload",
-    u"mnuMSGNew", u"mnuMSGKill", u"mnuMSGEdit", u"mnuMSGReply", u"mnuMSGForward", u"mnuMSGPrint", u"mnuMSGSave",
-    u"mnuMSGUserInfo", u"mnuToolsURLList",
-    u"mnu_OpenAttach", u"mnu_SaveAttach",
+    u"mnuMSGUserInfo",
 };
 
 CommandState Tool(MainTool tool, bool enabled)

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "client/browser/pictures.h"
@@ -105,6 +106,20 @@ void MessageListModel::setRows(std::vector<MessageRow> rows)
 void MessageListModel::clear()
 {
     setRows({});
+}
+
+void MessageListModel::removeRowsAt(std::vector<int> positions)
+{
+    std::sort(positions.begin(), positions.end(), std::greater<>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    // From the bottom up, so the positions still to remove keep their place.
+    for (int r : positions) {
+        if (r < 0 || r >= int(rows_.size()))
+            continue;
+        beginRemoveRows({}, r, r);
+        rows_.erase(rows_.begin() + r);
+        endRemoveRows();
+    }
 }
 
 void MessageListModel::markRead(int r)

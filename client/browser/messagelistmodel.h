@@ -27,6 +27,8 @@ public:
     // Replaces every row (the list is cleared first), keeping the sort in force.
     void setRows(std::vector<MessageRow> rows);
     void clear();
+    // Removes the rows at these positions (in any order; positions outside the list are ignored).
+    void removeRowsAt(std::vector<int> positions);
     const std::vector<MessageRow>& rows() const { return rows_; }
     const MessageRow& row(int r) const { return rows_[std::size_t(r)]; }
     // The row's message was marked read: it shows the read picture (unless it

@@ -92,6 +92,8 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     buildMenus();
     buildToolBar();
     buildPanes();
+    // Nothing is shown yet: the commands that act on a message wait for one.
+    setNoMessageState(false, false);
 
     auto* bar = statusBar();
     for (int i = 0; i < 3; ++i) {
@@ -401,6 +403,12 @@ bool WrenMessage::load(frmSplash* splash)
     combo1_->setCurrentIndex(-1);
     if (splash)
         splash->close();
+    // A mailto start keeps this window hidden behind its one new-message
+    // window and saves no window state.
+    if (startup_.Options.MailtoMode) {
+        state_.Settings.SaveSettingsOnExit = false;
+        return true;
+    }
     chooseFirstView();
     return true;
 }

@@ -54,6 +54,9 @@ public:
 
     MainState& state() { return state_; }
     wcsrv::Server& server() { return server_; }
+    const StartupState& startup() const { return startup_; }
+    const CodePages& pages() const { return pages_; }
+    const SignatureVersion& version() const { return version_; }
 
     // --- Tree and group selector ---------------------------------------------
     void groupSelectorClick();
@@ -99,9 +102,16 @@ public:
     void refreshConferencePictures();
 
     // --- Commands --------------------------------------------------------------
+    // Runs a tool of "Band1" (its position) through the installed dispatcher;
+    // the toolbar, the Message menu and the other windows all come here.
     void runMainTool(int tool);
+    void setToolDispatcher(std::function<void(int)> dispatcher) { dispatcher_ = std::move(dispatcher); }
+    // The browsing steps the dispatcher runs.
+    void refreshKeepingSelection();
     // Selects a view of "Personal Folders" (Inbox, SelConf, Search) and shows it.
     void jumpToNode(NodeKind kind);
+    void selectOnly(int row);
+    int firstSelectedRow() const;
 
     // --- View toggles ----------------------------------------------------------
     void toggleToolBar();
@@ -135,8 +145,9 @@ public:
     QString programDir() const { return programDir_; }
     QString workDir() const;
 
-    // The clock used for "Today Only" and receipts (tests fix it).
+    // The clock used for "Today Only", receipts and quote dates (tests fix it).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    QDateTime now() const;
 
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
@@ -146,6 +157,9 @@ signals:
     void shuttingDown();
     // The "Search" node was chosen: the search window is to be shown.
     void searchChosen();
+    // A double-click on a list that holds messages: open the shown message
+    // in the read window.
+    void readWindowRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -182,12 +196,8 @@ private:
     void applyPrevNext(const std::optional<PrevNextState>& state);
     void setToolEnabled(int tool, bool enabled);
     void setMenuEnabled(const QString& name, bool enabled);
-    int firstSelectedRow() const;
     bool isRowSelected(int row) const;
-    void selectOnly(int row);
     void showMessagePopup();
-    void refreshKeepingSelection();
-    QDateTime now() const;
 
     wcsrv::Server& server_;
     StartupState& startup_;
@@ -200,6 +210,7 @@ private:
     int paneTreeWidth_ = 200;
     int paneListHeight_ = 180;
     std::function<QDateTime()> clock_;
+    std::function<void(int)> dispatcher_;
 
     QToolBar* band1_ = nullptr;
     QVector<QAction*> tools_;

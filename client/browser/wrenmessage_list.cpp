@@ -365,63 +365,8 @@ void WrenMessage::refreshKeepingSelection()
 
 void WrenMessage::runMainTool(int index)
 {
-    const bool shown = !state_.Preview.PreviewTo.isEmpty() && !state_.Preview.PreviewFrom.isEmpty();
-    switch (index) {
-    case ABPrev:
-    case ABNext:
-    case ABEdit:
-    case ABReply:
-    case ABForward:
-        if (!shown) {
-            InfoBox(QStringLiteral("There isn't a message loaded to take action on!"), QStringLiteral("Nothing to do"),
-                    this);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    switch (index) {
-    case ABPrev:
-        selectPreviousMessage(0);
-        break;
-    case ABNext:
-        selectNextMessage(0);
-        break;
-    case ABRefresh:
-        refreshKeepingSelection();
-        break;
-    case ABInbox:
-        jumpToNode(NodeKind::Inbox);
-        break;
-    case ABSearch:
-        jumpToNode(NodeKind::Search);
-        break;
-    case ABSelected:
-        jumpToNode(NodeKind::SelConf);
-        break;
-    case ABOptions:
-        menuItems_.value(QStringLiteral("mnu_Prefs"))->trigger();
-        break;
-    case ABTodays:
-        filters_[FilterTodayOnly]->setChecked(!filters_[FilterTodayOnly]->isChecked());
-        filterClicked(FilterTodayOnly);
-        break;
-    case ABAddress:
-        menuItems_.value(QStringLiteral("mnu_Address"))->trigger();
-        break;
-    case ABPFolder:
-        menuItems_.value(QStringLiteral("mnuToolsAddPF"))->trigger();
-        break;
-    case ABExit:
-        close();
-        break;
-    default:
-        // New, Kill, Edit, Reply, Forward, the attachment tools, the address
-        // book and folders come with later work; their tools stay disabled
-        // until then.
-        break;
-    }
+    if (dispatcher_)
+        dispatcher_(index);
 }
 
 }  // namespace wren

@@ -237,6 +237,10 @@ void WrenMessage::buildPanes()
     // Giving the list the focus (which makes its first row current), reloading
     // it or leaving a view never shows one.
     list->keyboardMoved = [this] { itemClick(list_->currentIndex().row()); };
+    connect(list_, &QTreeView::doubleClicked, this, [this] {
+        if (model_->rowCount() > 0)
+            emit readWindowRequested();
+    });
     lv->addWidget(list_, 1);
 
     buildPreview();

@@ -90,6 +90,17 @@ struct SearchCriteria {
     bool DidClose = true;
 };
 
+// Recipients the address book's "Send Mail" hands to the next new-message
+// window, which takes them and empties this: one To name and up to 100 CC
+// names of up to 75 characters each.
+struct RecipientHandover {
+    QString To;
+    QStringList CC;
+
+    bool isEmpty() const { return To.isEmpty() && CC.isEmpty(); }
+    void clear() { *this = RecipientHandover{}; }
+};
+
 struct MainState {
     QString MyName;
     QString CurrentConf;  // key of the tree node the list shows; "" forces the next node click to load
@@ -111,6 +122,13 @@ struct MainState {
     PreviewFields Preview;
     SettingsValues Settings;
     SearchCriteria Search;
+    // The next Kill asks no question (set by the drag-and-drop move; Kill clears it).
+    bool SilentKill = false;
+    // The read window runs a command for its message and stays open: Kill
+    // leaves the list's focus alone and the attachment save dialog belongs to
+    // the read window.
+    bool FromReadWindow = false;
+    RecipientHandover Handover;
 };
 
 }  // namespace wren

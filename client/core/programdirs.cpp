@@ -64,7 +64,7 @@ QString InstallDataDir()
     candidates << QStringLiteral(WREN_DATA_DIR);
 #endif
     if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/wrenmsg"));
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(WREN_BIN_TO_DATA));
 #ifdef WREN_SOURCE_DOCS_DIR
     candidates << QStringLiteral(WREN_SOURCE_DOCS_DIR);
 #endif
@@ -73,6 +73,25 @@ QString InstallDataDir()
             return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
     }
     return {};
+}
+
+QStringList PluginDirs()
+{
+    QStringList dirs;
+    if (!QCoreApplication::instance())
+        return dirs;
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString forms[] = {
+        QStringLiteral(WREN_BIN_TO_PLUGINS),
+        QStringLiteral("../lib/" WREN_LIBRARY_ARCHITECTURE "/wrenmsg/plugins"),
+        QStringLiteral("../lib/wrenmsg/plugins"),
+    };
+    for (const QString& form : forms) {
+        const QString dir = QDir::cleanPath(bin.filePath(form));
+        if (!dirs.contains(dir))
+            dirs << dir;
+    }
+    return dirs;
 }
 
 QString FindChildDirNoCase(const QString& parent, const QString& name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace wren {
 
@@ -15,11 +16,19 @@ void SetProgramDirOverride(const QString& dir);
 QString ProgramDir();
 
 // The folder of the files that ship with the program (help pages, what's new,
-// sample tag lines). The first that exists of: the folder compiled in as
-// WREN_DATA_DIR (set by packagers), <folder of the program>/../share/wrenmsg
-// (a relocatable install), the source tree's docs/ folder (a build tree).
-// Empty when none exists.
+// the spelling checker's corrections). The first that exists of: the folder
+// compiled in as WREN_DATA_DIR (set by packagers), the install's data folder
+// found from the folder of the program (<bin>/../share/wrenmsg under any
+// prefix), the source tree's docs/ folder (a build tree). Empty when none
+// exists.
 QString InstallDataDir();
+
+// The folders searched for plugins, best first, found from the folder of the
+// program: the install's plugin folder (<bin>/../lib/<multiarch>/wrenmsg/plugins
+// or <bin>/../lib/wrenmsg/plugins, as configured), then the other of the two
+// forms. Empty before the application object exists. A build tree adds its
+// own plugin folder after these.
+QStringList PluginDirs();
 
 // The subfolder of parent whose name matches name in any letter case, as an
 // absolute path; empty when there is none.

@@ -31,7 +31,8 @@ PersonalFolders::PersonalFolders(WrenMessage& window) : QObject(&window), window
     connectItem("mnuPFDelete", [this] { deleteFolder(); });
     connectItem("mnuPFProperties", [this] { showFolderProperties(); });
     connect(&window_, &WrenMessage::shuttingDown, this, [this] {
-        if (window_.state().Settings.PackOnExit)
+        // A mailto start's hidden window does not pack.
+        if (window_.state().Settings.PackOnExit && !window_.startup().Options.MailtoMode)
             pack(false);
     });
 }

@@ -38,6 +38,8 @@ QString ExecArgument(const QString& argument)
 
 QString MailtoDesktopEntry(const QString& program)
 {
+    // The entry has the installed launcher's file name and so hides it: it
+    // carries the same icon and menu categories.
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"
@@ -45,8 +47,9 @@ QString MailtoDesktopEntry(const QString& program)
                "GenericName=Message Client\n"
                "Comment=Read and write the messages of a Wildcat! BBS\n"
                "Exec=%1 %u\n"
+               "Icon=wrenmsg\n"
                "Terminal=false\n"
-               "Categories=Network;Email;\n"
+               "Categories=Network;Email;News;\n"
                "MimeType=%2;\n")
         .arg(ExecArgument(program), QLatin1String(MailtoMimeType));
 }

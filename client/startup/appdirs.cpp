@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "client/core/programdirs.h"
 #include "client/startup/commandline.h"
+#include "common/text/textutil.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wren {
@@ -36,15 +36,7 @@ TagLines LoadTagLines(const QString& path)
     result.Loaded = true;
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QByteArray bytes = file.readAll();
-
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
+    const QString text = LocalFileText(file.readAll());
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -1,5 +1,8 @@
 #include "client/startup/commandline.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace wren {
 
 namespace {
@@ -21,6 +24,45 @@ bool TakeValue(const QStringList& arguments, qsizetype& i, const QString& name, 
         return false;
     }
     return true;
+}
+
+// A percent-decoded mailto field without the control characters that have no
+// place in a one-line field (a body keeps its line ends).
+QString DecodeMailtoField(const QString& encoded, bool keepLineEnds)
+{
+    QString text = QUrl::fromPercentEncoding(encoded.toUtf8());
+    if (keepLineEnds)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.removeIf([keepLineEnds](QChar c) { return c.unicode() < 32 && !(keepLineEnds && c == u'\n'); });
+    return text;
+}
+
+// The address and the fields of a mailto URL given as "MAILTO:address?f=v&..."
+// (any letter case) in the command line as typed.
+void ReadMailto(const QString& rawLine, StartupOptions& options)
+{
+    static const QLatin1String kMailto("MAILTO:");
+    const qsizetype p = rawLine.indexOf(kMailto, 0, Qt::CaseInsensitive);
+    const qsizetype start = p + kMailto.size();
+    const qsizetype blank = rawLine.indexOf(QLatin1Char(' '), start);
+    const QString url = blank < 0 ? rawLine.mid(start) : rawLine.mid(start, blank - start);
+    const qsizetype query = url.indexOf(QLatin1Char('?'));
+    // "+" is a plain character in a mailto address; only %XX is decoded.
+    options.MailtoAddress = DecodeMailtoField(query < 0 ? url : url.left(query), false).toUpper();
+    if (query < 0)
+        return;
+    const QUrlQuery fields(url.mid(query + 1));
+    for (const auto& [name, value] : fields.queryItems(QUrl::FullyEncoded)) {
+        const QString key = name.toLower();
+        if (key == QLatin1String("subject"))
+            options.MailtoSubject = DecodeMailtoField(value, false);
+        else if (key == QLatin1String("body"))
+            options.MailtoBody = DecodeMailtoField(value, true);
+        else if (key == QLatin1String("cc"))
+            for (const QString& cc : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (const QString address = DecodeMailtoField(cc, false).trimmed(); !address.isEmpty())
+                    options.MailtoCC.append(address);
+    }
 }
 
 }  // namespace
@@ -60,25 +102,17 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
         }
     }
 
-    options.CommandLine = classic.join(QLatin1Char(' ')).toUpper();
+    const QString rawLine = classic.join(QLatin1Char(' '));
+    options.CommandLine = rawLine.toUpper();
     const QString& line = options.CommandLine;
     if (line.trimmed().isEmpty())
         return options;
 
     options.PersonalOnlyMode = line.contains(QLatin1String("/N"));
     options.ConfiguredOnlyMode = line.contains(QLatin1String("/O"));
-    static const QLatin1String kMailto("MAILTO:");
-    const qsizetype p = line.indexOf(kMailto);
-    if (p >= 0) {
+    if (line.contains(QLatin1String("MAILTO:"))) {
         options.MailtoMode = true;
-        const qsizetype start = p + kMailto.size();
-        const qsizetype blank = line.indexOf(QLatin1Char(' '), start);
-        options.MailtoAddress = blank < 0 ? line.mid(start) : line.mid(start, blank - start);
-        // A browser may add "?subject=..." and other fields; they are not
-        // part of the address.
-        const qsizetype query = options.MailtoAddress.indexOf(QLatin1Char('?'));
-        if (query >= 0)
-            options.MailtoAddress.truncate(query);
+        ReadMailto(rawLine, options);
     }
     return options;
 }

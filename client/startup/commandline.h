@@ -20,7 +20,12 @@ struct StartupOptions {
     bool PersonalOnlyMode = false;    // "/N"
     bool ConfiguredOnlyMode = false;  // "/O"
     bool MailtoMode = false;          // "MAILTO:" present: open only a new-message window
-    QString MailtoAddress;            // upper case, up to the next blank or "?"
+    QString MailtoAddress;            // percent-decoded, upper case, up to the next blank or "?"
+    // Fields a browser may add after the address ("?subject=...&cc=...&body=..."),
+    // percent-decoded and in their own letter case.
+    QString MailtoSubject;
+    QStringList MailtoCC;
+    QString MailtoBody;
 };
 
 // Parses the arguments (without the program name). Arguments beginning with

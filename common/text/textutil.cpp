@@ -1,5 +1,7 @@
 #include "common/text/textutil.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
 #include <cstring>
 
@@ -187,6 +189,17 @@ double DateTimeToOleDate(const QDateTime& dateTime)
     const qint64 days = OleEpoch().daysTo(dateTime.date());
     const double fraction = double(dateTime.time().msecsSinceStartOfDay()) / double(MsecsPerDay);
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+QString LocalFileText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 QString RewrapText(const QString& text)

@@ -44,6 +44,11 @@ QDateTime LocalNowAsUtcFields();
 QDateTime OleDateToDateTime(double oleDate);
 double DateTimeToOleDate(const QDateTime& dateTime);
 
+// The text of a local text file the user made (tag lines, name lists,
+// imported texts): UTF-8, or Latin-1 when the bytes are not valid UTF-8,
+// without a leading byte-order mark.
+QString LocalFileText(QByteArrayView bytes);
+
 // Breaks lines longer than 75 characters at their last blank by turning that
 // blank into a line feed; lines starting with a "->" quote prefix within their
 // first four characters and lines without a blank stay whole. The length of

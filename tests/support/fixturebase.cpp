@@ -133,6 +133,21 @@ uint32_t FixtureBase::userId(const QString& name)
     return user.Id;
 }
 
+std::optional<QByteArray> FixtureBase::fileBytes(const QString& serverPath)
+{
+    const int32_t h = server_->WcCreateFile(serverPath.toStdString(), wcsrv::GENERIC_READ, wcsrv::FILE_SHARE_READ,
+                                            wcsrv::OPEN_EXISTING);
+    if (h == wcsrv::INVALID_HANDLE)
+        return std::nullopt;
+    QByteArray out;
+    char buf[4096];
+    uint32_t got = 0;
+    while (server_->WcReadFile(h, buf, sizeof buf, got) && got > 0)
+        out.append(buf, qsizetype(got));
+    server_->WcCloseHandle(h);
+    return out;
+}
+
 wcsrv::TMsgHeader FixtureBase::post(int conference, const QString& from, const QString& to, const QString& subject,
                                     const QString& text, const PostOptions& options)
 {

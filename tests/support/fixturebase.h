@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "wcsrv/wcsrv.h"
 
@@ -78,6 +79,10 @@ public:
                               const QByteArray& oemText, const PostOptions& options = {});
 
     // Closes the base (the file stays); later calls fail.
+    // The bytes of a file in the server's store, read on their own (so a
+    // check does not rely on the routine under test); nothing when missing.
+    std::optional<QByteArray> fileBytes(const QString& serverPath);
+
     void close();
 
 private:

@@ -2,21 +2,30 @@
 // a full read-back of a conference.
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/testbases.h"
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wcadmintest {
 
-// Creates a base at path with the given code page and the conferences
-// numbered in confs (mode given per conference).
+// A name for a new base on the run's store: path itself, or a schema of
+// the PostgreSQL test database.
+inline std::string BaseName(const QString& path) {
+    const QFileInfo info(path);
+    return wren::test::NewBaseName(info.path().toStdString(), info.fileName().toStdString());
+}
+
+// Creates a base at path (on the run's store) with the given code page and
+// the conferences numbered in confs (mode given per conference).
 inline std::unique_ptr<wcsrv::Server> NewBase(const QString& path, int codePage,
                                               const std::vector<std::pair<int32_t, int32_t>>& confs) {
-    const std::string p = path.toStdString();
+    const std::string p = BaseName(path);
     if (!wcsrv::Server::CreateBase(p, "SYSOP", "Test BBS", codePage)) return nullptr;
     auto server = wcsrv::WildcatServerConnect(p.c_str());
     if (!server) return nullptr;

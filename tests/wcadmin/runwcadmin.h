@@ -18,7 +18,7 @@ struct Result {
 struct RunOptions {
     QByteArray input;
     QStringList environment;  // extra "NAME=value" entries
-    int timeoutMs = 120000;
+    int timeoutMs = 300000;
     bool asNobody = false;  // drop root rights, so that file modes apply
     QString program = QStringLiteral(WCADMIN_PATH);
 };

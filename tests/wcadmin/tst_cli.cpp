@@ -1,7 +1,6 @@
 // wcadmin as the sysop uses it: exit codes and one-line errors, and a round
 // trip through init, conferences, users, posting, listing and showing.
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,11 +30,12 @@ private:
 };
 
 void TestCli::initTestCase() {
+    WREN_REQUIRE_STORE();
     QVERIFY(dir_.isValid());
-    base_ = dir_.filePath("cli.wcdb");
+    base_ = QString::fromStdString(wcadmintest::BaseName(dir_.filePath("cli.wcdb")));
     const Result r = Run({"--base", base_, "init", "--sysop", "Sysop", "--bbs", "Wren Test"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(QFile::exists(base_));
+    QVERIFY(wcsrv::Server::BaseExists(base_.toStdString()));
 }
 
 void TestCli::wrongArguments_data() {
@@ -166,24 +166,23 @@ void TestCli::roundTrip() {
 
 void TestCli::failedCommandsLeaveNothingBehind() {
     // A base that is not there: exit 1, one line.
-    Result r = Run({"--base", dir_.filePath("missing.wcdb"), "conf", "list"});
+    const std::string missing = wcadmintest::BaseName(dir_.filePath("missing.wcdb"));
+    Result r = Run({"--base", QString::fromStdString(missing), "conf", "list"});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err.count('\n'), 1);
-    QVERIFY(!QFile::exists(dir_.filePath("missing.wcdb")));
+    QVERIFY(!wcsrv::Server::BaseExists(missing));
 
-    // init never overwrites, and leaves no file where it could not create one.
-    const QByteArray before = [this] {
-        QFile f(base_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    // init never overwrites, and leaves nothing where it could not create a base.
+    const std::string before = wren::test::BaseBytes(base_.toStdString());
+    QVERIFY(!before.empty());
     r = Run({"--base", base_, "init", "--sysop", "S", "--bbs", "B"});
     QCOMPARE(r.exitCode, 1);
-    QFile after(base_);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), before);
-    r = Run({"--base", dir_.filePath("no/such/folder/x.wcdb"), "init", "--sysop", "S", "--bbs", "B"});
+    QCOMPARE(wren::test::BaseBytes(base_.toStdString()), before);
+    const std::string unreachable = wren::test::UnreachableBaseName(dir_.path().toStdString());
+    r = Run({"--base", QString::fromStdString(unreachable), "init", "--sysop", "S", "--bbs", "B"});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY(!QFile::exists(dir_.filePath("no/such/folder/x.wcdb")));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(!wcsrv::Server::BaseExists(unreachable));
 
     // Other failures: exit 1 with one line.
     for (const QStringList& args : {QStringList{"user", "show", "Nobody"}, QStringList{"show", "--conf", "0", "--number", "99"},
@@ -226,7 +225,7 @@ void TestCli::importAndDemo() {
     // The demo wants a base of its own.
     r = Run({"--base", base_, "demo", "--messages", "10"});
     QCOMPARE(r.exitCode, 1);
-    const QString demo = dir_.filePath("demo.wcdb");
+    const QString demo = QString::fromStdString(wcadmintest::BaseName(dir_.filePath("demo.wcdb")));
     r = Run({"demo", "--messages", "40", "--seed", "3", "--base", demo});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("40 messages"));

@@ -1,7 +1,7 @@
 // What wcadmin says must be what the base holds: a locked, read-only or
 // misleading situation gets its own clear message and leaves the base as it
 // says. Also what it refuses from the command line and how it prints stored
-// control characters.
+// control characters. Runs on a file base and again on PostgreSQL.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +34,7 @@ private slots:
     void squishIndexListingOneFrameOften();
     void onlyRegularFiles();
     void readOnlyBaseAndFolder();
+    void readOnlyRole();
     void longFieldsAreCutWithAWarning();
 
 private:
@@ -50,15 +51,17 @@ private:
 };
 
 void TestCliOutcomes::initTestCase() {
+    WREN_REQUIRE_STORE();
     QVERIFY(dir_.isValid());
-    base_ = dir_.filePath("base.wcdb");
+    base_ = QString::fromStdString(wcadmintest::BaseName(dir_.filePath("base.wcdb")));
     QCOMPARE(wc({"init", "--sysop", "Sysop", "--bbs", "Test"}).exitCode, 0);
     QCOMPARE(wc({"conf", "add", "10", "Linux", "--echotag", "RU.LINUX"}).exitCode, 0);
     QCOMPARE(wc({"conf", "add", "11", "Chat"}).exitCode, 0);
     QCOMPARE(wc({"conf", "add", "12", "Netmail", "--mode", "3"}).exitCode, 0);
 }
 
-// Another program holds the write lock for longer than wcadmin waits.
+// Another program holds the write lock for longer than wcadmin waits (on
+// PostgreSQL: locks on the base's tables, for longer than its lock_timeout).
 void TestCliOutcomes::lockedBase() {
     const QString pkt = dir_.filePath("locked.pkt");
     WriteFile(pkt, Packet({{"RU.LINUX", "Ivan", "one"}, {"RU.LINUX", "Olga", "two"}}));
@@ -178,6 +181,7 @@ void TestCliOutcomes::onlyRegularFiles() {
 
 // File modes bind only users other than root: as root the tool runs as nobody.
 void TestCliOutcomes::readOnlyBaseAndFolder() {
+    if (wren::test::OnPostgres()) QSKIP("A PostgreSQL base has no file modes (readOnlyRole is its case)");
     QTemporaryDir dir;
     QVERIFY(::chmod(dir.path().toLocal8Bit().constData(), 0777) == 0);
     const QString base = dir.filePath("ro.wcdb");
@@ -210,6 +214,30 @@ void TestCliOutcomes::readOnlyBaseAndFolder() {
     QVERIFY2(r.err.contains("cannot store the message: the message base or its folder is read-only"),
              qPrintable(r.err));
     QCOMPARE(Run({"--base", base, "list", "--conf", "1"}, nobody).exitCode, 0);  // reading still works
+}
+
+// A role that may read the base but not change it: the sysop is told the
+// base is read-only, and reading still works.
+void TestCliOutcomes::readOnlyRole() {
+    if (!wren::test::OnPostgres()) QSKIP("Roles belong to a PostgreSQL base (readOnlyBaseAndFolder is the file's case)");
+    const std::string uri = qEnvironmentVariable("WREN_TEST_PG_PASSWORD_URI").toStdString();
+    if (uri.empty()) QSKIP("No second role given (WREN_TEST_PG_PASSWORD_URI)");
+    const std::string schema = wren::test::SchemaName(base_.toStdString());
+    QVERIFY(wren::test::RunSql(base_.toStdString(), "GRANT USAGE ON SCHEMA " + schema + " TO wren_pw; "
+                                                    "GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO wren_pw"));
+    const QString reader = QString::fromStdString(wren::test::InSchemaOf(uri, base_.toStdString()));
+    const int before = count(11);
+    for (const QStringList& args : {QStringList{"post", "--conf", "11", "--from", "A", "--to", "B", "--subject", "S"},
+                                    QStringList{"conf", "set", "11", "--name", "Talk"}}) {
+        const Result r = Run(QStringList{"--base", reader} + args, QByteArray("text\n"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("read-only"), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+    const Result listed = Run({"--base", reader, "list", "--conf", "11"});
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(listed.out.count('\n'), before);
+    QVERIFY(wc({"conf", "list"}).out.contains("11\tChat\t"));
 }
 
 void TestCliOutcomes::longFieldsAreCutWithAWarning() {

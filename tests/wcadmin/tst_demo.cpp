@@ -45,11 +45,12 @@ QStringList Dump(Server& server) {
 std::unique_ptr<Server> Build(const QString& path, const DemoOptions& o) {
     DemoSummary summary;
     std::string error;
-    if (!CreateDemoBase(path.toStdString(), o, summary, error)) {
+    const std::string name = wcadmintest::BaseName(path);
+    if (!CreateDemoBase(name, o, summary, error)) {
         qWarning("%s", error.c_str());
         return nullptr;
     }
-    return WildcatServerConnect(path.toStdString().c_str());
+    return WildcatServerConnect(name.c_str());
 }
 
 }  // namespace
@@ -58,6 +59,7 @@ class TestDemo : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void sameSeedSameBase();
     void shape();
     void refusesABaseInUse();
@@ -80,9 +82,10 @@ void TestDemo::shape() {
     const DemoOptions o = Options(1, 1500);
     DemoSummary summary;
     std::string error;
-    QVERIFY2(CreateDemoBase(dir.filePath("demo.wcdb").toStdString(), o, summary, error), error.c_str());
+    const std::string name = wcadmintest::BaseName(dir.filePath("demo.wcdb"));
+    QVERIFY2(CreateDemoBase(name, o, summary, error), error.c_str());
     QCOMPARE(summary.unmapped, std::size_t(0));  // every demo character exists in code page 437
-    auto server = WildcatServerConnect(dir.filePath("demo.wcdb").toStdString().c_str());
+    auto server = WildcatServerConnect(name.c_str());
     QVERIFY(server);
     Server& s = *server;
 
@@ -185,7 +188,7 @@ void TestDemo::shape() {
 
 void TestDemo::refusesABaseInUse() {
     QTemporaryDir dir;
-    const std::string path = dir.filePath("used.wcdb").toStdString();
+    const std::string path = wcadmintest::BaseName(dir.filePath("used.wcdb"));
     QVERIFY(Server::CreateBase(path, "SYSOP", "BBS", 437));
     auto server = WildcatServerConnect(path.c_str());
     TConfDesc d;
@@ -200,7 +203,7 @@ void TestDemo::refusesABaseInUse() {
     TUser user;
     QVERIFY(!server->vbGetUserByName("Anna Becker", user));
 
-    // A file that exists is never overwritten.
+    // A base that exists is never overwritten.
     QVERIFY(!CreateDemoBase(path, Options(1, 10), summary, error));
     QVERIFY(error.find("exists") != std::string::npos);
     QCOMPARE(server->GetConferenceCount(), 1);

@@ -55,6 +55,7 @@ class TestImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void ftsDates_data();
     void ftsDates();
     void textHelpers();

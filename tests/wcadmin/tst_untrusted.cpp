@@ -1,7 +1,8 @@
 // The importers given input made to mislead them: Squish indexes that
 // disagree with the frame chain, packets of several areas and netmail,
 // control characters in names, files that are no regular files. Small
-// packets and bases are built here, byte by byte.
+// packets and bases are built here, byte by byte. The imports store into a
+// file base and again into a PostgreSQL one.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +46,7 @@ class TestUntrusted : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void squishIndexAgainstChain_data();
     void squishIndexAgainstChain();
     void squishIndexFullOfStrayOffsets();

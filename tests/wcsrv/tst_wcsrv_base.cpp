@@ -27,6 +27,7 @@ class TestWcsrvBase : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void connectFailsCleanly_data();
     void connectFailsCleanly();
     void defaultBase();
@@ -38,6 +39,14 @@ private slots:
 
 void TestWcsrvBase::connectFailsCleanly_data() {
     QTest::addColumn<QString>("kind");
+    if (wren::test::OnPostgres()) {
+        QTest::newRow("empty schema") << "empty";
+        QTest::newRow("other tables") << "other";
+        QTest::newRow("someone else's meta table") << "meta";
+        QTest::newRow("base of a newer version") << "newer";
+        QTest::newRow("unreachable server") << "unreachable";
+        return;
+    }
     QTest::newRow("missing file") << "missing";
     QTest::newRow("text file") << "text";
     QTest::newRow("empty file") << "empty";
@@ -48,6 +57,29 @@ void TestWcsrvBase::connectFailsCleanly_data() {
 void TestWcsrvBase::connectFailsCleanly() {
     QFETCH(QString, kind);
     QTemporaryDir dir;
+    if (wren::test::OnPostgres()) {
+        std::string name = wren::test::NewBaseName(dir.path().toStdString(), "");
+        if (kind == "other") {
+            QVERIFY(wren::test::RunSql(name, "CREATE TABLE accounts(id integer, owner text); "
+                                             "INSERT INTO accounts VALUES (1, 'x')"));
+        } else if (kind == "meta") {
+            QVERIFY(wren::test::RunSql(name, "CREATE TABLE meta(key text, value bytea); "
+                                             "INSERT INTO meta VALUES ('schema_version', '1')"));
+        } else if (kind == "newer") {
+            QVERIFY(Server::CreateBase(name, "S", "B", 437));
+            QVERIFY(wren::test::RunSql(name, "UPDATE meta SET value = '99' WHERE key = 'schema_version'"));
+        } else if (kind == "unreachable") {
+            name = wren::test::UnreachableBaseName(dir.path().toStdString());
+        }
+        const std::string tables = wren::test::SchemaTables(name), bytes = wren::test::BaseBytes(name);
+
+        QVERIFY(!WildcatServerConnect(name.c_str()));
+
+        QCOMPARE(wren::test::SchemaTables(name), tables);  // nothing created
+        QCOMPARE(wren::test::BaseBytes(name), bytes);       // and nothing written
+        wren::test::DropBaseName(name);
+        return;
+    }
     const QString path = dir.filePath("thing");
     QByteArray content;
     if (kind == "text") {
@@ -115,11 +147,11 @@ void TestWcsrvBase::defaultBase() {
 
 void TestWcsrvBase::createBase() {
     QTemporaryDir dir;
-    const std::string path = dir.filePath("b.wcdb").toStdString();
+    const std::string path = wren::test::NewBaseName(dir.path().toStdString(), "b.wcdb");
     std::string error;
     QVERIFY(!Server::CreateBase(path, "S", "B", 1252, &error));  // not an OEM code page
     QVERIFY(!error.empty());
-    QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    QVERIFY(!Server::BaseExists(path));
 
     QVERIFY(Server::CreateBase(path, " Sysop Name ", "My BBS", 866, &error));
     QVERIFY(!Server::CreateBase(path, "Other", "Other", 437, &error));  // exists: left alone

@@ -1,8 +1,10 @@
-// Two processes posting into one conference at once.
+// Several processes posting into one conference at once, each on its own
+// connection, as clients on several machines do.
 #include "wcsrv_testbase.h"
 
 #include <QProcess>
 
+#include <map>
 #include <set>
 
 using namespace wcsrv;
@@ -11,42 +13,55 @@ class TestWcsrvConcurrent : public QObject {
     Q_OBJECT
 
 private slots:
-    void twoProcessesPostAtOnce();
+    void initTestCase() { WREN_REQUIRE_STORE(); }
+    void processesPostAndReplyAtOnce();
 };
 
-void TestWcsrvConcurrent::twoProcessesPostAtOnce() {
+// Every message stored once, numbers unique, without gaps and rising with
+// the ids, the reply count exact, and every post a worker was told was
+// stored is there.
+void TestWcsrvConcurrent::processesPostAndReplyAtOnce() {
     TempBase b;
     QVERIFY(b.server);
-    QVERIFY(AddConf(*b.server, 1));
-    constexpr int kEach = 300;
-    QProcess first, second;
-    for (auto [p, tag] : {std::pair{&first, "first"}, std::pair{&second, "second"}})
-        p->start(WCSRV_POST_WORKER, {QString::fromStdString(b.path), "1", QString::number(kEach), tag});
-    for (QProcess* p : {&first, &second}) {
-        QVERIFY(p->waitForFinished(120000));
-        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
-                 p->readAllStandardError().constData());
-    }
-
     Server& s = *b.server;
-    std::set<int32_t> ids;
-    std::set<int32_t> numbers;
-    std::map<std::string, int> perTag;
+    QVERIFY(AddConf(s, 1));
+    const TMsgHeader root = Post(s, 1, "Sysop", "All", "Root", "Reply to this");
+    QVERIFY(root.Id);
+    constexpr int kWorkers = 4, kEach = 150;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.push_back(std::make_unique<QProcess>());
+        workers.back()->start(WCSRV_POST_WORKER, {QString::fromStdString(b.path), "1", QString::number(kEach),
+                                                  "worker" + QString::number(w), QString::number(root.Id)});
+    }
+    std::set<int32_t> reported;
+    for (auto& p : workers) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+            if (!line.isEmpty()) QVERIFY(reported.insert(line.toInt()).second);
+    }
+    QCOMPARE(int(reported.size()), kWorkers * kEach);
+
+    std::map<int32_t, int32_t> numberOf;  // by id
+    std::map<std::string, int> perWorker;
     TMsgHeader h;
     for (int32_t id = 0; s.vbMessageSearch(1, id, 5, "", h); id = h.Id + 1) {
-        ids.insert(h.Id);
-        numbers.insert(s.GetMsgNumberFromId(1, h.Id));
-        ++perTag[h.From.Name.str()];
+        QVERIFY(numberOf.emplace(h.Id, s.GetMsgNumberFromId(1, h.Id)).second);
+        if (h.Id == root.Id) continue;
+        ++perWorker[h.From.Name.str()];
+        QVERIFY(reported.count(h.Id));
         std::string text;
         QVERIFY(s.vbGetText(MessageTextPath(1, h.Id), text));
         QCOMPARE(text, "Text of " + h.Subject.str());
     }
-    QCOMPARE(int(ids.size()), 2 * kEach);
-    QCOMPARE(int(numbers.size()), 2 * kEach);
-    QCOMPARE(*numbers.begin(), 1);
-    QCOMPARE(*numbers.rbegin(), 2 * kEach);  // 1..2N with no gaps
-    QCOMPARE(perTag["first"], kEach);
-    QCOMPARE(perTag["second"], kEach);
+    QCOMPARE(int(numberOf.size()), kWorkers * kEach + 1);
+    for (int w = 0; w < kWorkers; ++w) QCOMPARE(perWorker["worker" + std::to_string(w)], kEach);
+    int32_t expected = 1;
+    for (const auto& [id, number] : numberOf) QCOMPARE(number, expected++);  // 1..N in id order
+    TMsgHeader counted;
+    QVERIFY(s.vbGetMessageById(1, root.Id, counted));
+    QCOMPARE(counted.ReplyCount, kWorkers * kEach);
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvConcurrent)

@@ -24,6 +24,7 @@ class TestWcsrvFiles : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void init();
     void roundTripAcrossChunks_data();
     void roundTripAcrossChunks();

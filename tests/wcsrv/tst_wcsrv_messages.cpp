@@ -12,6 +12,7 @@ class TestWcsrvMessages : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void idsAndNumbersAreTranslated();
     void postedHeaderRoundTrips();
     void postingFailsForUnknownConference();
@@ -223,7 +224,9 @@ void TestWcsrvMessages::searchSeesOtherConnectionsMidListing() {
     QVERIFY(other->vbMarkMessageRead(victim));
     const int32_t late = Post(*other, 1, "Late", "To", "Posted mid-listing").Id;
     QCOMPARE(late, 601);
-    QCOMPARE(a.GetMsgNumberFromId(1, 20), 0);
+    // A file base sees the change at once; a PostgreSQL base as soon as the
+    // server's notice of it arrives.
+    QTRY_COMPARE(a.GetMsgNumberFromId(1, 20), 0);
 
     bool sawReceived = false;
     for (; a.vbMessageSearch(1, id, 5, "", h); id = h.Id + 1) {
@@ -309,13 +312,35 @@ void TestWcsrvMessages::batchCommitsOrRollsBack() {
     QCOMPARE(s.GetMsgIdFromNumber(1, 1), 0);
     std::string text;
     QVERIFY(!s.vbGetText(MessageTextPath(1, 1), text));
+    TUser user;
+    user.Name.set("Member");
+    QVERIFY(s.AddUser(user, ""));
     {
-        // A message refused for its unknown conference does not spoil the batch.
+        // Operations refused for what they name do not spoil the batch.
         Server::Batch batch(s);
         QVERIFY(Post(s, 1, "A", "B", "kept").Id);
-        QCOMPARE(Post(s, 9, "A", "B", "refused").Id, 0);
+        TUser twin;
+        twin.Name.set("MEMBER");
+        TConfDesc taken;
+        taken.Number = 1;
+        TMsgHeader ghost;
+        ghost.Conference = 1;
+        ghost.Id = 999;
+        const std::pair<const char*, bool> refused[] = {
+            {"post to an unknown conference", Post(s, 9, "A", "B", "refused").Id != 0},
+            {"conference number taken", s.AddConference(taken)},
+            {"user name taken", s.AddUser(twin, "")},
+            {"pointer of an unknown user", s.SetUserLastRead(4242, 1, 1)},
+            {"flags of an unknown conference", s.SetUserConfFlags(user.Id, 77, 1)},
+            {"variable of an unknown user", s.SetUserVariable(4242, "S", "N", "v")},
+            {"group of an unknown conference", s.AddConferenceToGroup(0, 77)},
+            {"mark an unknown message read", s.vbMarkMessageRead(ghost)},
+        };
+        for (const auto& [what, result] : refused) QVERIFY2(!result, what);
+        QVERIFY(s.SetUserLastRead(user.Id, 1, 1));
         QVERIFY(batch.commit());
     }
+    QCOMPARE(b.connect()->GetUserLastRead(user.Id, 1), 1);
     auto other = b.connect();
     QVERIFY(other);
     QCOMPARE(ListIds(*other, 1, 5, "").size(), std::size_t(1));

@@ -1,8 +1,6 @@
 // Users, passwords, user variables, profiles, read pointers and scan flags.
 #include "wcsrv_testbase.h"
 
-#include <QFile>
-
 using namespace wcsrv;
 
 namespace {
@@ -13,15 +11,9 @@ TUser NewUser(const char* name) {
     return u;
 }
 
-// Every byte the base keeps on disk: the database and its write-ahead log.
-QByteArray BaseBytes(const TempBase& b) {
-    QByteArray all;
-    for (const char* suffix : {"", "-wal"}) {
-        QFile f(QString::fromStdString(b.path) + suffix);
-        if (f.open(QIODevice::ReadOnly)) all += f.readAll();
-    }
-    return all;
-}
+// Every byte the base keeps: the database file and its write-ahead log, or
+// every value of every table on the server.
+QByteArray BaseBytes(const TempBase& b) { return QByteArray::fromStdString(wren::test::BaseBytes(b.path)); }
 
 }  // namespace
 
@@ -29,6 +21,7 @@ class TestWcsrvUsers : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
     void passwordsAreNeverKeptInClear();
     void recordRoundTripsAndNamesAreUnique();
     void enumeration();
@@ -179,6 +172,9 @@ void TestWcsrvUsers::variablesAndDeletion() {
     QCOMPARE(s.vbGetUserVariable(a.Id, "Profile", "WrenUNotes", ""), std::string("line 1\r\nline 2"));
     QCOMPARE(s.vbGetUserVariable(c.Id, "Profile", "Comment1", ""), std::string("other user"));
     QVERIFY(!s.SetUserVariable(777, "Profile", "Comment1", "no such user"));
+    // Sections and names without regard to case.
+    QVERIFY(s.SetUserVariable(a.Id, "PROFILE", "comment1", "third"));
+    QCOMPARE(s.vbGetUserVariable(a.Id, "profile", "COMMENT1", ""), std::string("third"));
 
     QVERIFY(s.SetUserLastRead(a.Id, 1, 5));
     QVERIFY(s.DeleteOtherUser(a));

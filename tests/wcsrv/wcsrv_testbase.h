@@ -1,7 +1,9 @@
-// A fresh message base in a temporary folder for each test, and small helpers
-// to fill it.
+// A fresh message base for each test (a file in a temporary folder, or a
+// schema of the PostgreSQL test database, as the run is for), and small
+// helpers to fill it.
 #pragma once
 
+#include "tests/support/testbases.h"
 #include "wcsrv/wcsrv.h"
 
 #include <QTemporaryDir>
@@ -13,17 +15,23 @@
 
 struct TempBase {
     QTemporaryDir dir;
-    std::string path;
+    std::string path;  // the base's name
     std::unique_ptr<wcsrv::Server> server;
 
     explicit TempBase(int codePage = 437) {
-        path = dir.filePath("base.wcdb").toStdString();
+        path = wren::test::NewBaseName(dir.path().toStdString(), "base.wcdb");
         std::string error;
         if (wcsrv::Server::CreateBase(path, "The Sysop", "Test BBS", codePage, &error))
             server = wcsrv::WildcatServerConnect(path.c_str());
         else
             qWarning("CreateBase failed: %s", error.c_str());
     }
+    ~TempBase() {
+        server.reset();
+        wren::test::DropBaseName(path);
+    }
+    TempBase(const TempBase&) = delete;
+    TempBase& operator=(const TempBase&) = delete;
     std::unique_ptr<wcsrv::Server> connect() const { return wcsrv::WildcatServerConnect(path.c_str()); }
 };
 

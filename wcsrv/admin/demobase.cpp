@@ -630,24 +630,24 @@ bool FillDemoBase(Server& server, const DemoOptions& options, DemoSummary& summa
 
 bool CreateDemoBase(const std::string& path, const DemoOptions& options, DemoSummary& summary, std::string& error) {
     if (!ValidDemoOptions(options, error)) return false;
-    if (FileExists(path)) {
-        error = path + ": the file exists already";
+    if (Server::BaseExists(path)) {
+        error = DisplayBaseName(path) + ": the base exists already";
         return false;
     }
     DemoTextBank names(437);
     std::string createError;
+    // A failed creation leaves nothing behind by itself.
     if (!Server::CreateBase(path, names.encode(options.sysop), "The Wren's Nest BBS", 437, &createError)) {
-        error = "cannot create " + path + (createError.empty() ? std::string() : ": " + createError);
-        RemoveBaseFiles(path);
+        error = "cannot create " + DisplayBaseName(path) + (createError.empty() ? std::string() : ": " + createError);
         return false;
     }
-    // A new file is removed again on failure, so the passwords may be set
+    // A new base is removed again on failure, so the passwords may be set
     // after the batch, in parallel.
     bool ok = false;
     {
         std::vector<std::pair<uint32_t, std::string>> passwords;
         std::unique_ptr<Server> server = WildcatServerConnect(path.c_str());
-        if (!server) error = "cannot open the new base " + path;
+        if (!server) error = "cannot open the new base " + DisplayBaseName(path);
         else ok = Fill(*server, options, summary, true, passwords, error) &&
                   SetPasswordsInParallel(path, passwords, error);
     }

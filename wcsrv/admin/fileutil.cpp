@@ -1,5 +1,7 @@
 #include "wcsrv/admin/fileutil.h"
 
+#include "wcsrv/wcsrv.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,10 +77,7 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-void RemoveBaseFiles(const std::string& path) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
-}
+void RemoveBaseFiles(const std::string& path) { Server::RemoveBase(path, nullptr); }
 
 std::string SizeText(std::size_t bytes) {
     if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";

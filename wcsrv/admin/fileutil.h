@@ -20,7 +20,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 // Reads standard input up to maxBytes; false when there is more.
 bool ReadStandardInput(std::string& bytes, std::string& error, std::size_t maxBytes);
 bool FileExists(const std::string& path);
-// Removes a base file together with its SQLite journal files; errors ignored.
+// Removes a base made here: the file with its SQLite journal files, or the
+// tables of a PostgreSQL base; errors ignored.
 void RemoveBaseFiles(const std::string& path);
 // "256 MiB": a size limit as --help states it.
 std::string SizeText(std::size_t bytes);

@@ -30,13 +30,13 @@ void Init(Context& ctx, const Args& a) {
     CutToField(bbsBytes, decltype(wcsrv::TMakewild::BBSName)::width, "BBS name");
 
     const std::string path = ctx.basePath();
-    if (wcsrv::admin::FileExists(path)) throw Failure(path + " exists already");
+    if (wcsrv::admin::FileExists(path)) throw Failure(wcsrv::DisplayBaseName(path) + " exists already");
     // With the sysop's user record (the client acts as the sysop), in one go:
     // the base appears at path only when it is complete.
     std::string error;
     if (!Server::CreateBase(path, sysopBytes, bbsBytes, codePage, &error, true))
-        throw Failure("cannot create " + path + (error.empty() ? "" : ": " + error));
-    std::cout << "created " << path << " (code page " << codePage << ")\n";
+        throw Failure("cannot create " + wcsrv::DisplayBaseName(path) + (error.empty() ? "" : ": " + error));
+    std::cout << "created " << wcsrv::DisplayBaseName(path) << " (code page " << codePage << ")\n";
 }
 
 // A group by number or by name.

@@ -93,9 +93,10 @@ wcsrv::Server& Context::server() {
         const std::string path = basePath();
         std::string why;
         server_ = wcsrv::WildcatServerConnect(path.c_str(), &why);
-        if (!server_) throw Failure("cannot open the message base " + path + (why.empty() ? "" : ": " + why));
+        if (!server_)
+            throw Failure("cannot open the message base " + wcsrv::DisplayBaseName(path) + (why.empty() ? "" : ": " + why));
         if (!server_->WildcatServerCreateContext() || !server_->LoginSystem())
-            throw Failure("cannot log in to the message base " + path);
+            throw Failure("cannot log in to the message base " + wcsrv::DisplayBaseName(path));
     }
     return *server_;
 }

@@ -119,5 +119,6 @@ struct Command {
 void AddBaseCommands(std::vector<Command>& commands);
 void AddUserCommands(std::vector<Command>& commands);
 void AddMessageCommands(std::vector<Command>& commands);
+void AddCopyCommands(std::vector<Command>& commands);
 
 }  // namespace wcadmin

@@ -18,7 +18,8 @@ std::string Joined(const std::vector<std::string>& words) {
 void PrintOverview(const std::vector<Command>& commands) {
     std::cout << "Usage: wcadmin [--base PATH] COMMAND [ARGUMENTS]\n"
                  "Creates and looks after a message base. Without --base the default base is used\n"
-                 "($WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb).\n"
+                 "($WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb). A base on a PostgreSQL server\n"
+                 "is named by a postgresql:// URI or a libpq connection string instead of a path.\n"
                  "Text arguments and output are UTF-8; the base stores its own code page.\n\n"
                  "Commands:\n";
     for (const Command& c : commands) std::cout << "  " << Joined(c.words) << " " << c.synopsis << "\n";
@@ -58,6 +59,7 @@ int Run(int argc, char** argv) {
     wcadmin::AddBaseCommands(commands);
     wcadmin::AddUserCommands(commands);
     wcadmin::AddMessageCommands(commands);
+    wcadmin::AddCopyCommands(commands);
 
     // --base and --help may stand anywhere.
     std::vector<std::string> args;

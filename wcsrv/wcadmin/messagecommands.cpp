@@ -170,7 +170,7 @@ void Demo(Context& ctx, const Args& a) {
     const std::string path = ctx.basePath();
     wcsrv::admin::DemoSummary summary;
     bool ok;
-    if (wcsrv::admin::FileExists(path)) {
+    if (wcsrv::Server::BaseExists(path)) {
         // An empty base made with init may be filled too.
         ok = wcsrv::admin::FillDemoBase(ctx.server(), o, summary, error);
     } else {
@@ -180,7 +180,7 @@ void Demo(Context& ctx, const Args& a) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char took[32];
     std::snprintf(took, sizeof took, "%.2f", seconds);
-    std::cout << "demo base " << path << ": " << summary.conferences << " conferences in " << summary.groups
+    std::cout << "demo base " << wcsrv::DisplayBaseName(path) << ": " << summary.conferences << " conferences in " << summary.groups
               << " groups, " << summary.users << " users, " << summary.messages << " messages (" << summary.replies
               << " replies, " << summary.attachments << " attachments, " << summary.receipts
               << " receipt requests) in " << took << " s\n";

@@ -26,6 +26,7 @@
 #include "client/addressbook/winsusers.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
 #include "contactfixtures.h"
@@ -50,6 +51,8 @@ struct Harness : MainWindowHarness {
         if (!makeWindow())
             return false;
         launcher = new AddressBookLauncher(*window);
+        // The toolbar's tools run through the program's dispatcher.
+        InstallMainCommands(*window);
         QObject::connect(launcher, &AddressBookLauncher::contactDialogOpened, [this](QDialog* d) {
             QTimer::singleShot(0, d, [this, d] {
                 if (fill)
@@ -208,13 +211,18 @@ void TestAddressBookWindows::addFindAndSendMail()
     QTest::keyClicks(book.searchBox(), "x");  // nothing matches: nothing changes
     QCOMPARE(book.list()->selectedItems().front()->text(0), QStringLiteral("Small, Ann"));
 
-    // Send Mail needs the main window's New command.
+    // Send Mail needs the main window's New command; loading enables it, so
+    // switch it off to stand for a main window without a conference.
+    std::optional<MailRecipients> sent;
+    h.launcher->hooks().SendMail = [&](const MailRecipients& r) { sent = r; };
+    QVERIFY(h.window->tool(WrenMessage::ABNew)->isEnabled());
+    h.window->tool(WrenMessage::ABNew)->setEnabled(false);
     book.tool(msgContacts::ABSendMail)->trigger();
     QCOMPARE(h.boxes().last().text, QStringLiteral("You do not have a coneference selected\nin the main WrenMSG form"));
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Nothing to do!"));
+    QVERIFY(!sent);
     QVERIFY(book.isVisible());
-    std::optional<MailRecipients> sent;
-    h.launcher->hooks().NewMessageAvailable = [] { return true; };
-    h.launcher->hooks().SendMail = [&](const MailRecipients& r) { sent = r; };
+    h.window->tool(WrenMessage::ABNew)->setEnabled(true);
     book.close();
     QTRY_VERIFY(!h.launcher->addressBook());
     msgContacts& again = h.book();

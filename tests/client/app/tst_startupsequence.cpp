@@ -1,7 +1,10 @@
 // The start-up from the command line to the main window: failures that end
 // the program with their boxes, the single instance, a mailto start, and the
 // "/N" start into the inbox.
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "client/addressbook/addressbookwindow.h"
 #include "client/app/startupsequence.h"
+#include "client/compose/msgadd.h"
 #include "client/startup/singleinstance.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -21,6 +26,19 @@
 
 using namespace wren;
 using namespace wren::test;
+
+namespace {
+
+// The new-message window a mailto start opened.
+MSGAdd* OpenMailtoWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* compose = qobject_cast<MSGAdd*>(w); compose && compose->isVisible())
+            return compose;
+    return nullptr;
+}
+
+}  // namespace
 
 class TestStartupSequence : public QObject {
     Q_OBJECT
@@ -33,9 +51,10 @@ private slots:
     }
     void unreachableBaseEndsBeforeTheMainWindow_data();
     void unreachableBaseEndsBeforeTheMainWindow();
+    void unreachablePostgresBaseKeepsItsPasswordHidden();
     void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
-    void mailtoStartEndsWithAMessage();
+    void mailtoStartOpensOnlyTheNewMessage();
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
@@ -122,6 +141,28 @@ void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
     QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
 }
 
+// A base on a database server that refuses the connection: the name is
+// shown with its password masked, and the reason is the server's answer.
+void TestStartupSequence::unreachablePostgresBaseKeepsItsPasswordHidden()
+{
+    wcsrv::SetDefaultServerPath("postgresql://wren:Sesame42@127.0.0.1:1/wren");
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    const QString printed = QString::fromLocal8Bit(err.text());
+    QVERIFY(!program.window);
+    QCOMPARE(prompts->boxes().size(), 1);
+    const QString detail = prompts->last().detail;
+    for (const QString& shown : {detail, printed}) {
+        QVERIFY2(!shown.contains(QStringLiteral("Sesame42")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("postgresql://wren:****@127.0.0.1:1/wren")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("does not exist")), qPrintable(shown));
+    }
+    QCOMPARE(detail.count(QLatin1Char('\n')), 1);
+    QVERIFY(!detail.section(QLatin1Char('\n'), 1).isEmpty());
+}
+
 void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
 {
     FixtureBase base(env_->basePath());
@@ -160,21 +201,45 @@ void TestStartupSequence::secondInstanceEnds()
     // A mailto start may run beside it.
     prompts->clear();
     RunningProgram mailto;
-    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, mailto), std::optional<int>(0));
+    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, mailto), std::nullopt);
     QCOMPARE(prompts->count(QStringLiteral("WrenMSG is already running!")), 0);
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    compose->close();
 }
 
-void TestStartupSequence::mailtoStartEndsWithAMessage()
+void TestStartupSequence::mailtoStartOpensOnlyTheNewMessage()
 {
     FixtureBase base(env_->basePath());
     QVERIFY(base.isValid());
     PromptsScope prompts;
     RunningProgram program;
-    QCOMPARE(StartProgram({QStringLiteral("mailto:john@example.org")}, program), std::optional<int>(0));
-    QVERIFY(!program.window);
+    // As a browser passes it: percent-encoded, with a subject and a CC.
+    QCOMPARE(StartProgram({QStringLiteral("mailto:John%20Q.Doe@example.org?subject=Caf%C3%A9%20plans&cc=ann@x.org"),
+                           QStringLiteral("/n")},
+                          program),
+             std::nullopt);
     QVERIFY(program.startup.Options.MailtoMode);
-    QCOMPARE(program.startup.Options.MailtoAddress, QStringLiteral("JOHN@EXAMPLE.ORG"));
-    QCOMPARE(prompts->countContaining(QStringLiteral("JOHN@EXAMPLE.ORG")), 1);
+    QVERIFY(program.window);
+    QVERIFY(!program.window->isVisible());
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    QVERIFY(compose->isVisible());
+    QCOMPARE(compose->toText()->text(), QStringLiteral("JOHN Q.DOE@EXAMPLE.ORG"));
+    QCOMPARE(compose->fromText()->text(), QStringLiteral("SYSOP"));
+    QCOMPARE(compose->subjectText()->text(), QStringLiteral("Café plans"));
+    QCOMPARE(compose->ccNames()->itemText(0), QStringLiteral("ann@x.org"));
+    QCOMPARE(compose->windowTitle(), QStringLiteral("New Message in Conference: Main Board"));
+    QCOMPARE(compose->targetConf(), 0);
+    QVERIFY(compose->receiptBox()->isEnabled());  // conference 0 allows receipts
+    QCOMPARE(prompts->boxes().size(), 0);
+
+    // Closing it closes the hidden main window, which ends the program
+    // (its server context goes) without saving the main window's state.
+    compose->close();
+    wcsrv::TMakewild makewild;
+    QTRY_VERIFY(!program.server->vbGetMakewild(makewild));
+    QVERIFY(env_->openSettings()->value(QStringLiteral("Column1")).toString().isEmpty());
 }
 
 void TestStartupSequence::normalStartShowsTheMainWindow()
@@ -196,6 +261,35 @@ void TestStartupSequence::normalStartShowsTheMainWindow()
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
     QCOMPARE(prompts->boxes().size(), 0);
+
+    // The address book's Send Mail hands its rows to a new message.
+    program.window->runMainTool(WrenMessage::ABAddress);
+    msgContacts* book = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<msgContacts*>(w); b && b->isVisible())
+            book = b;
+    QVERIFY(book);
+    book->showGroup(QStringLiteral("WINS Users"));
+    QVERIFY(book->list()->topLevelItemCount() >= 2);
+    book->list()->topLevelItem(0)->setSelected(true);
+    book->list()->topLevelItem(1)->setSelected(true);
+    // WINS rows read "Last, First"; the message gets "First Last".
+    const auto firstNameOrder = [book](int row) {
+        const QString name = book->list()->topLevelItem(row)->text(0);
+        return name.contains(QLatin1Char(','))
+                   ? name.section(QLatin1Char(','), 1).trimmed() + QLatin1Char(' ') + name.section(QLatin1Char(','), 0, 0).trimmed()
+                   : name.trimmed();
+    };
+    const QString to = firstNameOrder(0), cc = firstNameOrder(1);
+    book->tool(msgContacts::ABSendMail)->trigger();
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    QCOMPARE(compose->toText()->text(), to);
+    QCOMPARE(compose->ccNames()->itemText(0), cc);
+    QVERIFY(program.window->state().Handover.isEmpty());
+    QTRY_VERIFY(!book->isVisible());
+    QCOMPARE(prompts->boxes().size(), 0);
+    compose->close();
 
     // Closing saves the settings (SaveSettings is on after a first run).
     program.window->close();

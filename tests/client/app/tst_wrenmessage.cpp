@@ -23,6 +23,7 @@
 #include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -56,6 +57,7 @@ struct Harness {
         if (!server)
             return false;
         window = std::make_unique<WrenMessage>(*server, startup);
+        InstallMainCommands(*window);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;

@@ -47,8 +47,10 @@ void TestMainCommands::statesSetExactlyTheirCommands()
         nothing.sort();
         QCOMPARE(Texts(NothingShownState(print, kill)), nothing);
     }
-    QVERIFY(!CommandAvailable(u"ABReply"));
-    QVERIFY(CommandAvailable(u"ABRefresh"));
+    // The user information command is the one still without a window.
+    QVERIFY(!CommandAvailable(u"mnuMSGUserInfo"));
+    for (const char16_t* built : {u"ABRefresh", u"ABAddress", u"ABReply", u"ABPFolder", u"mnuToolsPack"})
+        QVERIFY2(CommandAvailable(built), qPrintable(QString::fromUtf16(built)));
 }
 
 void TestMainCommands::prevNextRules_data()

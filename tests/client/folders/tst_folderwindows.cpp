@@ -19,6 +19,7 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/compose/runmaintool.h"
 #include "client/folders/folderdragdrop.h"
 #include "client/folders/foldersetdialog.h"
 #include "client/folders/personalfolders.h"
@@ -42,6 +43,8 @@ struct Harness : MainWindowHarness {
             return false;
         folders = new PersonalFolders(*window);
         folders->setPackPause(0);
+        // The toolbar's tools run through the program's dispatcher.
+        InstallMainCommands(*window);
         return window->load();
     }
     QByteArray bytes(const QString& relative) const { return ReadBytes(file(relative)); }
@@ -241,6 +244,22 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
     QCOMPARE(killed, (std::vector<int>{2}));
     QCOMPARE(h.bytes("Folders/Keep.dat").right(32471),
              CopiedRecord(1, "Keep", "ALL", "JANE ROE", "Third", kDay, "Caf\x82 three", 6));
+
+    // The program's move: the main window's Kill, without its question.
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.window->runMainTool(WrenMessage::ABRefresh);  // the list still holds the message deleted above
+    const int rows = h.window->model()->rowCount();
+    QCOMPARE(rows, 2);
+    h.selectRows({0});
+    const qint64 moved = h.window->model()->row(0).number;
+    const auto boxes = h.boxes().calls().size();
+    QVERIFY(h.dragTo("P1", {}));
+    QCOMPARE(h.boxes().calls().size(), boxes);
+    QCOMPARE(h.window->model()->rowCount(), rows - 1);
+    for (int r = 0; r < rows - 1; ++r)
+        QVERIFY(h.window->model()->row(r).number != moved);
+    QVERIFY(!h.window->state().SilentKill);
+    QCOMPARE(h.bytes("Folders/Keep.dat").size(), 7 * 32471);
 }
 
 void TestFolderWindows::dragFolderMessagesThenKillAndPack()
@@ -336,6 +355,18 @@ void TestFolderWindows::packOnExit()
     QByteArray packed = live;
     PutInt32(packed, 32467, 1);
     QCOMPARE(on.bytes("Folders/Box.dat"), packed);
+
+    // A mailto start's hidden window leaves the folders alone.
+    Harness mailto;
+    QVERIFY(mailto.base->isValid());
+    QDir().mkpath(mailto.file("Folders"));
+    QVERIFY(WriteBytes(mailto.file("Folders/Trees.dat"), IndexRecord(1, "Box", "Folders\\Box.dat")));
+    QVERIFY(WriteBytes(mailto.file("Folders/Box.dat"), DeletedMessage(1) + live));
+    mailto.startup.Options.MailtoMode = true;
+    QVERIFY(mailto.open());
+    mailto.window->state().Settings.PackOnExit = true;
+    mailto.window->close();
+    QCOMPARE(mailto.bytes("Folders/Box.dat"), DeletedMessage(1) + live);
 }
 
 void TestFolderWindows::badFolderFilesGiveEmptyViews()

@@ -119,6 +119,8 @@ void TestMailtoRegistration::execLineKeepsTheProgramPath()
     QVERIFY(entry.startsWith(QLatin1String("[Desktop Entry]\n")));
     QCOMPARE(EntryValue(entry, QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/mailto;"));
     QCOMPARE(EntryValue(entry, QStringLiteral("Type")), QStringLiteral("Application"));
+    // It hides the installed launcher of the same name, so it keeps its icon.
+    QCOMPARE(EntryValue(entry, QStringLiteral("Icon")), QStringLiteral("wrenmsg"));
     const QString exec = EntryValue(entry, QStringLiteral("Exec"));
     QVERIFY(exec.startsWith(u'"'));  // the program path is always quoted
     const auto args = ParseExec(exec);

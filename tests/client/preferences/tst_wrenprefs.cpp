@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "client/browser/wrenmessage.h"
+#include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
@@ -54,6 +55,7 @@ struct Harness {
             return false;
         window = std::make_unique<WrenMessage>(*server, startup);
         InstallPreferences(*window);
+        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
     ScriptedPrompts& boxes() { return prompts.script(); }

@@ -16,6 +16,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/compose/runmaintool.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
 #include "client/search/searchcommands.h"
@@ -49,6 +50,7 @@ struct Harness {
             return false;
         window = std::make_unique<WrenMessage>(*server, startup);
         InstallSearch(*window);
+        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
 

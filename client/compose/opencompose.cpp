@@ -1,0 +1,50 @@
+#include "client/compose/opencompose.h"
+
+#include <QComboBox>
+
+#include "client/browser/wrenmessage.h"
+#include "client/compose/composesetup.h"
+#include "client/compose/msgadd.h"
+#include "client/compose/msgreply.h"
+#include "common/text/textutil.h"
+
+namespace wren {
+
+MSGAdd* OpenNewMessage(WrenMessage& main, int conference, const QString& sender)
+{
+    auto* window = new MSGAdd(main);
+    window->applySetup(PrepareNewMessage(main.server(), main.pages(), conference, sender));
+    window->takeHandover();
+    window->show();
+    return window;
+}
+
+MSGReply* OpenReplyWindow(WrenMessage& main, ComposeKind kind, const QString& listDateText)
+{
+    const ComposeSetup setup =
+        PrepareReplyWindow(main.server(), main.pages(), kind, main.state(), listDateText, main.now(), &main);
+    if (!setup.Ready)
+        return nullptr;
+    auto* window = new MSGReply(main, kind);
+    window->applySetup(setup);
+    window->show();
+    return window;
+}
+
+MSGAdd* OpenMailtoCompose(WrenMessage& main)
+{
+    const StartupOptions& options = main.startup().Options;
+    ComposeSetup setup = PrepareNewMessage(main.server(), main.pages(), 0, TrimBlanks(main.state().MyName));
+    setup.To = TrimBlanks(options.MailtoAddress);
+    setup.Subject = options.MailtoSubject;
+    setup.Text = options.MailtoBody;
+    auto* window = new MSGAdd(main);
+    window->applySetup(setup);
+    window->ccNames()->addItems(options.MailtoCC);
+    if (window->ccNames()->count() > 0)
+        window->ccNames()->setCurrentIndex(0);
+    window->show();
+    return window;
+}
+
+}  // namespace wren

@@ -1,0 +1,128 @@
+// The read window's toolbar actions and user buttons: each drives the main
+// window's command for the shown message on behalf of this window, then
+// copies the preview again.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+
+#include "client/browser/messagelistmodel.h"
+#include "client/browser/wrenmessage.h"
+#include "client/compose/composehooks.h"
+#include "client/compose/runmaintool.h"
+#include "client/reader/messageoutput.h"
+#include "client/reader/msgread.h"
+#include "client/reader/readerhooks.h"
+#include "client/reader/userinfo.h"
+#include "common/text/textutil.h"
+#include "common/ui/prompts.h"
+#include "common/ui/windowhelpers.h"
+
+namespace wren {
+
+namespace {
+
+const QString kNothingToDo = QStringLiteral("Nothing to do");
+
+bool ToolEnabled(WrenMessage& main, MainTool tool)
+{
+    QAction* a = main.tool(tool);
+    return a && a->isEnabled();
+}
+
+}  // namespace
+
+void msgREAD::runTool(Tool tool)
+{
+    MainState& st = main_.state();
+    if (!st.Settings.CloseOriginal)
+        st.FromReadWindow = true;
+    switch (tool) {
+    case ABSave:
+        SaveMessageAsText(this, message_->toPlainText(), fieldText(QStringLiteral("To")),
+                          fieldText(QStringLiteral("From")), st.Settings.DownloadDir, main_.pages().ansi);
+        break;
+    case ABPrint:
+        PrintMessage(this, SelectedForPrint(main_, message_->toPlainText()));
+        break;
+    case ABEdit:
+        if (runMainCommand(WrenMessage::ABEdit, "Can not EDIT a saved message"))
+            return;
+        break;
+    case ABReply:
+        if (runMainCommand(WrenMessage::ABReply, "Can not REPLY to a saved message"))
+            return;
+        break;
+    case ABForward:
+        if (runMainCommand(WrenMessage::ABForward, "Can not FORWARD a saved message"))
+            return;
+        break;
+    case ABPab:
+        if (composeHooks().NewContact)
+            composeHooks().NewContact(this, TrimBlanks(fieldText(QStringLiteral("From"))));
+        break;
+    case ABPrev:
+        stepMessage(WrenMessage::ABPrev);
+        break;
+    case ABNext:
+        stepMessage(WrenMessage::ABNext);
+        break;
+    case ABKill:
+        kill();
+        break;
+    case ToolCount:
+        break;
+    }
+    // The window may have been closed by what ran (a deletion that emptied
+    // the list closes it below).
+    st.FromReadWindow = false;
+    if (main_.model()->rowCount() == 0) {
+        close();
+        return;
+    }
+    refreshFromMain();
+    focusPane();
+}
+
+bool msgREAD::runMainCommand(MainTool mainTool, const char* refusal)
+{
+    MainState& st = main_.state();
+    if (!ToolEnabled(main_, mainTool)) {
+        InfoBox(QString::fromLatin1(refusal), kNothingToDo, this);
+        return false;
+    }
+    RunMainTool(main_, mainTool);
+    st.FromReadWindow = false;
+    if (st.Settings.CloseOriginal)
+        close();
+    return true;
+}
+
+void msgREAD::stepMessage(MainTool mainTool)
+{
+    if (ToolEnabled(main_, mainTool))
+        RunMainTool(main_, mainTool);
+    copyPreview(true);
+    show();
+}
+
+void msgREAD::kill()
+{
+    if (!ToolEnabled(main_, WrenMessage::ABKill)) {
+        InfoBox(QStringLiteral("Can not delete this message"), QStringLiteral("Can't Delete"), this);
+        return;
+    }
+    RunMainTool(main_, WrenMessage::ABKill);
+    copyPreview(false);
+    show();
+}
+
+void msgREAD::showUser(bool to)
+{
+    focusPane();
+    if (!ShowUserInformation(this, main_.server(), main_.pages(),
+                             fieldText(to ? QStringLiteral("To") : QStringLiteral("From"))))
+        message_->setFocus();
+}
+
+}  // namespace wren

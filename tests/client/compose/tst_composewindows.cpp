@@ -1,0 +1,262 @@
+// The compose windows and the dispatcher's entry points driven as a user
+// drives them, offscreen, over a main window on a fixture base: the spell
+// tool hands the body to the checker and takes the corrected text back; the
+// drag-and-drop move's silent Kill, the read window's forwarded tools and
+// the list's double-click reach the hooks other windows install.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include "client/browser/maincommands.h"
+#include "client/browser/messagelistmodel.h"
+#include "client/browser/wrenmessage.h"
+#include "client/core/settingnames.h"
+#include "client/core/settingsstore.h"
+#include "client/compose/msgadd.h"
+#include "client/compose/msgreply.h"
+#include "client/compose/opencompose.h"
+#include "client/compose/runmaintool.h"
+#include "client/spelling/spellingcheckerform.h"
+#include "client/spelling/spellingengine.h"
+#include "common/server/servertext.h"
+#include "tests/support/fixturebase.h"
+#include "tests/support/scriptedprompts.h"
+#include "tests/support/testenvironment.h"
+
+using namespace wren;
+using namespace wren::test;
+
+namespace {
+
+// A fresh environment and base, scripted boxes, and the main window over
+// its own server context.
+struct Harness {
+    TestEnvironment env;
+    PromptsScope prompts;
+    std::unique_ptr<FixtureBase> base;
+    std::unique_ptr<wcsrv::Server> server;
+    StartupState startup;
+    std::unique_ptr<WrenMessage> window;
+
+    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+
+    bool open()
+    {
+        if (!base->isValid())
+            return false;
+        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
+        if (!server)
+            return false;
+        window = std::make_unique<WrenMessage>(*server, startup);
+        InstallMainCommands(*window);
+        return window->load();
+    }
+    void click(const QString& key)
+    {
+        window->selectNode(key);
+        window->nodeClick(window->node(key));
+    }
+    // The row showing the message with this subject, selected and shown.
+    int show(const QString& subject)
+    {
+        const MessageListModel& m = *window->model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.row(r).subject == subject) {
+                window->selectOnly(r);
+                window->itemClick(r);
+                return r;
+            }
+        return -1;
+    }
+};
+
+// The subjects of a conference's messages, in id order, and their headers.
+std::vector<wcsrv::TMsgHeader> Messages(wcsrv::Server& server, int conference)
+{
+    std::vector<wcsrv::TMsgHeader> out;
+    wcsrv::TMsgHeader h;
+    for (int start = 1; server.vbMessageSearch(conference, start, 0, "", h); start = h.Id + 1)
+        out.push_back(h);
+    return out;
+}
+
+QStringList Subjects(wcsrv::Server& server, int conference)
+{
+    QStringList out;
+    for (const auto& h : Messages(server, conference))
+        out << QString::fromLatin1(h.Subject.str().c_str()).trimmed();
+    return out;
+}
+
+}  // namespace
+
+class TestComposeWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void spellToolCorrectsTheBody();
+    void killEntryPoints();
+    void firstRunSizeShowsEveryCaption();
+    void storedPlaceOffTheScreenComesBack();
+};
+
+void TestComposeWindows::spellToolCorrectsTheBody()
+{
+    if (!SpellingEngine::DictionaryAvailable("en_US"))
+        QSKIP("The en_US Hunspell dictionary is not installed");
+    Harness h;
+    QVERIFY(h.open());
+    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    QVERIFY(compose);
+    QVERIFY(QTest::qWaitForWindowExposed(compose));
+    compose->editor()->setPlainText(QStringLiteral("Thanks for the recipt."));
+    QAction* spell = compose->tool(QStringLiteral("ABSpell"));
+    QVERIFY(spell && spell->isEnabled());
+    QCOMPARE(spell->text(), QStringLiteral("S&pell"));
+
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<SpellingCheckerForm*>(QApplication::activeModalWidget()));
+        auto* form = qobject_cast<SpellingCheckerForm*>(QApplication::activeModalWidget());
+        struct CloseAtEnd {
+            SpellingCheckerForm* form;
+            ~CloseAtEnd() { if (form->isVisible()) form->reject(); }
+        } closer{form};
+        // The checker stands over the compose window, on the body's slip.
+        QCOMPARE(form->parentWidget(), compose);
+        QTRY_VERIFY(form->engine().IsStarted());
+        QCOMPARE(form->problemBox()->text(), QStringLiteral("recipt"));
+        const auto items = form->suggestionsList()->findItems(QStringLiteral("receipt"), Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        form->suggestionsList()->setCurrentItem(items.first());
+        QCOMPARE(form->changeToBox()->text(), QStringLiteral("receipt"));
+        QTest::mouseClick(form->toolButton(SpellTool::Change), Qt::LeftButton);
+        QTRY_COMPARE(form->toolButton(SpellTool::Cancel)->text(), QStringLiteral("Close"));
+        QTest::mouseClick(form->toolButton(SpellTool::Cancel), Qt::LeftButton);
+        driven = true;
+    });
+    spell->trigger();
+
+    QVERIFY(driven);
+    QCOMPARE(compose->editor()->toPlainText(), QStringLiteral("Thanks for the receipt."));
+    QCOMPARE(h.prompts->last().title, QStringLiteral("Spell check complete"));
+    compose->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete compose;
+}
+
+void TestComposeWindows::killEntryPoints()
+{
+    Harness h;
+    PostOptions withFile;
+    withFile.attachmentName = QStringLiteral("notes.txt");
+    withFile.attachmentData = "attached bytes";
+    h.base->post(FixtureBase::General, "ANN", "BOB", "one", "first", withFile);
+    h.base->post(FixtureBase::General, "ANN", "BOB", "two", "second");
+    h.base->post(FixtureBase::General, "ANN", "BOB", "three", "third");
+    QVERIFY(h.open());
+    WrenMessage& w = *h.window;
+    w.state().Settings.KillConfNumber = FixtureBase::DeletedMail;
+    h.click(QStringLiteral("A1"));
+    QCOMPARE(w.model()->rowCount(), 3);
+
+    // The drag-and-drop move's Kill asks nothing; the message goes, its copy
+    // (with the attachment) is kept in the deleted-mail conference.
+    QVERIFY(h.show(QStringLiteral("one")) >= 0);
+    RunSilentKill(w);
+    QCOMPARE(h.prompts->boxes().size(), 0);
+    QVERIFY(!w.state().SilentKill);
+    QCOMPARE(Subjects(w.server(), FixtureBase::General), (QStringList{"two", "three"}));
+    const auto kept = Messages(w.server(), FixtureBase::DeletedMail);
+    QCOMPARE(kept.size(), std::size_t(1));
+    QCOMPARE(QString::fromLatin1(kept[0].Subject.str().c_str()).trimmed(), QStringLiteral("one"));
+    QVERIFY(w.server().WcExistFile(AttachmentPath(kept[0].Conference, kept[0].Id).toStdString()));
+    QCOMPARE(w.model()->rowCount(), 2);
+
+    // A tool forwarded by the read window runs with the flag set, which is
+    // put back afterwards; the plain Kill asks first (No: nothing changes).
+    bool flagDuringQuestion = false;
+    h.prompts->setOnPrompt([&](const RecordedPrompt&) { flagDuringQuestion = w.state().FromReadWindow; });
+    QVERIFY(h.show(QStringLiteral("two")) >= 0);
+    h.prompts->queueAnswer(PromptAnswer::No);
+    RunMainToolFromReadWindow(w, ABKill);
+    QVERIFY(flagDuringQuestion);
+    QVERIFY(!w.state().FromReadWindow);
+    QCOMPARE(h.prompts->last().text, QStringLiteral("Are you sure you want to delete these message(s)?"));
+    QCOMPARE(Subjects(w.server(), FixtureBase::General), (QStringList{"two", "three"}));
+
+    // The list's double-click opens the read window through its hook.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int opened = 0;
+    mainToolHooks().OpenReadWindow = [&](WrenMessage&) { ++opened; };
+    QTreeView* list = w.list();
+    const QRect rect = list->visualRect(w.model()->index(0, 0));
+    // (a view takes a double-click only on the entry the press was on)
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    mainToolHooks().OpenReadWindow = nullptr;
+    QCOMPARE(opened, 1);
+}
+
+void TestComposeWindows::firstRunSizeShowsEveryCaption()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello there");
+    QVERIFY(h.open());
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+    std::vector<ComposeWindow*> windows{OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP")),
+                                        OpenReplyWindow(*h.window, ComposeKind::Reply, QString()),
+                                        OpenReplyWindow(*h.window, ComposeKind::Forward, QString())};
+    for (ComposeWindow* w : windows) {
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString name = w->windowTitle();
+        // No caption or option box is cut short.
+        for (QWidget* caption : w->findChildren<QWidget*>()) {
+            if (!caption->isVisible() || !(qobject_cast<QLabel*>(caption) || qobject_cast<QCheckBox*>(caption)))
+                continue;
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(name + ": " + caption->objectName()));
+        }
+        // The attachment field stands as tall as the text fields; the editor
+        // shows several lines below the panel.
+        QVERIFY2(qAbs(w->attachmentName()->height() - w->toText()->height()) <= 1, qPrintable(name));
+        const int lines = w->editor()->viewport()->height() / w->editor()->fontMetrics().lineSpacing();
+        QVERIFY2(lines >= 8, qPrintable(name + QStringLiteral(": %1 lines").arg(lines)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete w;
+    }
+}
+
+void TestComposeWindows::storedPlaceOffTheScreenComesBack()
+{
+    Harness h;
+    QVERIFY(h.open());
+    // Stored on a screen that is gone: far right and below, and too large.
+    const SettingName::WindowPlacement& p = SettingName::NewMessageWindow;
+    WriteSettings(kSettingsHive, kSettingsKey,
+                  {{p.Left, QStringLiteral("300000")}, {p.Top, QStringLiteral("200000")},
+                   {p.Width, QStringLiteral("90000")}, {p.Height, QStringLiteral("5190")}});
+    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    QVERIFY(compose);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(available.contains(compose->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(compose->x())
+                            .arg(compose->y())
+                            .arg(compose->width())
+                            .arg(compose->height())));
+    compose->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete compose;
+}
+
+QTEST_MAIN(TestComposeWindows)
+#include "tst_composewindows.moc"
