@@ -6,13 +6,20 @@
 
 #include <cstdio>
 
+#include "client/addressbook/addressbooklauncher.h"
+#include "client/addressbook/addressbookstore.h"
+#include "client/addressbook/contactdialog.h"
+#include "client/addressbook/groupchooser.h"
+#include "client/addressbook/recipientpicker.h"
 #include "client/compose/composehooks.h"
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
-#include "client/reader/readerhooks.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
+#include "client/folders/folderdragdrop.h"
+#include "client/folders/personalfolders.h"
 #include "client/preferences/wrenprefs.h"
+#include "client/reader/readerhooks.h"
 #include "client/search/searchcommands.h"
 #include "client/startup/appdirs.h"
 #include "client/startup/basecheck.h"
@@ -105,6 +112,38 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     splash.setStatus(QStringLiteral("Loading MakeWild Data..."));
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
+    WrenMessage* main = program.window.get();
+    // A drop without a modifier key moves: Kill, without its question.
+    (new PersonalFolders(*main))->dragDrop().setMoveKill([main] { RunSilentKill(*main); });
+    AddressBookHooks book;
+    book.SendMail = [main](const MailRecipients& recipients) {
+        main->state().Handover.To = recipients.To;
+        main->state().Handover.CC = recipients.CC;
+        RunMainTool(*main, ABNew);
+    };
+    book.SearchOnAddress = [main](const AddressSearch& search) {
+        if (search.OnWinsTab)
+            SearchOnAddress(*main, WinsUsersEntry, search.WinsTo, {});
+        else
+            SearchOnAddress(*main, search.PabGroup, {}, search.PabTo);
+    };
+    book.UserEdit = [main](const QString& userName, QWidget* owner) {
+        OpenUserEditor(main->server(), UserInfoCaller::AddressBook, userName, owner);
+    };
+    new AddressBookLauncher(*main, std::move(book));
+    composeHooks().PickRecipients = [main](QWidget* owner,
+                                           const RecipientChoice& current) -> std::optional<RecipientChoice> {
+        const auto picked =
+            PickRecipients(main->server(), main->programDir(), owner, current.To, current.CC, current.BlindCopies);
+        if (!picked)
+            return std::nullopt;
+        return RecipientChoice{picked->To, picked->CC, picked->BlindCopies};
+    };
+    composeHooks().NewContact = [main](QWidget* owner, const QString& email) {
+        frmProps dialog(main->programDir(), owner);
+        dialog.prepareNew(DefaultGroupName, email);
+        dialog.exec();
+    };
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
     InstallMainCommands(*program.window);

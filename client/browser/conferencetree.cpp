@@ -1,6 +1,9 @@
 #include "client/browser/conferencetree.h"
 
+#include <limits>
+
 #include "client/browser/messagerows.h"
+#include "client/folders/folderstore.h"
 
 namespace wren {
 
@@ -55,7 +58,8 @@ std::pair<TreePic, TreePic> ConferencePictures(int conference, const SettingsVal
     return {TreePic::Conference, TreePic::ConferenceOpen};
 }
 
-TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const CodePages& pages)
+TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const CodePages& pages,
+                        const QString& programDir)
 {
     TreeNodes tree;
     auto add = [&tree](NodeKind kind, const QString& text, TreePic picture, TreePic selected, int number = 0) {
@@ -73,6 +77,12 @@ TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const Cod
     add(NodeKind::Search, QStringLiteral("Search"), TreePic::Search, TreePic::Search);
     add(NodeKind::SelConf, QStringLiteral("Selected Conferences (All)"), TreePic::SelectedConferences,
         TreePic::SelectedConferences);
+    for (const PersonalFolder& folder : LoadPersonalFolders(programDir)) {
+        if (folder.FolderId > std::numeric_limits<int>::max())
+            continue;
+        tree.Nodes.push_back({NodeKind::Folder, int(folder.FolderId), folder.Key, folder.Text, TreePic::Conference,
+                              TreePic::ConferenceOpen, true});
+    }
     if (state.PersonalOnlyMode)
         return tree;
 

@@ -39,7 +39,7 @@ QString NodeKey(NodeKind kind, int number = 0);
 
 struct TreeNode {
     NodeKind Kind = NodeKind::PersonalRoot;
-    int Number = 0;  // the conference number of a conference node
+    int Number = 0;  // the conference number of a conference node, the folder number of a folder
     QString Key;
     QString Text;
     TreePic Picture = TreePic::Root;
@@ -64,8 +64,11 @@ std::pair<TreePic, TreePic> ConferencePictures(int conference, const SettingsVal
 
 // The tree of the state's group and modes. Conferences whose description
 // cannot be read are left out, and in ConfiguredOnlyMode those whose scan
-// flags for MyName are 0.
-TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const CodePages& pages);
+// flags for MyName are 0. The live personal folders of programDir's folder
+// index follow the four views under "Personal Folders" (in every mode): key
+// "P" + the folder number, text the folder's name, pictures 4 and 5.
+TreeNodes LoadTreeNodes(wcsrv::Server& server, const MainState& state, const CodePages& pages,
+                        const QString& programDir);
 
 // One conference of the server: its number and trimmed name.
 struct ServerConference {

@@ -1,6 +1,7 @@
 #include "client/browser/maincommands.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace wren {
@@ -28,11 +29,9 @@ const ToolDef MainTools[ToolCount] = {
 
 namespace {
 
-const char16_t* const kUnavailable[] = {
-    u"ABAddress", u"ABPFolder",
-    u"mnuMSGAddPersonal", u"mnu_Address", u"mnuToolsPack", u"mnuToolsAddPF",
-    u"mnuPFDelete", u"mnuPFProperties",
-};
+// Commands whose windows are not built yet: their tools and menu items stay
+// disabled. Every command has its window now.
+constexpr std::array<const char16_t*, 0> kUnavailable{};
 
 CommandState Tool(MainTool tool, bool enabled)
 {

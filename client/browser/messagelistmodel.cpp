@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "client/browser/pictures.h"
+#include "client/folders/folderstore.h"
 
 namespace wren {
 
@@ -25,6 +26,19 @@ int MessageListModel::columnCount(const QModelIndex& parent) const
 
 QString MessageListModel::cellText(const MessageRow& row, int column)
 {
+    if (row.inFolder) {
+        switch (column) {
+        case ColNumber:
+            return QString::number(row.number);
+        case ColConf:
+        case ColSize:
+            return QStringLiteral("*");
+        case ColDateTime:
+            return FolderDateTimeText(row.folderDate);
+        case ColSortDate:
+            return FolderSortDateText(row.folderDate);
+        }
+    }
     switch (column) {
     case ColNumber:
         return NumberText(row.number);
@@ -64,6 +78,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     case Qt::AccessibleTextRole:
+        if (index.column() == ColNumber && r.inFolder)
+            return cellText(r, ColNumber);
         if (index.column() == ColNumber)
             return QStringLiteral("%1%2").arg(NumberText(r.number),
                                              r.received ? tr(", read") : tr(", unread")) +
@@ -202,6 +218,24 @@ int MessageListModel::findItem(const QString& itemText, int conference) const
         if (rows_[i].number == number && (conference < 0 || rows_[i].conference == conference))
             return int(i);
     return -1;
+}
+
+Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && dragData_)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList MessageListModel::mimeTypes() const
+{
+    return {};
+}
+
+QMimeData* MessageListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return dragData_ ? dragData_(indexes) : nullptr;
 }
 
 void MessageListModel::toggleSort(int column)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 #include "client/browser/messagerows.h"
@@ -52,6 +53,17 @@ public:
     // Row of the first item whose text ("Msg #") is itemText in conference conf; -1 when none.
     int findItem(const QString& itemText, int conference = -1) const;
 
+    // Dragging rows out of the list: items can be dragged (copy only) once a
+    // hook makes the drag data from the selected items; the personal folders
+    // set it.
+    using DragDataHook = std::function<QMimeData*(const QModelIndexList& indexes)>;
+    void setDragData(DragDataHook hook) { dragData_ = std::move(hook); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::IgnoreAction; }
+
     // Sorting by text: a click on a column header inverts the one order of the
     // list and sorts by that column; "Date/Time" sorts by "Sort Date". The sort
     // stays in force for later loads.
@@ -78,6 +90,7 @@ private:
     TwitList twits_;
     bool showIgnored_ = false;
     int hiddenCount_ = 0;
+    DragDataHook dragData_;
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
 };

@@ -42,6 +42,10 @@ struct MessageRow {
     QString to;          // trimmed, in the windows' text
     QString from;
     QString subject;
+    // A message of a personal folder: number is its record number, "C " and
+    // "Size" show "*", and the dates come from folderDate (an OLE date).
+    bool inFolder = false;
+    double folderDate = 0.0;
 };
 
 // Column text forms.

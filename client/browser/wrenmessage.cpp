@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "client/addressbook/addressbookstore.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/pictures.h"
 #include "client/core/programdirs.h"
@@ -292,6 +293,11 @@ void WrenMessage::buildMenus()
     }
     confFlagsMenu_->addSeparator();
     confFlagsMenu_->addAction(QStringLiteral("Cancel this menu"));
+
+    folderMenu_ = new QMenu(QStringLiteral("PFolders"), this);
+    folderMenu_->setObjectName(QStringLiteral("PFolders"));
+    addMenuItem(folderMenu_, QStringLiteral("mnuPFDelete"), QStringLiteral("Delete"), {}, nullptr);
+    addMenuItem(folderMenu_, QStringLiteral("mnuPFProperties"), QStringLiteral("Properties"), {}, nullptr);
 }
 
 void WrenMessage::buildToolBar()
@@ -401,6 +407,7 @@ bool WrenMessage::load(frmSplash* splash)
     status(QStringLiteral("Loading Conferences..."));
     QDir::setCurrent(programDir_);
     PrepareProgramDirs(programDir_);
+    EnsureDefaultGroup(programDir_);
     fillGroupSelector();
     combo1_->setCurrentIndex(-1);
     if (splash)
@@ -637,6 +644,7 @@ void WrenMessage::closeEvent(QCloseEvent* event)
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             if (*it != this && (*it)->isVisible())
                 (*it)->close();
+        emit shuttingDown();
     }
     event->accept();
 }

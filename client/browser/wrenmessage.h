@@ -67,7 +67,13 @@ public:
     QTreeWidgetItem* selectedNode() const;
     QString selectedNodeKey() const;
     NodeKind selectedNodeKind() const;
+    static QString nodeKey(const QTreeWidgetItem* item);
+    static NodeKind nodeKind(const QTreeWidgetItem* item);
     void selectNode(const QString& key);  // selects without running the node click
+    // Adds a node under parent (a root without one; a folder under "Personal"),
+    // in alphabetical order among the sorted children; removes one by key.
+    QTreeWidgetItem* addTreeNode(const TreeNode& node, QTreeWidgetItem* parent = nullptr);
+    void removeTreeNode(const QString& key);
     void setConfFlags(int value);          // the "ConfFlags" menu items
 
     // --- List and preview -------------------------------------------------------
@@ -145,6 +151,7 @@ public:
     QWidget* previewHeaderPanel() const { return headerPanel_; }
     QWidget* previewPanel() const { return previewPanel_; }
     QMenu* confFlagsMenu() const { return confFlagsMenu_; }
+    QMenu* folderMenu() const { return folderMenu_; }  // "PFolders": "Delete", "Properties"
     QMenu* messageMenu() const { return messageMenu_; }
     ListFilters currentFilters() const;
     bool todayOnly() const { return todayOnly_; }
@@ -158,6 +165,9 @@ public:
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
     void scanStarted(QWidget* progressWindow);
+    // The window has saved its settings and let go of the server; what is
+    // kept locally may be tidied now (the personal folders pack on exit).
+    void shuttingDown();
     // The "Search" node was chosen: the search window is to be shown.
     void searchChosen();
     // A double-click on a list that holds messages: open the shown message
@@ -189,6 +199,8 @@ private:
     void shutdown();
 
     bool runScan(ScanKind kind);
+    void showFolder(QTreeWidgetItem* item);
+    void showFolderMessage(int row);
     void setPreviewText(const QString& text);
     void showPreviewFields(const PreviewFields& fields);
     void setLastRead(const QString& text);
@@ -218,6 +230,7 @@ private:
     QHash<QString, QAction*> menuItems_;
     QMenu* messageMenu_ = nullptr;
     QMenu* confFlagsMenu_ = nullptr;
+    QMenu* folderMenu_ = nullptr;
     QList<QAction*> confFlagItems_;
     QAction* prevNextSeparator_ = nullptr;
 

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "client/browser/folderview.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/readmarks.h"
 #include "client/browser/shownmessage.h"
@@ -275,7 +277,10 @@ void WrenMessage::itemClick(int row)
     if (itemKey == state_.CurrentItemText && !state_.ListRightClick)
         return;
 
-    // Personal folder messages come with the folders; only server messages show here.
+    if (selectedNodeKind() == NodeKind::Folder) {
+        showFolderMessage(row);
+        return;
+    }
     setMessageState();
     // A Shift-click only extends the selection. The item does not count as
     // shown, so a plain click on it afterwards shows it.
@@ -328,6 +333,29 @@ void WrenMessage::itemClick(int row)
         showMessagePopup();
     updatePrevNextAtStart(false);
     updatePrevNextAtEnd(false);
+}
+
+void WrenMessage::showFolderMessage(int row)
+{
+    if (state_.ShiftSelect)
+        return;
+    state_.CurrentItemText = NumberText(model_->row(row).number) + QStringLiteral("/0");
+    if (!QFileInfo(state_.CurrentFolderFile).isFile())
+        return;
+    const QTreeWidgetItem* folder = selectedNode();
+    const ShownFolderMessage m = LoadShownFolderMessage(state_.CurrentFolderFile, model_->row(row).number,
+                                                        folder ? folder->text(0) : QString(), state_.Settings);
+    setPreviewText(m.PreviewText);
+    if (m.Found) {
+        state_.CurrentHeaderBlock = m.HeaderBlock;
+        showPreviewFields(m.Fields);
+    }
+    if (state_.ListRightClick) {
+        messageMenu_->setDefaultAction(menuItems_.value(QStringLiteral("mnuMSGNew")));
+        state_.ListRightClick = false;
+        messageMenu_->exec(QCursor::pos());
+    }
+    captionBar_->setText(m.CaptionBar);
 }
 
 void WrenMessage::showMessagePopup()

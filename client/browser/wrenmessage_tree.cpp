@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "client/browser/folderview.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/newmailscan.h"
 #include "client/browser/pictures.h"
@@ -52,6 +53,16 @@ QIcon nodeIcon(TreePic picture, TreePic selectedPicture)
 }
 
 }  // namespace
+
+QString WrenMessage::nodeKey(const QTreeWidgetItem* item)
+{
+    return keyOf(item);
+}
+
+NodeKind WrenMessage::nodeKind(const QTreeWidgetItem* item)
+{
+    return kindOf(item);
+}
 
 QTreeWidgetItem* WrenMessage::node(const QString& key) const
 {
@@ -114,28 +125,13 @@ void WrenMessage::reloadTree()
     BusyCursor busy;
     model_->clear();
 
-    const TreeNodes tree = LoadTreeNodes(server_, state_, pages_);
+    const TreeNodes tree = LoadTreeNodes(server_, state_, pages_, programDir_);
     QTreeWidgetItem* root = nullptr;
     for (const TreeNode& n : tree.Nodes) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, n.Text);
-        item->setData(0, KeyRole, n.Key);
-        item->setData(0, KindRole, int(n.Kind));
-        item->setData(0, NumberRole, n.Number);
-        item->setIcon(0, nodeIcon(n.Picture, n.SelectedPicture));
-        if (n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot) {
-            tree_->addTopLevelItem(item);
+        const bool isRoot = n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot;
+        QTreeWidgetItem* item = addTreeNode(n, isRoot ? nullptr : root);
+        if (isRoot)
             root = item;
-        } else if (n.SortedChild) {
-            int at = 0;
-            while (at < root->childCount() &&
-                   QString::compare(root->child(at)->text(0), n.Text, Qt::CaseInsensitive) <= 0)
-                ++at;
-            root->insertChild(at, item);
-        } else {
-            root->addChild(item);
-        }
-        nodes_.insert(n.Key, item);
     }
     for (int i = 0; i < tree_->topLevelItemCount(); ++i)
         tree_->topLevelItem(i)->setExpanded(true);
@@ -143,6 +139,36 @@ void WrenMessage::reloadTree()
     tree_->setCurrentItem(personal);
     personal->setSelected(true);
     state_.ConfCount = tree.ConfCount;
+}
+
+QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* parent)
+{
+    if (!parent && n.Kind == NodeKind::Folder)
+        parent = node(NodeKey(NodeKind::PersonalRoot));
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, n.Text);
+    item->setData(0, KeyRole, n.Key);
+    item->setData(0, KindRole, int(n.Kind));
+    item->setData(0, NumberRole, n.Number);
+    item->setIcon(0, nodeIcon(n.Picture, n.SelectedPicture));
+    if (!parent) {
+        tree_->addTopLevelItem(item);
+    } else if (n.SortedChild) {
+        int at = 0;
+        while (at < parent->childCount() &&
+               QString::compare(parent->child(at)->text(0), n.Text, Qt::CaseInsensitive) <= 0)
+            ++at;
+        parent->insertChild(at, item);
+    } else {
+        parent->addChild(item);
+    }
+    nodes_.insert(n.Key, item);
+    return item;
+}
+
+void WrenMessage::removeTreeNode(const QString& key)
+{
+    delete nodes_.take(key);
 }
 
 void WrenMessage::nodeClick(QTreeWidgetItem* item)
@@ -167,7 +193,8 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
             }
         } else if (kind == NodeKind::Folder) {
             state_.TreeRightClick = false;
-            return;  // the personal-folder pop-up belongs with the folders
+            folderMenu_->popup(QCursor::pos());
+            return;
         }
     }
     state_.TreeRightClick = false;
@@ -204,6 +231,10 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         emit searchChosen();
         return;
     }
+    if (kind == NodeKind::Folder) {
+        showFolder(item);
+        return;
+    }
     if (kind == NodeKind::Conference) {
         setMessageState();
         state_.CurrentFolderFile.clear();
@@ -224,8 +255,31 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
         updatePrevNextAtEnd(false);
         return;
     }
-    // The two roots, and personal folders until folders are built.
+    // The two roots.
     showNothing();
+}
+
+void WrenMessage::showFolder(QTreeWidgetItem* item)
+{
+    {
+        BusyCursor busy;
+        state_.CurrentFolderFile.clear();
+        state_.CurrentFolderKey = keyOf(item).trimmed();
+        FolderView view = ListFolderView(programDir_, state_.CurrentFolderKey);
+        state_.CurrentFolderFile = view.FolderFile;
+        setPreviewText(QString());
+        model_->setRows(std::move(view.Rows));
+        setToolEnabled(ABKilla, false);
+        setToolEnabled(ABDownload, false);
+        setNoMessageState(view.Listed, view.Listed);
+    }
+    setStatusCount();
+    if (model_->rowCount() > 0) {
+        selectOnly(0);
+        list_->setFocus();
+        itemClick(0);
+        list_->setFocus();
+    }
 }
 
 bool WrenMessage::runScan(ScanKind kind)

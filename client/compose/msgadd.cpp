@@ -36,7 +36,6 @@ MSGAdd::MSGAdd(WrenMessage& main)
     QAction* import = addOwnTool(QStringLiteral("ABImport"), QStringLiteral("&Import"),
                                  QStringLiteral("Import a text file"), QKeySequence(Qt::ALT | Qt::Key_I));
     connect(import, &QAction::triggered, this, &MSGAdd::importText);
-    takeHandover();
 }
 
 void MSGAdd::takeHandover()

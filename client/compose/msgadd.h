@@ -14,6 +14,10 @@ public:
     explicit MSGAdd(WrenMessage& main);
 
     void importText();  // "ABImport"
+    // Fills To and CC from the recipients another window left in the main
+    // state (the address book's Send Mail) and clears them; run after the
+    // set-up, which writes To.
+    void takeHandover();
     bool mailtoMode() const { return mailto_; }
 
 protected:
@@ -22,8 +26,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void takeHandover();
-
     bool mailto_ = false;
 };
 

@@ -14,6 +14,7 @@ MSGAdd* OpenNewMessage(WrenMessage& main, int conference, const QString& sender)
 {
     auto* window = new MSGAdd(main);
     window->applySetup(PrepareNewMessage(main.server(), main.pages(), conference, sender));
+    window->takeHandover();
     window->show();
     return window;
 }

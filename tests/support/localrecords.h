@@ -28,13 +28,13 @@ inline QByteArray IndexRecord(quint32 id, const QByteArray& name, const QByteArr
 // Folder message: FolderId 0, FolderName 4 (50), ToName 54 (75), FromName 129
 // (75), Subject 204 (255), MessageDate 459 (8), MessageText 467 (32000),
 // MessageNumber 32467.
-inline QByteArray MessageRecord(quint32 number, const QByteArray& to, const QByteArray& from = "FROM",
-                                const QByteArray& subject = "SUBJECT", double date = 36226.5,
-                                const QByteArray& text = "TEXT")
+inline QByteArray FolderMessageBytes(quint32 folderId, const QByteArray& folderName, quint32 number,
+                                     const QByteArray& to, const QByteArray& from, const QByteArray& subject,
+                                     double date, const QByteArray& text)
 {
     QByteArray r(32471, '\0');
-    PutInt32(r, 0, 1);
-    PutText(r, 4, 50, "Folder");
+    PutInt32(r, 0, folderId);
+    PutText(r, 4, 50, folderName);
     PutText(r, 54, 75, to);
     PutText(r, 129, 75, from);
     PutText(r, 204, 255, subject);
@@ -42,6 +42,14 @@ inline QByteArray MessageRecord(quint32 number, const QByteArray& to, const QByt
     PutText(r, 467, 32000, text);
     PutInt32(r, 32467, number);
     return r;
+}
+
+// A record of folder 1, "Folder".
+inline QByteArray MessageRecord(quint32 number, const QByteArray& to, const QByteArray& from = "FROM",
+                                const QByteArray& subject = "SUBJECT", double date = 36226.5,
+                                const QByteArray& text = "TEXT")
+{
+    return FolderMessageBytes(1, "Folder", number, to, from, subject, date, text);
 }
 
 inline QByteArray DeletedMessage(quint32 number)

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "client/addressbook/addressbookwindow.h"
 #include "client/app/startupsequence.h"
 #include "client/compose/msgadd.h"
 #include "client/startup/singleinstance.h"
@@ -260,6 +261,35 @@ void TestStartupSequence::normalStartShowsTheMainWindow()
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
     QCOMPARE(prompts->boxes().size(), 0);
+
+    // The address book's Send Mail hands its rows to a new message.
+    program.window->runMainTool(WrenMessage::ABAddress);
+    msgContacts* book = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<msgContacts*>(w); b && b->isVisible())
+            book = b;
+    QVERIFY(book);
+    book->showGroup(QStringLiteral("WINS Users"));
+    QVERIFY(book->list()->topLevelItemCount() >= 2);
+    book->list()->topLevelItem(0)->setSelected(true);
+    book->list()->topLevelItem(1)->setSelected(true);
+    // WINS rows read "Last, First"; the message gets "First Last".
+    const auto firstNameOrder = [book](int row) {
+        const QString name = book->list()->topLevelItem(row)->text(0);
+        return name.contains(QLatin1Char(','))
+                   ? name.section(QLatin1Char(','), 1).trimmed() + QLatin1Char(' ') + name.section(QLatin1Char(','), 0, 0).trimmed()
+                   : name.trimmed();
+    };
+    const QString to = firstNameOrder(0), cc = firstNameOrder(1);
+    book->tool(msgContacts::ABSendMail)->trigger();
+    MSGAdd* compose = OpenMailtoWindow();
+    QVERIFY(compose);
+    QCOMPARE(compose->toText()->text(), to);
+    QCOMPARE(compose->ccNames()->itemText(0), cc);
+    QVERIFY(program.window->state().Handover.isEmpty());
+    QTRY_VERIFY(!book->isVisible());
+    QCOMPARE(prompts->boxes().size(), 0);
+    compose->close();
 
     // Closing saves the settings (SaveSettings is on after a first run).
     program.window->close();

@@ -4,6 +4,7 @@
 
 #include "client/browser/conferencetree.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/localrecords.h"
 #include "tests/support/testenvironment.h"
 
 using namespace wren;
@@ -77,7 +78,7 @@ void TestConferenceTree::nodesOfEachMode()
     state.Settings.SentConfNumber = FixtureBase::SentMail;
     state.Settings.KillConfNumber = FixtureBase::DeletedMail;
 
-    const TreeNodes all = LoadTreeNodes(server, state, pages);
+    const TreeNodes all = LoadTreeNodes(server, state, pages, env.homeDir());
     QCOMPARE(keys(all), (QStringList{"Personal", "Inbox", "InboxAll", "Search", "SelConf", "WCFolders", "A0", "A1",
                                      "A2", "A3", "A10", "A11"}));
     QCOMPARE(all.ConfCount, 6);
@@ -94,13 +95,13 @@ void TestConferenceTree::nodesOfEachMode()
 
     // A group's conferences only.
     state.ConfGroup = base.networkGroup();
-    QCOMPARE(keys(LoadTreeNodes(server, state, pages)).mid(6), (QStringList{"A2", "A3"}));
+    QCOMPARE(keys(LoadTreeNodes(server, state, pages, env.homeDir())).mid(6), (QStringList{"A2", "A3"}));
 
     // Configured: only conferences with scan flags for MyName.
     state.ConfGroup = 0;
     state.ConfiguredOnlyMode = true;
     QVERIFY(server.SetUserConfFlags(base.userId("SYSOP"), FixtureBase::SentMail, 2));
-    const TreeNodes configured = LoadTreeNodes(server, state, pages);
+    const TreeNodes configured = LoadTreeNodes(server, state, pages, env.homeDir());
     QCOMPARE(keys(configured).mid(6), QStringList{"A10"});
     QCOMPARE(configured.Nodes[6].Picture, TreePic::Conference);
     QCOMPARE(configured.ConfCount, 6);
@@ -108,7 +109,25 @@ void TestConferenceTree::nodesOfEachMode()
     // Personal only: the personal root and its views.
     state.ConfiguredOnlyMode = false;
     state.PersonalOnlyMode = true;
-    QCOMPARE(keys(LoadTreeNodes(server, state, pages)), (QStringList{"Personal", "Inbox", "InboxAll", "Search", "SelConf"}));
+    QCOMPARE(keys(LoadTreeNodes(server, state, pages, env.homeDir())), (QStringList{"Personal", "Inbox", "InboxAll", "Search", "SelConf"}));
+
+    // Personal folders: live records of the index under "Personal", in every
+    // mode; record 2 is a deleted folder.
+    QVERIFY(QDir().mkpath(env.homeDir() + "/Folders"));
+    QVERIFY(WriteBytes(env.homeDir() + "/Folders/Trees.dat",
+                       IndexRecord(1, "Zeta", "Folders\\Zeta.dat") + IndexRecord(2, "", "Folders\\Gone.dat", true) +
+                           IndexRecord(3, "Alpha", "Folders\\Alpha.dat")));
+    const TreeNodes personal = LoadTreeNodes(server, state, pages, env.homeDir());
+    QCOMPARE(keys(personal), (QStringList{"Personal", "Inbox", "InboxAll", "Search", "SelConf", "P1", "P3"}));
+    const TreeNode& alpha = personal.Nodes[6];
+    QCOMPARE(alpha.Kind, NodeKind::Folder);
+    QCOMPARE(alpha.Number, 3);
+    QCOMPARE(alpha.Text, QStringLiteral("Alpha"));
+    QVERIFY(alpha.SortedChild);
+    QCOMPARE(alpha.Picture, TreePic::Conference);
+    QCOMPARE(alpha.SelectedPicture, TreePic::ConferenceOpen);
+    state.PersonalOnlyMode = false;
+    QCOMPARE(keys(LoadTreeNodes(server, state, pages, env.homeDir())).mid(5, 3), (QStringList{"P1", "P3", "WCFolders"}));
 }
 
 void TestConferenceTree::groupItemsAndChoices()

@@ -47,8 +47,11 @@ void TestMainCommands::statesSetExactlyTheirCommands()
         nothing.sort();
         QCOMPARE(Texts(NothingShownState(print, kill)), nothing);
     }
-    QVERIFY(!CommandAvailable(u"ABAddress"));
-    QVERIFY(CommandAvailable(u"ABRefresh"));
+    // Every command has its window: none is held back.
+    for (const ToolDef& tool : MainTools)
+        QVERIFY2(CommandAvailable(QString::fromLatin1(tool.key)), tool.key);
+    for (const char16_t* built : {u"mnuMSGUserInfo", u"mnuToolsPack", u"mnuPFDelete", u"mnu_Address"})
+        QVERIFY2(CommandAvailable(built), qPrintable(QString::fromUtf16(built)));
 }
 
 void TestMainCommands::prevNextRules_data()

@@ -1,0 +1,39 @@
+// The address book's ways in from the main window: "Open address book"
+// (Ctrl+A, also the tool "ABAddress") shows the one address book window, and
+// "Add (Personal Address)" opens the contact dialog for the sender of the
+// selected message.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "client/addressbook/addressbookwindow.h"
+
+namespace wren {
+
+class WrenMessage;
+
+class AddressBookLauncher : public QObject {
+    Q_OBJECT
+public:
+    // Connects the window's menu items; owned by the window. Hooks left empty
+    // get the main window's: NewMessageAvailable reads its "New" tool.
+    AddressBookLauncher(WrenMessage& window, AddressBookHooks hooks = {});
+
+    // Shows the address book window, or brings the open one to the front.
+    msgContacts* open();
+    msgContacts* addressBook() const { return book_; }
+    void addPersonalAddress();
+
+    AddressBookHooks& hooks() { return hooks_; }
+
+signals:
+    void contactDialogOpened(QDialog* dialog);
+
+private:
+    WrenMessage& window_;
+    AddressBookHooks hooks_;
+    QPointer<msgContacts> book_;
+};
+
+}  // namespace wren
