@@ -27,6 +27,11 @@ AddressBookLauncher::AddressBookLauncher(WrenMessage& window, AddressBookHooks h
         connect(a, &QAction::triggered, this, &AddressBookLauncher::addPersonalAddress);
 }
 
+AddressBookLauncher::~AddressBookLauncher()
+{
+    delete book_.data();
+}
+
 msgContacts* AddressBookLauncher::open()
 {
     if (!book_) {

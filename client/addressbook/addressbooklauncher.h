@@ -23,6 +23,8 @@ public:
     // Shows the address book window, or brings the open one to the front.
     msgContacts* open();
     msgContacts* addressBook() const { return book_; }
+    // The address book is a window of its own: it goes with the main window.
+    ~AddressBookLauncher() override;
     void addPersonalAddress();
 
     AddressBookHooks& hooks() { return hooks_; }

@@ -38,7 +38,8 @@ FolderDragDrop::FolderDragDrop(WrenMessage& window) : QObject(&window), window_(
     window_.list()->setDefaultDropAction(Qt::CopyAction);
     window_.tree()->setAcceptDrops(true);
     window_.tree()->viewport()->setAcceptDrops(true);
-    window_.tree()->viewport()->installEventFilter(this);
+    viewport_ = window_.tree()->viewport();
+    viewport_->installEventFilter(this);
 }
 
 QTreeWidgetItem* FolderDragDrop::highlighted() const
@@ -182,7 +183,7 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
 
 bool FolderDragDrop::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != window_.tree()->viewport())
+    if (watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

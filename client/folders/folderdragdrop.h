@@ -59,6 +59,9 @@ private:
     void selectOnlyRows(const std::vector<int>& rows);
 
     WrenMessage& window_;
+    // The tree's viewport, compared by address: events still arrive while the
+    // main window is being destroyed, when it can no longer be asked for it.
+    QObject* viewport_ = nullptr;
     KillHook moveKill_;
     std::vector<DraggedServerMessage> serverMessages_;
     std::vector<DraggedFolderMessage> folderMessages_;
