@@ -725,6 +725,25 @@ public:
         return writePointerColumn("flags", user, conference, flags);
     }
 
+    // --- New-message counts -------------------------------------------------------
+    // Each count is a range of one of the (conf, ...) indexes, so the work is
+    // the number of rows counted, not the size of the base.
+    bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
+        Result r = run(
+            "SELECT c.number, coalesce(p.flags, 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0)), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND $2 <> ''::bytea AND m.to_key = $2 "
+            "AND m.id > coalesce(p.last_read, 0) AND m.received = 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND $2 <> ''::bytea AND m.to_key = $2) "
+            "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number "
+            "ORDER BY c.number",
+            Args().add(int64_t(user)).add(std::string(toKey)));
+        if (!r.ok()) return false;
+        for (int i = 0; i < r.rows(); ++i)
+            counts.push_back({r.i32(i, 0), r.i32(i, 1), r.i32(i, 2), r.i32(i, 3), r.i32(i, 4)});
+        return true;
+    }
+
     // --- Users -----------------------------------------------------------------------
     Found readUserWhere(const std::string& where, const Args& args, TUser& user) {
         Result r = run("SELECT id, name, " + detail::UserColumns() + " FROM users " + where, args);

@@ -426,6 +426,19 @@ bool Server::SetUserConfFlags(uint32_t userId, int32_t conference, int32_t flags
     return report(s->writeConfFlags(userId, conference, flags) ? WC_OK : WC_DATABASE_ERROR);
 }
 
+// --- New-message counts ------------------------------------------------------------
+
+bool Server::GetNewMessageCounts(uint32_t userId, std::string_view name, std::vector<TConfNewCounts>& counts) {
+    counts.clear();
+    Store* s = open();
+    if (!s) return false;
+    if (!s->countNewMessages(userId, NameKey(name), counts)) {
+        counts.clear();
+        return report(WC_DATABASE_ERROR);
+    }
+    return report(WC_OK);
+}
+
 // --- Users ------------------------------------------------------------------------
 
 bool Server::vbGetUserByName(std::string_view name, TUser& user) {

@@ -669,6 +669,25 @@ public:
             .done();
     }
 
+    // --- New-message counts -------------------------------------------------------
+    // Each count is a range of one of the (conf, ...) indexes, so the work is
+    // the number of rows counted, not the size of the base.
+    bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
+        Query s = q(
+            "SELECT c.number, coalesce(p.flags, 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0)), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND ?2 <> '' AND m.to_key = ?2 "
+            "AND m.id > coalesce(p.last_read, 0) AND m.received = 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND ?2 <> '' AND m.to_key = ?2) "
+            "FROM conferences c LEFT JOIN pointers p ON p.user_id = ?1 AND p.conf = c.number "
+            "ORDER BY c.number");
+        s.bind(1, user).bindText(2, toKey);
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            counts.push_back({s.i32(0), s.i32(1), s.i32(2), s.i32(3), s.i32(4)});
+        return rc == SQLITE_DONE;
+    }
+
     // --- Users -----------------------------------------------------------------------
     static void ReadUserColumns(const Query& s, TUser& u) {
         detail::ReadUserFields(u, [&](int c) { return s.text(c); }, [&](int c) { return s.i64(c); });

@@ -144,6 +144,11 @@ public:
     virtual bool writeLastRead(uint32_t user, int32_t conference, int32_t id) = 0;
     virtual bool writeConfFlags(uint32_t user, int32_t conference, int32_t flags) = 0;
 
+    // --- New-message counts ---
+    // Every conference, ascending, with the user's flags and counts (see
+    // TConfNewCounts); toKey is a name key, empty for none. One statement.
+    virtual bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) = 0;
+
     // --- Users -------------------------------------------------------------------
     virtual Found readUserById(uint32_t id, TUser& user) = 0;
     virtual Found readUserByKey(std::string_view nameKey, TUser& user) = 0;

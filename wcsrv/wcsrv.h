@@ -113,6 +113,15 @@ struct TMsgHeader {
     int32_t ReplyCount = 0;
 };
 
+// One conference's counts for one user, from GetNewMessageCounts.
+struct TConfNewCounts {
+    int32_t Conference = 0;
+    int32_t Flags = 0;    // the user's scan flags of the conference (0..3)
+    int32_t New = 0;      // messages with an id above the user's last-read pointer
+    int32_t NewToMe = 0;  // of those, addressed to the name given and not received
+    int32_t ToMe = 0;     // every message addressed to the name given
+};
+
 // The full user record. Password is never handed out: it reads empty. Written
 // through vbUpdateUser, a non-blank Password replaces the stored (hashed)
 // password, upper-cased first; a blank one keeps it.
@@ -264,6 +273,13 @@ public:
     bool SetUserLastRead(uint32_t userId, int32_t conference, int32_t id);
     int32_t GetUserConfFlags(uint32_t userId, int32_t conference);  // 0..3, -1 on failure
     bool SetUserConfFlags(uint32_t userId, int32_t conference, int32_t flags);
+
+    // --- New-message counts ---
+    // Every conference in ascending order with the user's counts of it, in one
+    // query however many conferences there are; an unset pointer reads as 0.
+    // "Addressed to" compares the To name as vbMessageSearch's To flag does;
+    // an empty name is addressed by nothing.
+    bool GetNewMessageCounts(uint32_t userId, std::string_view name, std::vector<TConfNewCounts>& counts);
 
     // --- Users ------------------------------------------------------------
     bool vbGetUserByName(std::string_view name, TUser& user);  // name compared trimmed, upper-cased
