@@ -237,13 +237,36 @@ BEGIN
   RETURN NEXT;
 END $$;
 )");
+    // Live messages of each conference by runs of 256 numbers, kept by a
+    // trigger in the transaction that posts or kills: counting what lies
+    // after a pointer then reads one partial run and a row per run above it.
+    u.push_back(R"(
+CREATE TABLE message_runs(
+  conf integer NOT NULL,
+  run integer NOT NULL,
+  live integer NOT NULL,
+  PRIMARY KEY(conf, run));
+INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP BY conf, number / 256;
+CREATE FUNCTION wcsrv_message_runs() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO message_runs AS r(conf, run, live) VALUES (NEW.conf, NEW.number / 256, 1)
+      ON CONFLICT (conf, run) DO UPDATE SET live = r.live + 1;
+  ELSE
+    UPDATE message_runs SET live = live - 1 WHERE conf = OLD.conf AND run = OLD.number / 256;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER message_runs_keep AFTER INSERT OR DELETE ON messages
+  FOR EACH ROW EXECUTE FUNCTION wcsrv_message_runs();
+)");
     return u;
 }
 
 // Every table of a base, in an order DROP TABLE takes in one go.
 constexpr const char* kBaseTables =
     "file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
-    "meta";
+    "meta, message_runs";
 
 // The schema the connection creates and finds tables in, and how many tables,
 // views and sequences it holds. Empty schema name: none (an empty search_path).
@@ -726,17 +749,26 @@ public:
     }
 
     // --- New-message counts -------------------------------------------------------
-    // Each count is a range of one of the (conf, ...) indexes, so the work is
-    // the number of rows counted, not the size of the base.
+    // Within a conference numbers rise with ids (both are given under the
+    // conference's lock), so the messages after a pointer are those from the
+    // number of the first one after it: the rest of its run of 256 numbers,
+    // counted, and the live totals of the runs above (message_runs).
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Result r = run(
-            "SELECT c.number, coalesce(p.flags, 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0)), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND $2 <> ''::bytea AND m.to_key = $2 "
-            "AND m.id > coalesce(p.last_read, 0) AND m.received = 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND $2 <> ''::bytea AND m.to_key = $2) "
-            "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number "
-            "ORDER BY c.number",
+            "WITH f AS (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
+            "(SELECT m.number FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0) "
+            "ORDER BY m.id LIMIT 1) AS first "
+            "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number) "
+            "SELECT conf, flags, "
+            "CASE WHEN first IS NULL THEN 0 ELSE "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND m.number >= f.first "
+            "AND m.number < (f.first / 256 + 1) * 256) + "
+            "(SELECT coalesce(sum(r.live), 0) FROM message_runs r WHERE r.conf = f.conf AND r.run > f.first / 256) "
+            "END, "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2 "
+            "AND m.id > f.last_read AND m.received = 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2) "
+            "FROM f ORDER BY conf",
             Args().add(int64_t(user)).add(std::string(toKey)));
         if (!r.ok()) return false;
         for (int i = 0; i < r.rows(); ++i)
@@ -1180,7 +1212,7 @@ bool DropPgBase(const std::string& name, std::string* error) {
     }
     // No CASCADE: anything of someone else's that depends on the base's
     // tables makes the drop fail instead of vanishing with them.
-    if (!c->script(std::string("DROP TABLE ") + kBaseTables + "; DROP FUNCTION wcsrv_add_message, wcsrv_notify_change;")
+    if (!c->script(std::string("DROP TABLE ") + kBaseTables + "; DROP FUNCTION wcsrv_add_message, wcsrv_notify_change, wcsrv_message_runs;")
              .ok()) {
         const std::string why = c->error();
         c->script("ROLLBACK");

@@ -210,6 +210,24 @@ CREATE TABLE file_chunks(
   data BLOB NOT NULL,
   PRIMARY KEY(file_id, idx));
 )");
+    // Live messages of each conference by runs of 256 numbers, kept by
+    // triggers in the transaction that posts or kills: counting what lies
+    // after a pointer then reads one partial run and a row per run above it.
+    u.push_back(R"(
+CREATE TABLE message_runs(
+  conf INTEGER NOT NULL,
+  run INTEGER NOT NULL,
+  live INTEGER NOT NULL,
+  PRIMARY KEY(conf, run)) WITHOUT ROWID;
+INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP BY conf, number / 256;
+CREATE TRIGGER message_runs_add AFTER INSERT ON messages BEGIN
+  INSERT INTO message_runs(conf, run, live) VALUES(new.conf, new.number / 256, 1)
+    ON CONFLICT(conf, run) DO UPDATE SET live = live + 1;
+END;
+CREATE TRIGGER message_runs_drop AFTER DELETE ON messages BEGIN
+  UPDATE message_runs SET live = live - 1 WHERE conf = old.conf AND run = old.number / 256;
+END;
+)");
     return u;
 }
 
@@ -670,17 +688,26 @@ public:
     }
 
     // --- New-message counts -------------------------------------------------------
-    // Each count is a range of one of the (conf, ...) indexes, so the work is
-    // the number of rows counted, not the size of the base.
+    // Within a conference numbers rise with ids (both are given under the
+    // conference's lock), so the messages after a pointer are those from the
+    // number of the first one after it: the rest of its run of 256 numbers,
+    // counted, and the live totals of the runs above (message_runs).
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Query s = q(
-            "SELECT c.number, coalesce(p.flags, 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0)), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND ?2 <> '' AND m.to_key = ?2 "
-            "AND m.id > coalesce(p.last_read, 0) AND m.received = 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = c.number AND ?2 <> '' AND m.to_key = ?2) "
-            "FROM conferences c LEFT JOIN pointers p ON p.user_id = ?1 AND p.conf = c.number "
-            "ORDER BY c.number");
+            "WITH f AS (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
+            "(SELECT m.number FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0) "
+            "ORDER BY m.id LIMIT 1) AS first "
+            "FROM conferences c LEFT JOIN pointers p ON p.user_id = ?1 AND p.conf = c.number) "
+            "SELECT conf, flags, "
+            "CASE WHEN first IS NULL THEN 0 ELSE "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND m.number >= f.first "
+            "AND m.number < (f.first / 256 + 1) * 256) + "
+            "(SELECT coalesce(sum(r.live), 0) FROM message_runs r WHERE r.conf = f.conf AND r.run > f.first / 256) "
+            "END, "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND ?2 <> '' AND m.to_key = ?2 "
+            "AND m.id > f.last_read AND m.received = 0), "
+            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND ?2 <> '' AND m.to_key = ?2) "
+            "FROM f ORDER BY conf");
         s.bind(1, user).bindText(2, toKey);
         int rc;
         while ((rc = s.step()) == SQLITE_ROW)

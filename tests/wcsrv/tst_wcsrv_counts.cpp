@@ -2,6 +2,8 @@
 // marking and killing change it, for one user among others.
 #include "wcsrv_testbase.h"
 
+#include <sqlite3.h>
+
 using namespace wcsrv;
 
 namespace {
@@ -25,6 +27,8 @@ private slots:
     void initTestCase() { WREN_REQUIRE_STORE(); }
     void countsFollowPostingReadingAndKilling();
     void otherUsersAndNamesDoNotCount();
+    void countsAcrossRunsMatchTheListing();
+    void upgradedBaseCountsItsMessages();
     void failsWhenNotConnected();
 };
 
@@ -92,6 +96,84 @@ void TestWcsrvCounts::otherUsersAndNamesDoNotCount() {
     QCOMPARE(Counts(s, ann.Id, "  "), "1:0/2/0/0 2:0/1/0/0");
     // A user id the base does not know has no pointers: everything is new.
     QCOMPARE(Counts(s, 999, "Ann"), "1:0/2/1/1 2:0/1/0/0");
+}
+
+// The counts against the client's own listing from the pointer on, for
+// pointers around the edges of the runs of 256 numbers, before and after
+// kills inside runs.
+void TestWcsrvCounts::countsAcrossRunsMatchTheListing() {
+    TempBase b;
+    QVERIFY(b.server);
+    Server& s = *b.server;
+    TUser ann;
+    ann.Name.set("Ann");
+    QVERIFY(s.AddUser(ann, ""));
+    QVERIFY(AddConf(s, 1));
+    QVERIFY(AddConf(s, 2));
+    {
+        Server::Batch batch(s);
+        for (int i = 0; i < 700; ++i) QVERIFY(Post(s, i % 7 == 3 ? 2 : 1, "A", "Ann", "s").Id);  // 600 in conference 1
+        QVERIFY(batch.commit());
+    }
+    auto check = [&](const char* when) {
+        for (int number : {0, 1, 254, 255, 256, 257, 300, 511, 512, 599, 600}) {
+            const int32_t pointer = number ? s.GetMsgIdFromNumber(1, number) : 0;
+            if (number && !pointer) continue;  // killed
+            QVERIFY(s.SetUserLastRead(ann.Id, 1, pointer));
+            std::vector<TConfNewCounts> counts;
+            QVERIFY(s.GetNewMessageCounts(ann.Id, "Ann", counts));
+            QCOMPARE(counts.size(), std::size_t(2));
+            const int listed = int(ListIds(s, 1, 5, "", pointer + 1).size());
+            if (counts[0].New != listed || counts[0].NewToMe != listed)
+                QFAIL(qPrintable(QStringLiteral("%1, pointer at number %2: %3 new, %4 new to me, %5 listed")
+                                     .arg(when).arg(number).arg(counts[0].New).arg(counts[0].NewToMe).arg(listed)));
+            QCOMPARE(counts[1].New, 100);
+        }
+    };
+    check("as posted");
+    for (int number : {1, 200, 255, 256, 257, 400, 512, 600}) {
+        TMsgHeader h;
+        QVERIFY(s.vbGetMessageById(1, s.GetMsgIdFromNumber(1, number), h));
+        QVERIFY(s.vbDeleteMessage(h));
+    }
+    check("after kills");
+}
+
+// A base made before the runs were kept gets them from its messages.
+void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
+    TempBase b;
+    QVERIFY(b.server);
+    TUser ann;
+    ann.Name.set("Ann");
+    QVERIFY(b.server->AddUser(ann, ""));
+    QVERIFY(AddConf(*b.server, 1));
+    for (int i = 0; i < 300; ++i) QVERIFY(Post(*b.server, 1, "A", "B", "s").Id);
+    b.server.reset();
+    std::string error;
+    if (wren::test::OnPostgres()) {
+        QVERIFY2(wren::test::RunSql(b.path,
+                                    "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
+                                    "DROP FUNCTION wcsrv_message_runs(); "
+                                    "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
+                                    &error),
+                 error.c_str());
+    } else {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "DROP TRIGGER message_runs_add; DROP TRIGGER message_runs_drop; "
+                                    "DROP TABLE message_runs; UPDATE meta SET value = 1 WHERE key = 'schema_version'",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    b.server = b.connect();
+    QVERIFY(b.server);
+    Server& s = *b.server;
+    QVERIFY(s.SetUserLastRead(ann.Id, 1, s.GetMsgIdFromNumber(1, 10)));
+    QCOMPARE(Counts(s, ann.Id, ""), "1:0/290/0/0");
+    QVERIFY(Post(s, 1, "A", "B", "s").Id);
+    QCOMPARE(Counts(s, ann.Id, ""), "1:0/291/0/0");
 }
 
 void TestWcsrvCounts::failsWhenNotConnected() {
