@@ -12,6 +12,10 @@
 //   part-way      a user whose pointer in each conference is somewhere in it,
 //                 spread evenly: about half of the messages count;
 //   all read      a user whose pointers are at the end of every conference.
+// Each is timed with the to-me totals for "Sysop", who gets one message in
+// eight of the whole base (125,000: a heavy case), and without a name (the
+// conference counts alone). On PostgreSQL all of it runs again after VACUUM
+// ANALYZE, the state autovacuum brings a base to soon after a bulk load.
 // Goal: under 50 ms for 200 x 5,000 on both stores.
 #include "bench/benchbase.h"
 #include "wcsrv/pg_conn.h"
@@ -77,7 +81,7 @@ bool Build(const std::string& name, int conferences, int perConference) {
 }
 
 // Times the counts for one user; prints best and median and the totals.
-bool Time(wcsrv::Server& server, const char* what, const char* user, double& best) {
+bool Time(wcsrv::Server& server, const char* what, const char* user, const char* name, double& best) {
     wcsrv::TUser u;
     uint32_t id = 0;  // no such user: no pointers
     if (*user && server.vbGetUserByName(user, u)) id = u.Id;
@@ -86,7 +90,7 @@ bool Time(wcsrv::Server& server, const char* what, const char* user, double& bes
     long fresh = 0, toMe = 0, newToMe = 0;
     for (int run = 0; run < 7; ++run) {
         const auto t0 = Clock::now();
-        if (!server.GetNewMessageCounts(id, "Sysop", counts)) {
+        if (!server.GetNewMessageCounts(id, name, counts)) {
             std::fprintf(stderr, "GetNewMessageCounts failed: %u\n", server.GetLastError());
             return false;
         }
@@ -99,31 +103,47 @@ bool Time(wcsrv::Server& server, const char* what, const char* user, double& bes
     }
     std::sort(runs.begin(), runs.end());
     best = runs.front();
-    std::printf("  %-13s best %6.1f ms, median %6.1f ms  (%zu conferences, %ld new, %ld new to me, %ld to me)\n",
-                what, runs.front(), runs[runs.size() / 2], counts.size(), fresh, newToMe, toMe);
+    std::printf("  %-13s %-8s best %6.1f ms, median %6.1f ms  (%zu conferences, %ld new, %ld new to me, %ld to me)\n",
+                what, *name ? name : "no name", runs.front(), runs[runs.size() / 2], counts.size(), fresh, newToMe, toMe);
     return true;
 }
 
-bool Measure(const std::string& name, const char* label, int conferences, int perConference) {
-    const auto b0 = Clock::now();
-    if (!Build(name, conferences, perConference)) return false;
-    std::printf("%s: built %d x %d messages in %.1f s\n", label, conferences, perConference,
-                Seconds(b0, Clock::now()));
-    auto server = wcsrv::WildcatServerConnect(name.c_str());
-    if (!server) return false;
-    double worst = 0, typical = 0, read = 0;
-    if (!Time(*server, "nothing read", "", worst) || !Time(*server, "part-way", "Part Way", typical) ||
-        !Time(*server, "all read", "All Read", read))
-        return false;
-    const double slowest = std::max({worst, typical, read});
+bool TimeAll(wcsrv::Server& server) {
+    double slowest = 0;
+    for (const char* name : {"Sysop", ""}) {
+        double worst = 0, typical = 0, read = 0;
+        if (!Time(server, "nothing read", "", name, worst) || !Time(server, "part-way", "Part Way", name, typical) ||
+            !Time(server, "all read", "All Read", name, read))
+            return false;
+        slowest = std::max({slowest, worst, typical, read});
+    }
     std::printf("  slowest best %.1f ms: %s (goal under 50 ms for 200 x 5,000)\n", slowest,
                 slowest < 50 ? "met" : "MISSED");
     return true;
 }
 
+bool Measure(const std::string& name, const char* label, int conferences, int perConference,
+             const std::string& vacuum = "") {
+    const auto b0 = Clock::now();
+    if (!Build(name, conferences, perConference)) return false;
+    std::printf("%s: built %d x %d messages in %.1f s\n", label, conferences, perConference,
+                Seconds(b0, Clock::now()));
+    auto server = wcsrv::WildcatServerConnect(name.c_str());
+    if (!server || !TimeAll(*server)) return false;
+    if (vacuum.empty()) return true;
+    wcsrv::pg::Connection c(vacuum);
+    if (!c.script("VACUUM ANALYZE").ok()) {
+        std::fprintf(stderr, "VACUUM: %s\n", c.error().c_str());
+        return false;
+    }
+    std::printf("%s after VACUUM ANALYZE:\n", label);
+    return TimeAll(*server);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows when the output goes to a file
     const int conferences = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int perConference = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
     bool ok = true;
@@ -149,7 +169,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string base = std::string(pg) + " options='-csearch_path=" + schema + "'";
-    ok = Measure(base, "PostgreSQL", conferences, perConference) && ok;
+    ok = Measure(base, "PostgreSQL", conferences, perConference, base) && ok;
     wcsrv::pg::Connection c(pg);
     c.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
     return ok ? 0 : 1;
