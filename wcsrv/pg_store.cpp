@@ -240,7 +240,10 @@ END $$;
     // Live messages of each conference by runs of 256 numbers, kept by a
     // trigger in the transaction that posts or kills: counting what lies
     // after a pointer then reads one partial run and a row per run above it.
+    // The unread mail of each name has an index of its own, which the inbox
+    // totals count without reading a message.
     u.push_back(R"(
+CREATE INDEX messages_to_unread ON messages(conf, to_key, id) WHERE received = 0;
 CREATE TABLE message_runs(
   conf integer NOT NULL,
   run integer NOT NULL,
@@ -752,12 +755,14 @@ public:
     // Within a conference numbers rise with ids (both are given under the
     // conference's lock), so the messages after a pointer are those from the
     // number of the first one after it: the rest of its run of 256 numbers,
-    // counted, and the live totals of the runs above (message_runs).
+    // counted, and the live totals of the runs above (message_runs). The
+    // first one is looked up by (conf, id) as a pair so that no planner walks
+    // the id index of the whole base instead.
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Result r = run(
-            "WITH f AS (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
-            "(SELECT m.number FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0) "
-            "ORDER BY m.id LIMIT 1) AS first "
+            "WITH f AS MATERIALIZED (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
+            "(SELECT m.number FROM messages m WHERE m.conf = c.number "
+            "AND (m.conf, m.id) > (c.number, coalesce(p.last_read, 0)) ORDER BY m.conf, m.id LIMIT 1) AS first "
             "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number) "
             "SELECT conf, flags, "
             "CASE WHEN first IS NULL THEN 0 ELSE "

@@ -153,6 +153,7 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
     if (wren::test::OnPostgres()) {
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
+                                    "DROP INDEX messages_to_unread; "
                                     "DROP FUNCTION wcsrv_message_runs(); "
                                     "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
                                     &error),
@@ -162,7 +163,8 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
         QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db,
                                     "DROP TRIGGER message_runs_add; DROP TRIGGER message_runs_drop; "
-                                    "DROP TABLE message_runs; UPDATE meta SET value = 1 WHERE key = 'schema_version'",
+                                    "DROP TABLE message_runs; DROP INDEX messages_to_unread; "
+                                    "UPDATE meta SET value = 1 WHERE key = 'schema_version'",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
