@@ -101,6 +101,12 @@ public:
     void showSnoopMode();
     // The conference nodes take the pictures of the special conferences.
     void refreshConferencePictures();
+    // Reads the new-message counts again (one server call) and shows them
+    // after the conference and inbox texts and in their accessible names,
+    // changing the texts in place so selection and expansion stay; with
+    // ShowNewCounts off the nodes show their plain texts. Run after whatever
+    // reads, marks, kills, sends, scans or refreshes.
+    void refreshNewCounts();
     // The user editor of WSTools for the selected message's sender (Message
     // menu "User Information (From)"), or for the preview's "To" or "From".
     void userInformationFrom();

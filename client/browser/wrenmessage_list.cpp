@@ -324,6 +324,8 @@ void WrenMessage::itemClick(int row)
                 model_->markRead(row);
                 m.Header.Received = 1;
             }
+            if (outcome.markedRead || outcome.lastReadLabel || outcome.receiptSent)
+                refreshNewCounts();
         }
         setLastRead(ShowLastRead(server_, state_.MyName, m.Conference));
         state_.CurrentHeader = m.Header;
@@ -385,8 +387,13 @@ void WrenMessage::markAsRead()
     std::vector<SelectedMessage> items;
     for (int r : rows)
         items.push_back({model_->row(r).number, model_->row(r).conference});
-    for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now()))
+    bool marked = false;
+    for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now())) {
         model_->markRead(rows[i]);
+        marked = true;
+    }
+    if (marked)
+        refreshNewCounts();
 }
 
 // --- Commands ------------------------------------------------------------------------
@@ -410,6 +417,7 @@ void WrenMessage::refreshKeepingSelection()
     }
     list_->viewport()->update();
     state_.ReselectPending = false;
+    refreshNewCounts();
 }
 
 void WrenMessage::runMainTool(int index)

@@ -9,6 +9,7 @@
 
 #include "client/browser/folderview.h"
 #include "client/browser/messagelistmodel.h"
+#include "client/browser/newcounts.h"
 #include "client/browser/newmailscan.h"
 #include "client/browser/pictures.h"
 #include "client/browser/waitinbox.h"
@@ -23,9 +24,16 @@ namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int KindRole = Qt::UserRole + 2;
 constexpr int NumberRole = Qt::UserRole + 3;
+// The node's text without its count.
+constexpr int PlainTextRole = Qt::UserRole + 4;
 // What a group selector item carries: its kind and group number.
 constexpr int GroupKindRole = Qt::UserRole + 1;
 constexpr int GroupNumberRole = Qt::UserRole + 2;
+
+QString plainTextOf(const QTreeWidgetItem* item)
+{
+    return item->data(0, PlainTextRole).toString();
+}
 
 QString keyOf(const QTreeWidgetItem* item)
 {
@@ -139,6 +147,7 @@ void WrenMessage::reloadTree()
     tree_->setCurrentItem(personal);
     personal->setSelected(true);
     state_.ConfCount = tree.ConfCount;
+    refreshNewCounts();
 }
 
 QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* parent)
@@ -147,6 +156,7 @@ QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* pa
         parent = node(NodeKey(NodeKind::PersonalRoot));
     auto* item = new QTreeWidgetItem;
     item->setText(0, n.Text);
+    item->setData(0, PlainTextRole, n.Text);
     item->setData(0, KeyRole, n.Key);
     item->setData(0, KindRole, int(n.Kind));
     item->setData(0, NumberRole, n.Number);
@@ -156,7 +166,7 @@ QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* pa
     } else if (n.SortedChild) {
         int at = 0;
         while (at < parent->childCount() &&
-               QString::compare(parent->child(at)->text(0), n.Text, Qt::CaseInsensitive) <= 0)
+               QString::compare(plainTextOf(parent->child(at)), n.Text, Qt::CaseInsensitive) <= 0)
             ++at;
         parent->insertChild(at, item);
     } else {
@@ -294,6 +304,7 @@ bool WrenMessage::runScan(ScanKind kind)
     model_->setRows(std::move(rows));
     list_->setUpdatesEnabled(true);
     setStatusCount();
+    refreshNewCounts();
     return found;
 }
 
@@ -308,6 +319,24 @@ void WrenMessage::refreshConferencePictures()
     }
 }
 
+void WrenMessage::refreshNewCounts()
+{
+    NewCounts counts;
+    if (state_.Settings.ShowNewCounts)
+        counts = LoadNewCounts(server_, state_.MyName, pages_);
+    for (QTreeWidgetItem* item : std::as_const(nodes_)) {
+        const NodeKind kind = kindOf(item);
+        if (kind != NodeKind::Conference && kind != NodeKind::Inbox && kind != NodeKind::InboxAll)
+            continue;
+        const QString plain = plainTextOf(item);
+        const int count = NodeCount(counts, kind, numberOf(item));
+        const QString text = CountedNodeText(plain, count);
+        if (item->text(0) != text)
+            item->setText(0, text);
+        item->setData(0, Qt::AccessibleTextRole, CountedNodeName(plain, kind, count));
+    }
+}
+
 void WrenMessage::setConfFlags(int value)
 {
     wcsrv::TUser user;
@@ -317,6 +346,8 @@ void WrenMessage::setConfFlags(int value)
     }
     if (!server_.SetUserConfFlags(user.Id, numberOf(selectedNode()), value))
         InfoBox(QStringLiteral("Error updating your Conference Flags"), QStringLiteral("Error Updating"), this);
+    else
+        refreshNewCounts();  // the inboxes count only the conferences scanned
 }
 
 void WrenMessage::jumpToNode(NodeKind kind)

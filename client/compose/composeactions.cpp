@@ -124,8 +124,13 @@ void ComposeWindow::applyRewrap(const QString& wrapped)
 void ComposeWindow::refreshMainList()
 {
     WrenMessage* w = main();
-    if (!w || w->startup().Options.MailtoMode || IsSpecialView(w->selectedNodeKind()))
+    if (!w || w->startup().Options.MailtoMode)
         return;
+    // A special view is not reloaded, but what was sent still counts.
+    if (IsSpecialView(w->selectedNodeKind())) {
+        w->refreshNewCounts();
+        return;
+    }
     w->refreshKeepingSelection();
 }
 

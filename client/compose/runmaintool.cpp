@@ -111,6 +111,8 @@ void Kill(WrenMessage& w)
     model.removeRowsAt(removed);
     w.setStatusCount();
     w.list()->setUpdatesEnabled(true);
+    if (!folder && !removed.empty())
+        w.refreshNewCounts();
     if (removed.empty() || model.rowCount() == 0)
         return;
     ShowNeighbour(w, removed, folder);

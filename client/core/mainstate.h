@@ -20,6 +20,7 @@ struct SettingsValues {
     bool PackOnExit = false;
     bool CloseOriginal = false;
     bool PlainBackground = false;
+    bool ShowNewCounts = true;  // the tree shows new-message counts
     int KillConfNumber = 0;
     QString KillConfName;
     int SentConfNumber = 0;

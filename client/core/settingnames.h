@@ -68,6 +68,8 @@ inline constexpr QLatin1StringView KillName{"KillName"};
 inline constexpr QLatin1StringView KillNumber{"KillNumber"};
 inline constexpr QLatin1StringView SentName{"SentName"};
 inline constexpr QLatin1StringView SentNumber{"SentNumber"};
+// "1" (or unset): the tree shows new-message counts; "0": it does not.
+inline constexpr QLatin1StringView ShowNewCounts{"ShowNewCounts"};
 
 // The list column widths (columns 1 to 7) and the five filter boxes of the
 // main window, in stored order ("To me", "From me", "New Mail", "Users Only",

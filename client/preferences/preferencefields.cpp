@@ -82,6 +82,7 @@ const std::vector<PrefField>& PreferenceFields()
         {N::TVTextColor, F::Colour, &S::TreeTextColor},
         {N::TVBackColor, F::Colour, &S::TreeBackColor},
         {N::BackGround, F::OneZero, &S::PlainBackground},
+        {N::ShowNewCounts, F::OneZero, &S::ShowNewCounts},
         {N::Dictionary, F::Number, &S::DictionaryIndex},
         {N::DLDirectory, F::Text, &S::DownloadDir},
         {N::ULDirectory, F::Text, &S::UploadDir},

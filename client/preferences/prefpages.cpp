@@ -135,6 +135,7 @@ QWidget* WrenPrefs::buildPreferencesPage()
         {N::PackOnExit, "Pack folders on exit?", "Do you want your Personal folders compacted on exit?"},
         {N::CloseOriginal, "Close original on reply?",
          "Do you want the full message view to close when replying/forwarding?"},
+        {N::ShowNewCounts, "Show new message counts", "Show how many new messages wait in each conference"},
     };
     for (const auto& c : checks)
         layout->addWidget(

@@ -253,6 +253,7 @@ void WrenPrefs::save()
     main_.applyFonts(true, true);
     main_.showSnoopMode();
     main_.refreshConferencePictures();
+    main_.refreshNewCounts();
     if (twits != main_.model()->twitList())
         main_.applyTwitList(twits);
     if (!written)
