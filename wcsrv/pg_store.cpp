@@ -756,8 +756,8 @@ public:
     // conference's lock), so the messages after a pointer are those from the
     // number of the first one after it: the rest of its run of 256 numbers,
     // counted, and the live totals of the runs above (message_runs). The
-    // first one is looked up by (conf, id) as a pair so that no planner walks
-    // the id index of the whole base instead.
+    // first one is looked up by (conf, id) as a pair: given "id > pointer" the
+    // planner walks the id index of the whole base instead.
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Result r = run(
             "WITH f AS MATERIALIZED (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "

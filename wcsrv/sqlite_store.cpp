@@ -694,14 +694,12 @@ public:
     // Within a conference numbers rise with ids (both are given under the
     // conference's lock), so the messages after a pointer are those from the
     // number of the first one after it: the rest of its run of 256 numbers,
-    // counted, and the live totals of the runs above (message_runs). The
-    // first one is looked up by (conf, id) as a pair so that no planner walks
-    // the id index of the whole base instead.
+    // counted, and the live totals of the runs above (message_runs).
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Query s = q(
             "WITH f AS MATERIALIZED (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
-            "(SELECT m.number FROM messages m WHERE m.conf = c.number "
-            "AND (m.conf, m.id) > (c.number, coalesce(p.last_read, 0)) ORDER BY m.conf, m.id LIMIT 1) AS first "
+            "(SELECT m.number FROM messages m WHERE m.conf = c.number AND m.id > coalesce(p.last_read, 0) "
+            "ORDER BY m.id LIMIT 1) AS first "
             "FROM conferences c LEFT JOIN pointers p ON p.user_id = ?1 AND p.conf = c.number) "
             "SELECT conf, flags, "
             "CASE WHEN first IS NULL THEN 0 ELSE "
