@@ -6,6 +6,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -15,6 +18,8 @@
 #include "client/compose/msgadd.h"
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/settingnames.h"
+#include "client/preferences/wrenprefs.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
@@ -162,28 +167,49 @@ void TestTreeCounts::sendingAndScanningUpdateCounts()
     QCOMPARE(w.model()->rowCount(), 2);
     QCOMPARE(h.texts(), "Inbox=Inbox (New Mail) (2)|InboxAll=Inbox (All Mail) (2)|A0=0. Main Board|"
                         "A1=1. General (2)|A3=3. Internet Mail");
-    // ... and after the Refresh tool.
+    // ... and after the Refresh tool on a conference (snoop mode: showing changes nothing).
+    h.click("A3");
     b.post(FixtureBase::InternetMail, "A", "B", "more", "x");
+    QCOMPARE(w.node("A3")->text(0), "3. Internet Mail");
     w.runMainTool(WrenMessage::ABRefresh);
     QCOMPARE(w.node("A3")->text(0), "3. Internet Mail (1)");
+    QCOMPARE(w.model()->rowCount(), 1);
 }
 
+// Turned off in the preferences: the tree drops its counts at once, the
+// setting is written, and the next start reads it back.
 void TestTreeCounts::preferenceTurnsCountsOff()
 {
     Harness h;
-    h.base->post(FixtureBase::General, "A", "B", "one", "x");
+    h.base->post(FixtureBase::General, "A", "SYSOP", "one", "x");
+    QVERIFY(h.base->server().SetUserConfFlags(h.base->userId("SYSOP"), FixtureBase::General, 3));
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
+    InstallPreferences(w);
     QCOMPARE(w.node("A1")->text(0), "1. General (1)");
-    w.state().Settings.ShowNewCounts = false;
-    w.refreshNewCounts();
-    QCOMPARE(w.node("A1")->text(0), "1. General");
+    h.click("A1");
+    {
+        WrenPrefs d(w);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.tabs()->setCurrentIndex(WrenPrefs::PreferencesTab);
+        auto* box = qobject_cast<QCheckBox*>(d.control(SettingName::ShowNewCounts));
+        QVERIFY(box);
+        QVERIFY(box->isChecked());  // on when never stored
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+    }
+    QCOMPARE(h.texts(), "Inbox=Inbox (New Mail)|InboxAll=Inbox (All Mail)|A0=0. Main Board|"
+                        "A1=1. General|A3=3. Internet Mail");
     QCOMPARE(h.name("A1"), "1. General");
-    w.reloadTree();
-    QCOMPARE(w.node("A1")->text(0), "1. General");
-    w.state().Settings.ShowNewCounts = true;
-    w.refreshNewCounts();
-    QCOMPARE(w.node("A1")->text(0), "1. General (1)");
+    QCOMPARE(w.selectedNodeKey(), "A1");
+    QCOMPARE(h.env.openSettings()->value(SettingName::ShowNewCounts).toString(), "0");
+
+    // The next start keeps them off.
+    h.window.reset();
+    QVERIFY(h.open(true));
+    QVERIFY(!h.window->state().Settings.ShowNewCounts);
+    QCOMPARE(h.window->node("A1")->text(0), "1. General");
 }
 
 QTEST_MAIN(TestTreeCounts)
