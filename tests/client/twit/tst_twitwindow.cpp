@@ -6,11 +6,14 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/reader/msgread.h"
+#include "client/reader/readerhooks.h"
 #include "client/twit/twitlist.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -72,6 +75,7 @@ struct Harness {
             return false;
         window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
+        InstallReader(*window);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -161,10 +165,23 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     toggle->trigger();
     QCOMPARE(h.model().rowCount(), 1);
 
+    // The toggle is kept for the next start.
+    toggle->trigger();
+    QVERIFY(ReadShowIgnored());
+    h.window.reset();
+    QVERIFY(h.open());
+    toggle = h.window->menuItem(QStringLiteral("mnuViewIgnored"));
+    QVERIFY(toggle->isChecked());
+    QCOMPARE(h.model().rowCount(), 3);
+    toggle->trigger();
+    QVERIFY(!ReadShowIgnored());
+    QCOMPARE(h.model().rowCount(), 1);
+
     // Ignoring a subject takes it without its reply prefix, and the same
     // subject again adds nothing.
-    w.list()->setCurrentIndex(h.model().index(0, 0));
-    w.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
+    WrenMessage& w2 = *h.window;  // the window opened again above
+    w2.list()->setCurrentIndex(h.model().index(0, 0));
+    w2.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
     QCOMPARE(h.model().rowCount(), 0);
     QCOMPARE(ReadTwitList().size(), std::size_t(2));
     QCOMPARE(ReadTwitList().back().text, QStringLiteral("Hello"));
@@ -199,10 +216,19 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     QVERIFY(!w.previewPlainText().contains(QStringLiteral("kind words")));
     QVERIFY(!h.model().row(1).received);
 
+    // The read window opened on it keeps the text back too.
+    msgREAD* reader = OpenReadWindow(w);
+    QVERIFY(reader);
+    QVERIFY(!reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
+    QCOMPARE(reader->fieldText(QStringLiteral("From")), QStringLiteral("Ann"));
+
     // With ignored messages shown the text is there.
     w.menuItem(QStringLiteral("mnuViewIgnored"))->trigger();
     w.itemClick(1);
     QVERIFY(w.previewPlainText().contains(QStringLiteral("kind words")));
+    reader = OpenReadWindow(w);
+    QVERIFY(reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
+    delete reader;
 }
 
 QTEST_MAIN(TestTwitWindow)
