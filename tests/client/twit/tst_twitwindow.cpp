@@ -16,6 +16,7 @@
 #include "client/reader/readerhooks.h"
 #include "client/twit/twitlist.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -51,17 +52,9 @@ bool Dimmed(const MessageListModel& m, int row)
 
 // A window over a fresh base whose General conference holds three messages:
 // 1 "Troll"/"Flame", 2 "Ann"/"Hello", 3 "Troll"/"Re: Hello".
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
+struct Harness : MainWindowHarness {
     Harness()
     {
-        base = std::make_unique<FixtureBase>(env.basePath());
         PostOptions at;
         at.date = kNow;
         base->post(FixtureBase::General, "Troll", "ALL", "Flame", "angry words", at);
@@ -70,10 +63,8 @@ struct Harness {
     }
     bool open()
     {
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!base->isValid() || !server)
+        if (!makeWindow())
             return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
         InstallReader(*window);
         window->setClock([] { return kNow; });
