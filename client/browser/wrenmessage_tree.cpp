@@ -24,15 +24,22 @@ namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int KindRole = Qt::UserRole + 2;
 constexpr int NumberRole = Qt::UserRole + 3;
-// The node's text without its count.
+// The text of a node that shows a count, without the count.
 constexpr int PlainTextRole = Qt::UserRole + 4;
 // What a group selector item carries: its kind and group number.
 constexpr int GroupKindRole = Qt::UserRole + 1;
 constexpr int GroupNumberRole = Qt::UserRole + 2;
 
+bool showsCount(NodeKind kind)
+{
+    return kind == NodeKind::Conference || kind == NodeKind::Inbox || kind == NodeKind::InboxAll;
+}
+
+// Other nodes keep their text as it is (a folder may be renamed).
 QString plainTextOf(const QTreeWidgetItem* item)
 {
-    return item->data(0, PlainTextRole).toString();
+    const QVariant plain = item->data(0, PlainTextRole);
+    return plain.isValid() ? plain.toString() : item->text(0);
 }
 
 QString keyOf(const QTreeWidgetItem* item)
@@ -156,7 +163,8 @@ QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* pa
         parent = node(NodeKey(NodeKind::PersonalRoot));
     auto* item = new QTreeWidgetItem;
     item->setText(0, n.Text);
-    item->setData(0, PlainTextRole, n.Text);
+    if (showsCount(n.Kind))
+        item->setData(0, PlainTextRole, n.Text);
     item->setData(0, KeyRole, n.Key);
     item->setData(0, KindRole, int(n.Kind));
     item->setData(0, NumberRole, n.Number);
@@ -326,7 +334,7 @@ void WrenMessage::refreshNewCounts()
         counts = LoadNewCounts(server_, state_.MyName, pages_);
     for (QTreeWidgetItem* item : std::as_const(nodes_)) {
         const NodeKind kind = kindOf(item);
-        if (kind != NodeKind::Conference && kind != NodeKind::Inbox && kind != NodeKind::InboxAll)
+        if (!showsCount(kind))
             continue;
         const QString plain = plainTextOf(item);
         const int count = NodeCount(counts, kind, numberOf(item));

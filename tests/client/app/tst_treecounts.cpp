@@ -20,33 +20,18 @@
 #include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
 #include "client/preferences/wrenprefs.h"
-#include "tests/support/fixturebase.h"
-#include "tests/support/scriptedprompts.h"
-#include "tests/support/testenvironment.h"
+#include "tests/support/mainwindowharness.h"
 
 using namespace wren;
 using namespace wren::test;
 
 namespace {
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
-
+struct Harness : MainWindowHarness {
     bool open(bool snoop)
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
         if (!window->load())
             return false;
@@ -59,7 +44,6 @@ struct Harness {
         window->selectNode(key);
         window->nodeClick(window->node(key));
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
     // The texts of the counted nodes, "key=text" each.
     QString texts()
     {
