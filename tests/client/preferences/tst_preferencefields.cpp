@@ -85,13 +85,13 @@ void TestPreferenceFields::saveWritesEveryValueInOrder()
                                  "MSGBackground", "MSGSnoop",       "MSGHeader",     "ListFont",      "ListFontSize",
                                  "ListFontBold",  "ListFontItalic", "ListTextColor", "ListBackColor", "TVFont",
                                  "TVFontSize",    "TVFontBold",     "TVFontItalic",  "TVTextColor",   "TVBackColor",
-                                 "BackGround",    "Dictionary",     "DLDirectory",   "ULDirectory",   "SentNumber",
-                                 "SentName",      "KillNumber",     "KillName"}));
+                                 "BackGround",    "ShowNewCounts",  "Dictionary",    "DLDirectory",   "ULDirectory",
+                                 "SentNumber",    "SentName",       "KillNumber",    "KillName"}));
     // "(None)" for sent mail: "0" and nothing.
-    QCOMPARE(pairs[34], (SettingPair{"SentNumber", "0"}));
-    QCOMPARE(pairs[35], (SettingPair{"SentName", ""}));
-    QCOMPARE(pairs[36], (SettingPair{"KillNumber", "12"}));
-    QCOMPARE(pairs[37], (SettingPair{"KillName", "Trash"}));
+    QCOMPARE(pairs[35], (SettingPair{"SentNumber", "0"}));
+    QCOMPARE(pairs[36], (SettingPair{"SentName", ""}));
+    QCOMPARE(pairs[37], (SettingPair{"KillNumber", "12"}));
+    QCOMPARE(pairs[38], (SettingPair{"KillName", "Trash"}));
     QCOMPARE(pairs[0], (SettingPair{"SysopName", "SYSOP"}));
 }
 
