@@ -210,9 +210,10 @@ CREATE TABLE file_chunks(
   data BLOB NOT NULL,
   PRIMARY KEY(file_id, idx));
 )");
-    // Live messages of each conference by runs of 256 numbers, kept by
-    // triggers in the transaction that posts or kills: counting what lies
-    // after a pointer then reads one partial run and a row per run above it.
+    // Live messages of each conference by runs of 256 numbers, kept by the
+    // store in the transaction that posts, copies or kills (a trigger would
+    // double the cost of a post): counting what lies after a pointer then
+    // reads one partial run and a row per run above it.
     // The unread mail of each name has an index of its own, which the inbox
     // totals count without reading a message.
     u.push_back(R"(
@@ -223,13 +224,6 @@ CREATE TABLE message_runs(
   live INTEGER NOT NULL,
   PRIMARY KEY(conf, run)) WITHOUT ROWID;
 INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP BY conf, number / 256;
-CREATE TRIGGER message_runs_add AFTER INSERT ON messages BEGIN
-  INSERT INTO message_runs(conf, run, live) VALUES(new.conf, new.number / 256, 1)
-    ON CONFLICT(conf, run) DO UPDATE SET live = live + 1;
-END;
-CREATE TRIGGER message_runs_drop AFTER DELETE ON messages BEGIN
-  UPDATE message_runs SET live = live - 1 WHERE conf = old.conf AND run = old.number / 256;
-END;
 )");
     return u;
 }
@@ -590,6 +584,7 @@ public:
             number = n.i32(0);
             if (n.step() != SQLITE_DONE) return Found::Error;
         }
+        if (!countInRun(h.Conference, number, +1)) return Found::Error;
         const std::string from = h.From.Name.str(), to = h.To.Name.str();
         if (!q("INSERT INTO messages(conf, number, from_id, from_name, from_title, from_key, to_id, to_name, "
                "to_title, to_key, subject, msg_time, private, received, receipt_requested, size, attached_file, "
@@ -636,9 +631,17 @@ public:
     Found deleteMessage(int32_t conference, int32_t id) override {
         WriteTxn t(*this);
         if (!t.ok()) return Found::Error;
-        if (!q("DELETE FROM messages WHERE id = ?2 AND conf = ?1").bind(1, conference).bind(2, id).done())
-            return Found::Error;
-        if (changes() == 0) return Found::No;
+        int32_t number = 0;
+        {
+            Query d = q("DELETE FROM messages WHERE id = ?2 AND conf = ?1 RETURNING number");
+            d.bind(1, conference).bind(2, id);
+            const int rc = d.step();
+            if (rc == SQLITE_DONE) return Found::No;
+            if (rc != SQLITE_ROW) return Found::Error;
+            number = d.i32(0);
+            if (d.step() != SQLITE_DONE) return Found::Error;
+        }
+        if (!countInRun(conference, number, -1)) return Found::Error;
         // The text file and everything below it ("...\attach"); '\' + 1 is ']'.
         const std::string key = FileKey(MessageTextPath(conference, id));
         if (!q("DELETE FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3)")
@@ -648,6 +651,15 @@ public:
                  .done())
             return Found::Error;
         return t.commit() ? Found::Yes : Found::Error;
+    }
+    // One message more (+1) or fewer (-1) in the run of its number.
+    bool countInRun(int32_t conference, int32_t number, int delta) {
+        return q("INSERT INTO message_runs(conf, run, live) VALUES(?1, ?2 / 256, ?3) "
+                 "ON CONFLICT(conf, run) DO UPDATE SET live = live + excluded.live")
+            .bind(1, conference)
+            .bind(2, number)
+            .bind(3, delta)
+            .done();
     }
     Found simpleUpdate(const char* sql, int32_t conference, int32_t id) {
         if (!q(sql).bind(1, conference).bind(2, id).done()) return Found::Error;
@@ -1014,7 +1026,9 @@ public:
             else s.bindText(i++, std::get<std::string>(v));
         }
         for (const std::string& k : keys) s.bindText(i++, k);
-        return s.done();
+        if (!s.done()) return false;
+        return table != BaseTable::Messages ||
+               countInRun(static_cast<int32_t>(std::get<int64_t>(row[1])), static_cast<int32_t>(std::get<int64_t>(row[2])), +1);
     }
     // Files arrive a chunk per row, ordered by path: a new path starts a file.
     bool writeFileRow(const BaseRow& row) {

@@ -190,6 +190,8 @@ void WrenMessage::buildPanes()
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setIconSize(QSize(16, 16));
+    // A long name gives way in its middle, so the count at its end stays readable.
+    tree_->setTextElideMode(Qt::ElideMiddle);
     tree_->setContextMenuPolicy(Qt::PreventContextMenu);
     tree_->viewport()->installEventFilter(this);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {

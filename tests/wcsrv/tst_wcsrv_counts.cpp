@@ -2,6 +2,8 @@
 // marking and killing change it, for one user among others.
 #include "wcsrv_testbase.h"
 
+#include "wcsrv/basecopy.h"
+
 #include <sqlite3.h>
 
 using namespace wcsrv;
@@ -29,6 +31,7 @@ private slots:
     void otherUsersAndNamesDoNotCount();
     void countsAcrossRunsMatchTheListing();
     void upgradedBaseCountsItsMessages();
+    void copiedBaseCountsTheSame();
     void failsWhenNotConnected();
 };
 
@@ -162,7 +165,6 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db,
-                                    "DROP TRIGGER message_runs_add; DROP TRIGGER message_runs_drop; "
                                     "DROP TABLE message_runs; DROP INDEX messages_to_unread; "
                                     "UPDATE meta SET value = 1 WHERE key = 'schema_version'",
                                     nullptr, nullptr, nullptr);
@@ -176,6 +178,43 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
     QCOMPARE(Counts(s, ann.Id, ""), "1:0/290/0/0");
     QVERIFY(Post(s, 1, "A", "B", "s").Id);
     QCOMPARE(Counts(s, ann.Id, ""), "1:0/291/0/0");
+}
+
+// A copy writes its messages row by row; it counts as the base it came from.
+void TestWcsrvCounts::copiedBaseCountsTheSame() {
+    TempBase b;
+    QVERIFY(b.server);
+    Server& s = *b.server;
+    TUser ann;
+    ann.Name.set("Ann");
+    QVERIFY(s.AddUser(ann, ""));
+    QVERIFY(AddConf(s, 1));
+    QVERIFY(AddConf(s, 2));
+    {
+        Server::Batch batch(s);
+        for (int i = 0; i < 600; ++i) QVERIFY(Post(s, i % 3 ? 1 : 2, "A", i % 2 ? "Ann" : "Bob", "s").Id);
+        QVERIFY(batch.commit());
+    }
+    for (int number : {3, 260, 300}) {
+        TMsgHeader h;
+        QVERIFY(s.vbGetMessageById(1, s.GetMsgIdFromNumber(1, number), h));
+        QVERIFY(s.vbDeleteMessage(h));
+    }
+    QVERIFY(s.SetUserLastRead(ann.Id, 1, s.GetMsgIdFromNumber(1, 100)));
+    const QString before = Counts(s, ann.Id, "Ann");
+
+    const std::string copy = wren::test::NewBaseName(b.dir.path().toStdString(), "copy.wcdb");
+    BaseCounts copied;
+    std::string error;
+    QVERIFY2(CopyBase(b.path, copy, copied, error), error.c_str());
+    {
+        auto c = WildcatServerConnect(copy.c_str());
+        QVERIFY(c);
+        QCOMPARE(Counts(*c, ann.Id, "Ann"), before);
+        // 400 in conference 1 (two killed above the pointer at 100), 200 in 2; Ann gets every other one.
+        QCOMPARE(before, "1:0/298/148/198 2:0/200/100/100");
+    }
+    wren::test::DropBaseName(copy);
 }
 
 void TestWcsrvCounts::failsWhenNotConnected() {
