@@ -341,6 +341,7 @@ void WrenMessage::refreshNewCounts()
         const QString text = CountedNodeText(plain, count);
         if (item->text(0) != text)
             item->setText(0, text);
+        item->setToolTip(0, text);  // the whole name, when a narrow pane cuts it
         item->setData(0, Qt::AccessibleTextRole, CountedNodeName(plain, kind, count));
     }
 }
