@@ -20,6 +20,22 @@ QString Counts(Server& s, uint32_t user, std::string_view name) {
     return out.join(' ');
 }
 
+// The user Ann and the conferences 1 and 2.
+bool AddAnnAndTwoConferences(Server& s, TUser& ann) {
+    ann.Name.set("Ann");
+    return s.AddUser(ann, "") && AddConf(s, 1) && AddConf(s, 2);
+}
+
+// Kills the messages of the conference with these numbers.
+bool KillNumbers(Server& s, int32_t conference, std::initializer_list<int> numbers) {
+    for (int number : numbers) {
+        TMsgHeader h;
+        if (!s.vbGetMessageById(conference, s.GetMsgIdFromNumber(conference, number), h) || !s.vbDeleteMessage(h))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 class TestWcsrvCounts : public QObject {
@@ -109,10 +125,7 @@ void TestWcsrvCounts::countsAcrossRunsMatchTheListing() {
     QVERIFY(b.server);
     Server& s = *b.server;
     TUser ann;
-    ann.Name.set("Ann");
-    QVERIFY(s.AddUser(ann, ""));
-    QVERIFY(AddConf(s, 1));
-    QVERIFY(AddConf(s, 2));
+    QVERIFY(AddAnnAndTwoConferences(s, ann));
     {
         Server::Batch batch(s);
         for (int i = 0; i < 700; ++i) QVERIFY(Post(s, i % 7 == 3 ? 2 : 1, "A", "Ann", "s").Id);  // 600 in conference 1
@@ -134,11 +147,7 @@ void TestWcsrvCounts::countsAcrossRunsMatchTheListing() {
         }
     };
     check("as posted");
-    for (int number : {1, 200, 255, 256, 257, 400, 512, 600}) {
-        TMsgHeader h;
-        QVERIFY(s.vbGetMessageById(1, s.GetMsgIdFromNumber(1, number), h));
-        QVERIFY(s.vbDeleteMessage(h));
-    }
+    QVERIFY(KillNumbers(s, 1, {1, 200, 255, 256, 257, 400, 512, 600}));
     check("after kills");
 }
 
@@ -186,20 +195,13 @@ void TestWcsrvCounts::copiedBaseCountsTheSame() {
     QVERIFY(b.server);
     Server& s = *b.server;
     TUser ann;
-    ann.Name.set("Ann");
-    QVERIFY(s.AddUser(ann, ""));
-    QVERIFY(AddConf(s, 1));
-    QVERIFY(AddConf(s, 2));
+    QVERIFY(AddAnnAndTwoConferences(s, ann));
     {
         Server::Batch batch(s);
         for (int i = 0; i < 600; ++i) QVERIFY(Post(s, i % 3 ? 1 : 2, "A", i % 2 ? "Ann" : "Bob", "s").Id);
         QVERIFY(batch.commit());
     }
-    for (int number : {3, 260, 300}) {
-        TMsgHeader h;
-        QVERIFY(s.vbGetMessageById(1, s.GetMsgIdFromNumber(1, number), h));
-        QVERIFY(s.vbDeleteMessage(h));
-    }
+    QVERIFY(KillNumbers(s, 1, {3, 260, 300}));
     QVERIFY(s.SetUserLastRead(ann.Id, 1, s.GetMsgIdFromNumber(1, 100)));
     const QString before = Counts(s, ann.Id, "Ann");
 
