@@ -172,8 +172,22 @@ bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error)
             i = end;
         }
         TextQueryTerm term;
+        // Inside quotes the star may end the phrase: "a phr*".
+        bool starInside = false;
+        while (!piece.empty() && (piece.back() == ' ' || piece.back() == '*')) {
+            if (piece.back() == '*') {
+                if (starInside) return fail("a '*' must end a word, as in wor*");
+                starInside = true;
+            }
+            piece.remove_suffix(1);
+        }
+        if (piece.find('*') != std::string_view::npos) return fail("a '*' must end a word, as in wor*");
         term.words = FoldedWords(piece);
-        if (i < utf8.size() && utf8[i] == '*') {
+        if (starInside) {
+            if (term.words.empty()) return fail("a '*' must follow a word, as in wor*");
+            term.prefix = true;
+        }
+        if (!term.prefix && i < utf8.size() && utf8[i] == '*') {
             // The star must end the word it follows: "ab*" or "a phrase"*.
             if (term.words.empty() || (piece.size() && Fold(static_cast<unsigned char>(piece.back())) == 0 &&
                                        static_cast<unsigned char>(piece.back()) < 0x80))
