@@ -181,6 +181,11 @@ int PgBase(int count) {
         return 1;
     }
     PrintSizes(r.i64(0, 0), r.i64(0, 1));
+    wcsrv::pg::Result parts = c.exec("SELECT pg_relation_size('text_index'), pg_relation_size('text_index_words'), "
+                                     "pg_relation_size('text_index_pkey')");
+    if (parts.ok() && parts.rows() == 1)
+        std::printf("  of the index: %.1f MB of tsvector rows, %.1f MB GIN, %.1f MB id key\n", parts.i64(0, 0) / 1e6,
+                    parts.i64(0, 1) / 1e6, parts.i64(0, 2) / 1e6);
     return 0;
 }
 

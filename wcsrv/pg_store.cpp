@@ -64,6 +64,11 @@ public:
         params_.emplace_back(std::string_view(keep_.back()));
         return *this;
     }
+    Args& addText(std::string v) {
+        keep_.push_back(std::move(v));
+        params_.push_back(Param::text(keep_.back()));
+        return *this;
+    }
     Args& addNull() {
         params_.push_back(Param::null());
         return *this;
@@ -384,6 +389,12 @@ public:
     Result run(const std::string& sql, const Args& args = Args()) {
         reconnectIfIdle();
         Result r = c_->exec(sql, args.params());
+        noteOutcome(r);
+        return r;
+    }
+    Result runPlannedFor(const std::string& sql, const Args& args) {
+        reconnectIfIdle();
+        Result r = c_->execPlannedFor(sql, args.params());
         noteOutcome(r);
         return r;
     }
@@ -1057,7 +1068,6 @@ public:
     std::string lastError() const override { return c_->error(); }
 
     // --- Text index of message bodies ----------------------------------------------
-    // Texts and tsvector values pass through bytea parameters as UTF-8.
     int32_t textCodePage() {
         if (textCodePage_ == 0) {
             TMakewild mw;
@@ -1099,11 +1109,14 @@ public:
         std::string list = "{";
         for (const int32_t c : conferences) list += (list.size() > 1 ? "," : "") + std::to_string(c);
         list += "}";
-        Result r = run(std::string("SELECT ") + detail::kMessageColumns +
+        // Planned for the words searched: walking the messages newest first
+        // suits a common word, the GIN index a rare one, and a prepared
+        // statement's plan cannot tell which it has.
+        Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
                            " FROM messages WHERE id IN (SELECT id FROM text_index "
-                           "WHERE words @@ convert_from($1, 'UTF8')::tsquery AND ($2 <= 0 OR id < $2)) "
-                           "AND conf = ANY (convert_from($3, 'UTF8')::integer[]) ORDER BY id DESC LIMIT $4",
-                       Args().add(PgTsQuery(query)).add(beforeId).add(list).add(static_cast<int64_t>(limit)));
+                           "WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2)) "
+                           "AND conf = ANY ($3::integer[]) ORDER BY id DESC LIMIT $4",
+                       Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
