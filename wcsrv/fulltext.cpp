@@ -53,33 +53,6 @@ char32_t Fold(char32_t c) {
     return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The next character of UTF-8 text at i; a malformed byte reads as U+FFFD.
-char32_t NextUtf8(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (more < 0 || b >= 0xF8) return 0xFFFD;
-    char32_t c = b & (0x3F >> more);
-    for (; more > 0; --more) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return c;
-}
-
 // Collects folded words, character by character.
 class WordSink {
 public:
@@ -141,7 +114,10 @@ std::string IndexWords(std::string_view text, int codePage) {
 std::vector<std::string> FoldedWords(std::string_view utf8) {
     std::string out;
     WordSink sink(out);
-    for (std::size_t i = 0; i < utf8.size();) sink.put(NextUtf8(utf8, i));
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        sink.put(DecodeUtf8(utf8, i, c) ? c : char32_t(0xFFFD));
+    }
     sink.end();
     return SplitBlanks(out);
 }
@@ -227,6 +203,12 @@ std::string PgTsQuery(const TextQuery& query) {
         out += ')';
     }
     return out;
+}
+
+std::string NumberList(const std::vector<int32_t>& numbers, char open, char close) {
+    std::string out(1, open);
+    for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? "," : "") + std::to_string(numbers[i]);
+    return out + close;
 }
 
 std::string PgTsVector(std::string_view words) {

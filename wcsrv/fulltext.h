@@ -57,6 +57,10 @@ std::string PgTsQuery(const TextQuery& query);
 // (1-based, up to the 16383 PostgreSQL keeps).
 std::string PgTsVector(std::string_view words);
 
+// Conference numbers as a list value: "[1,2]" (JSON, for SQLite's
+// json_each) or "{1,2}" (a PostgreSQL array).
+std::string NumberList(const std::vector<int32_t>& numbers, char open, char close);
+
 // The conference and id whose text a file key ("wc:\\conf(C)\\message(I)", as
 // FileKey spells MessageTextPath) holds; false for any other key.
 bool MessageOfTextKey(std::string_view key, int32_t& conference, int32_t& id);

@@ -1068,14 +1068,6 @@ public:
     std::string lastError() const override { return c_->error(); }
 
     // --- Text index of message bodies ----------------------------------------------
-    int32_t textCodePage() {
-        if (textCodePage_ == 0) {
-            TMakewild mw;
-            if (!readMakewild(mw)) return 437;
-            textCodePage_ = mw.CodePage;
-        }
-        return textCodePage_;
-    }
     // Indexes the text in file fileId as the text of the message, when the
     // base has that message.
     bool indexTextOf(int32_t conference, int32_t id, int64_t fileId) {
@@ -1106,9 +1098,7 @@ public:
                   std::size_t limit, std::vector<MessageRow>& rows) override {
         rows.clear();
         if (conferences.empty() || query.terms.empty()) return true;
-        std::string list = "{";
-        for (const int32_t c : conferences) list += (list.size() > 1 ? "," : "") + std::to_string(c);
-        list += "}";
+        const std::string list = NumberList(conferences, '{', '}');
         // Planned for the words searched: walking the messages newest first
         // suits a common word, the GIN index a rare one, and a prepared
         // statement's plan cannot tell which it has.
@@ -1171,7 +1161,6 @@ public:
 
 private:
     std::unique_ptr<Connection> c_;
-    int32_t textCodePage_ = 0;  // the base's code page, fixed at creation
     std::string schema_;
     int batchDepth_ = 0;
     bool batchSpoiled_ = false;

@@ -1024,14 +1024,6 @@ public:
     std::string lastError() const override { return sqlite3_errmsg(db_.get()); }
 
     // --- Text index of message bodies ----------------------------------------------
-    int32_t textCodePage() {
-        if (textCodePage_ == 0) {
-            TMakewild mw;
-            if (!readMakewild(mw)) return 437;
-            textCodePage_ = mw.CodePage;
-        }
-        return textCodePage_;
-    }
     bool readWholeFile(int64_t fileId, std::string& out) {
         Query s = q("SELECT data FROM file_chunks WHERE file_id = ?1 ORDER BY idx");
         s.bind(1, fileId);
@@ -1096,9 +1088,7 @@ public:
                   std::size_t limit, std::vector<MessageRow>& rows) override {
         rows.clear();
         if (conferences.empty() || query.terms.empty()) return true;
-        std::string list = "[";
-        for (const int32_t c : conferences) list += (list.size() > 1 ? "," : "") + std::to_string(c);
-        list += "]";
+        const std::string list = NumberList(conferences, '[', ']');
         // FTS5 hands out its matches in rowid order, newest first here, so a
         // limit stops the scan early however common the word.
         Query s = q(std::string("SELECT ") + kMessageColumns +
@@ -1268,7 +1258,6 @@ private:
     bool snapshot_ = false;
     std::optional<int64_t> importFileId_;
     std::string importFilePath_;
-    int32_t textCodePage_ = 0;  // the base's code page, fixed at creation
 };
 
 }  // namespace

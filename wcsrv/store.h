@@ -221,6 +221,23 @@ public:
     // Empties the index and marks every message as waiting.
     virtual bool resetTextIndex() = 0;
 
+protected:
+    // The base's code page, the texts' code page: read once, as it is fixed
+    // when the base is made.
+    int32_t textCodePage() {
+        if (textCodePage_ == 0) {
+            TMakewild mw;
+            if (!readMakewild(mw)) return 437;
+            textCodePage_ = mw.CodePage;
+        }
+        return textCodePage_;
+    }
+
+private:
+    int32_t textCodePage_ = 0;
+
+public:
+
     static constexpr std::size_t kChunkSize = 64 * 1024;
 };
 

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace wcsrv;
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void badQueriesAreRefused();
     void rebuildInSlicesResumes();
     void copyLeavesTheIndexComplete();
+    void upgradedBaseWaitsForItsIndex();
 };
 
 void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
@@ -261,6 +264,43 @@ void TestWcsrvFulltext::copyLeavesTheIndexComplete() {
     QVERIFY(WriteServerFile(*copy, MessageTextPath(1, id), "changed"));
     QCOMPARE(Hits(*copy, "copied"), Ids({}));
     QCOMPARE(Hits(*copy, "changed"), Ids({id}));
+}
+
+void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", "older words").Id;
+    b.server.reset();
+    // The base as the version before the text index left it.
+    if (wren::test::OnPostgres()) {
+        std::string error;
+        QVERIFY2(wren::test::RunSql(b.path,
+                                    "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
+                                    "UPDATE meta SET value = convert_to((convert_from(value, 'UTF8')::integer - 1)::text, "
+                                    "'UTF8') WHERE key = 'schema_version'",
+                                    &error),
+                 error.c_str());
+    } else {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%';"
+                              "UPDATE meta SET value = value - 1 WHERE key = 'schema_version';",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    b.server = b.connect();
+    QVERIFY(b.server);
+    QCOMPARE(Hits(*b.server, "older"), Ids({-static_cast<int32_t>(WC_INDEX_INCOMPLETE)}));
+    const int32_t newer = Post(*b.server, 1, "A", "B", "s", "newer words").Id;
+    std::string error;
+    auto store = OpenStore(b.path, &error);
+    QVERIFY(store);
+    while (store->indexTextSlice(1) > 0) {
+    }
+    QCOMPARE(Hits(*b.server, "words"), Ids({newer, id}));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvFulltext)
