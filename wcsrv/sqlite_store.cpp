@@ -1044,11 +1044,17 @@ public:
     // the very words it was indexed with.
     bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
         const std::string words = IndexWords(text, textCodePage());
-        return q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
-                        : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
-            .bind(1, id)
-            .bindText(2, words)
-            .done();
+        if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
+                      : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
+                 .bind(1, id)
+                 .bindText(2, words)
+                 .done())
+            return false;
+        // FTS5 keeps new entries in memory until a commit or a savepoint. In a
+        // batch, the next statement to open a savepoint would write them out
+        // as if they were its own changes, and an operation refused after it
+        // would spoil the batch; so they are written out here, by this one.
+        return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
     }
     // FTS5 keeps a row of its docsize table for every document it holds.
     Found textIndexed(int64_t id) {
