@@ -68,6 +68,7 @@ private slots:
     void rebuildInSlicesResumes();
     void copyLeavesTheIndexComplete();
     void upgradedBaseWaitsForItsIndex();
+    void longTextsAreIndexed();
 };
 
 void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
@@ -301,6 +302,22 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
     while (store->indexTextSlice(1) > 0) {
     }
     QCOMPARE(Hits(*b.server, "words"), Ids({newer, id}));
+}
+
+void TestWcsrvFulltext::longTextsAreIndexed() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    // Past the word positions and the positions per word PostgreSQL keeps,
+    // with a different word for each of many lines.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "again and again w" + std::to_string(i) + "\r\n";
+    text += "lastword";
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", text).Id;
+    QVERIFY(id);
+    QCOMPARE(Hits(*b.server, "again"), Ids({id}));
+    QCOMPARE(Hits(*b.server, "w39999 lastword"), Ids({id}));
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
+    QCOMPARE(Hits(*b.server, "again"), Ids({}));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvFulltext)
