@@ -28,6 +28,7 @@
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
+#include "client/core/windowplace.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -233,19 +234,13 @@ void msgContacts::showGroup(const QString& text)
 
 void msgContacts::placeWindow()
 {
-    const QString key = QString::fromLatin1(kSettingsKey);
-    const QString left = ReadSetting(kSettingsHive, key, SettingName::PABLeft);
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     resize(620, 420);
-    auto twips = [&](QLatin1StringView name) {
-        return TwipsToPixels(ParseDecimal(ReadSetting(kSettingsHive, key, name)).value_or(0), dpi);
-    };
-    if (!left.isEmpty()) {
-        const QRect wanted(twips(SettingName::PABLeft), twips(SettingName::PABTop),
-                           std::max(twips(SettingName::PABWidth), 300), std::max(twips(SettingName::PABHeight), 200));
+    if (std::optional<QRect> wanted = StoredPlace(SettingName::AddressBookWindow, LogicalDpi(*this))) {
+        wanted->setWidth(std::max(wanted->width(), 300));
+        wanted->setHeight(std::max(wanted->height(), 200));
         // A place stored on a screen that is gone falls back to the centre.
-        if (QGuiApplication::screenAt(wanted.center())) {
-            setGeometry(wanted);
+        if (QGuiApplication::screenAt(wanted->center())) {
+            setGeometry(*wanted);
             return;
         }
     }
@@ -342,19 +337,10 @@ void msgContacts::findName(const QString& typed)
 
 void msgContacts::closeEvent(QCloseEvent* event)
 {
-    const QString key = QString::fromLatin1(kSettingsKey);
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const QRect g = geometry();
-    const double top = PixelsToTwips(g.top(), dpi);
-    std::vector<SettingPair> values;
-    if (!isMinimized() && top >= 0 && top <= 40000) {
-        values.push_back({SettingName::PABLeft, DecimalText(PixelsToTwips(g.left(), dpi))});
-        values.push_back({SettingName::PABTop, DecimalText(top)});
-        values.push_back({SettingName::PABWidth, DecimalText(PixelsToTwips(g.width(), dpi))});
-        values.push_back({SettingName::PABHeight, DecimalText(PixelsToTwips(g.height(), dpi))});
-    }
+    std::vector<SettingPair> values =
+        PlaceValues(SettingName::AddressBookWindow, geometry(), isMinimized(), LogicalDpi(*this));
     values.push_back({SettingName::PABLastPAB, shownGroup()});
-    WriteSettings(kSettingsHive, key, values);
+    WriteSettings(kSettingsHive, QString::fromLatin1(kSettingsKey), values);
     event->accept();
 }
 

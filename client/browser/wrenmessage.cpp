@@ -92,6 +92,7 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     buildMenus();
     buildToolBar();
     buildPanes();
+    viewIgnored_->setChecked(model_->showIgnored());
     // Nothing is shown yet: the commands that act on a message wait for one.
     setNoMessageState(false, false);
 

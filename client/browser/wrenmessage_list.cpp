@@ -175,6 +175,8 @@ void WrenMessage::toggleShowIgnored()
     clearPreview();
     state_.CurrentItemText.clear();
     model_->setShowIgnored(viewIgnored_->isChecked());
+    // A view choice: kept for the next start; when the file cannot be written it holds for this session.
+    WriteShowIgnored(viewIgnored_->isChecked());
     setStatusCount();
 }
 

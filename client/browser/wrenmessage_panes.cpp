@@ -213,6 +213,7 @@ void WrenMessage::buildPanes()
 
     model_ = new MessageListModel(this);
     model_->setTwitList(ReadTwitList());
+    model_->setShowIgnored(ReadShowIgnored());
     auto* list = new KeyboardMoveView<QTreeView>(listPane_);
     list_ = list;
     list_->setObjectName(QStringLiteral("ListView1"));

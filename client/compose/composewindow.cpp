@@ -25,6 +25,7 @@
 #include "client/compose/composehooks.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
+#include "client/core/windowplace.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -32,16 +33,10 @@ namespace wren {
 namespace {
 
 // First-run place of a compose window, in twips.
-const std::vector<QString> kFirstPlace = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("8940"),
-                                          QStringLiteral("5190")};
+constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
 
 // Lines of text the editor shows at the least.
 constexpr int kEditorMinimumLines = 8;
-
-double ScreenDpi(const QWidget* w)
-{
-    return w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-}
 
 QLabel* FieldCaption(const QString& text, QWidget* parent)
 {
@@ -298,17 +293,7 @@ void ComposeWindow::loadTagLines()
 
 void ComposeWindow::restorePlace()
 {
-    const auto read = [this](QLatin1StringView name) { return ReadSetting(kSettingsHive, kSettingsKey, name); };
-    if (read(placement_.Left).isEmpty())
-        WriteSettings(kSettingsHive, kSettingsKey,
-                      {{placement_.Left, kFirstPlace[0]},
-                       {placement_.Top, kFirstPlace[1]},
-                       {placement_.Width, kFirstPlace[2]},
-                       {placement_.Height, kFirstPlace[3]}});
-    const double dpi = ScreenDpi(this);
-    auto pixels = [&](QLatin1StringView name) { return TwipsToPixels(ParseDecimal(read(name)).value_or(0), dpi); };
-    const QRect place(pixels(placement_.Left), pixels(placement_.Top), pixels(placement_.Width),
-                      pixels(placement_.Height));
+    const QRect place = StoredPlaceOrFirst(placement_, kFirstPlace, LogicalDpi(*this));
     // Never smaller than the panel and the tools need; on a screen, and
     // never larger than it (a stored place may lie on a screen now gone).
     QScreen* screen = ScreenFor(place);
@@ -317,17 +302,7 @@ void ComposeWindow::restorePlace()
 
 void ComposeWindow::savePlace()
 {
-    const double dpi = ScreenDpi(this);
-    const QRect g = geometry();
-    const double top = PixelsToTwips(g.top(), dpi);
-    // A minimised window's place is not its own.
-    if (isMinimized() || top < 0 || top > 40000)
-        return;
-    WriteSettings(kSettingsHive, kSettingsKey,
-                  {{placement_.Left, DecimalText(PixelsToTwips(g.left(), dpi))},
-                   {placement_.Top, DecimalText(top)},
-                   {placement_.Width, DecimalText(PixelsToTwips(g.width(), dpi))},
-                   {placement_.Height, DecimalText(PixelsToTwips(g.height(), dpi))}});
+    KeepPlace(placement_, geometry(), isMinimized(), LogicalDpi(*this));
 }
 
 void ComposeWindow::applyRules(const ConferenceRules& rules)

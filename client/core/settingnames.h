@@ -116,6 +116,8 @@ inline constexpr QLatin1StringView TwitCount{"Count"};
 inline constexpr QLatin1StringView TwitField{"Field"};
 inline constexpr QLatin1StringView TwitText{"Text"};
 inline constexpr QLatin1StringView TwitAction{"Action"};
+// "1" while View > Show Ignored Messages is checked.
+inline constexpr QLatin1StringView TwitShowIgnored{"ShowIgnored"};
 
 // The four values of one window's place, for the windows that keep theirs.
 struct WindowPlacement {

@@ -27,6 +27,7 @@
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
+#include "client/core/windowplace.h"
 #include "client/reader/attachmentactions.h"
 #include "client/reader/linkviews.h"
 #include "common/text/textutil.h"
@@ -38,14 +39,8 @@ namespace {
 
 QPointer<msgREAD> g_readWindow;
 
-// The first place of the window, in twips: left, top, width, height.
-const QString kFirstPlace[4] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("8940"),
-                                QStringLiteral("5190")};
-
-double Dpi(const QWidget* w)
-{
-    return w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
-}
+// The first place of the window, in twips.
+constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
 
 }  // namespace
 
@@ -246,37 +241,14 @@ void msgREAD::applyLook()
 
 void msgREAD::restorePlace()
 {
-    using namespace SettingName;
-    const auto read = [](QLatin1StringView name) { return ReadSetting(kSettingsHive, kSettingsKey, name); };
-    if (read(ReadWindow.Left).isEmpty())
-        WriteSettings(kSettingsHive, kSettingsKey,
-                      {{ReadWindow.Left, kFirstPlace[0]},
-                       {ReadWindow.Top, kFirstPlace[1]},
-                       {ReadWindow.Width, kFirstPlace[2]},
-                       {ReadWindow.Height, kFirstPlace[3]}});
-    const double dpi = Dpi(this);
-    const auto pixels = [&](QLatin1StringView name) {
-        return TwipsToPixels(ParseDecimal(read(name)).value_or(0), dpi);
-    };
-    const QRect wanted(pixels(ReadWindow.Left), pixels(ReadWindow.Top), pixels(ReadWindow.Width),
-                       pixels(ReadWindow.Height));
+    const QRect wanted = StoredPlaceOrFirst(SettingName::ReadWindow, kFirstPlace, LogicalDpi(*this));
     QScreen* screen = ScreenFor(wanted);
     setGeometry(screen ? FitWindow(wanted, minimumSizeHint(), screen->availableGeometry()) : wanted);
 }
 
 void msgREAD::savePlace()
 {
-    using namespace SettingName;
-    const double dpi = Dpi(this);
-    const QRect g = geometry();
-    const double top = PixelsToTwips(g.top(), dpi);
-    if (isMinimized() || top < 0 || top > 40000)
-        return;
-    WriteSettings(kSettingsHive, kSettingsKey,
-                  {{ReadWindow.Left, DecimalText(PixelsToTwips(g.left(), dpi))},
-                   {ReadWindow.Top, DecimalText(top)},
-                   {ReadWindow.Width, DecimalText(PixelsToTwips(g.width(), dpi))},
-                   {ReadWindow.Height, DecimalText(PixelsToTwips(g.height(), dpi))}});
+    KeepPlace(SettingName::ReadWindow, geometry(), isMinimized(), LogicalDpi(*this));
 }
 
 void msgREAD::closeEvent(QCloseEvent* event)

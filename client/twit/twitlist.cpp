@@ -163,4 +163,15 @@ bool WriteTwitList(const TwitList& list)
     return WriteSettings(kSettingsHive, TwitKey(), values);
 }
 
+bool ReadShowIgnored()
+{
+    return ReadSetting(kSettingsHive, TwitKey(), SettingName::TwitShowIgnored).trimmed() == QLatin1String("1");
+}
+
+bool WriteShowIgnored(bool show)
+{
+    return WriteSetting(kSettingsHive, TwitKey(), SettingName::TwitShowIgnored,
+                        show ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 }  // namespace wren

@@ -64,4 +64,9 @@ TwitList ReadTwitList();
 // False when the settings file cannot be written.
 bool WriteTwitList(const TwitList& list);
 
+// Whether ignored messages are shown (View > Show Ignored Messages), kept
+// beside the list; off when never stored. False when the file cannot be written.
+bool ReadShowIgnored();
+bool WriteShowIgnored(bool show);
+
 }  // namespace wren

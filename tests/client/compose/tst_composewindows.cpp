@@ -29,6 +29,7 @@
 #include "client/spelling/spellingengine.h"
 #include "common/server/servertext.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -39,24 +40,12 @@ namespace {
 
 // A fresh environment and base, scripted boxes, and the main window over
 // its own server context.
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+struct Harness : MainWindowHarness {
 
     bool open()
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
         return window->load();
     }

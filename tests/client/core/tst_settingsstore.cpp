@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "client/core/settingsstore.h"
+#include "client/core/windowplace.h"
 
 using namespace wren;
 
@@ -27,6 +28,7 @@ private slots:
     void failedSaveIsNotSeenByLaterReads();
     void writeCreatesMissingFolders();
     void settingsFileLocation();
+    void windowPlacesAreKeptInTwips();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -213,6 +215,32 @@ void TestSettingsStore::settingsFileLocation()
     else
         qputenv("XDG_CONFIG_HOME", oldConfig);
     QCOMPARE(path, dir_->filePath("Vantrix/WrenMSG.conf"));
+}
+
+void TestSettingsStore::windowPlacesAreKeptInTwips()
+{
+    using SettingName::ReadWindow;
+    const QString key = QString::fromLatin1(kSettingsKey);
+    QVERIFY(!StoredPlace(ReadWindow, 96));
+
+    // The first place is written out the first time and read back from then on.
+    QCOMPARE(StoredPlaceOrFirst(ReadWindow, {0, 150, 8940, 5190}, 96), QRect(0, 10, 596, 346));
+    QCOMPARE(ReadSetting(kSettingsHive, key, ReadWindow.Width), QStringLiteral("8940"));
+    QCOMPARE(StoredPlaceOrFirst(ReadWindow, {0, 0, 1, 1}, 96), QRect(0, 10, 596, 346));
+
+    // Kept in twips at the screen's DPI, and found again at another DPI.
+    QVERIFY(KeepPlace(ReadWindow, QRect(12, 30, 640, 480), false, 120));
+    QCOMPARE(ReadSetting(kSettingsHive, key, ReadWindow.Left), QStringLiteral("144"));
+    QCOMPARE(ReadSetting(kSettingsHive, key, ReadWindow.Top), QStringLiteral("360"));
+    QCOMPARE(*StoredPlace(ReadWindow, 96), QRect(10, 24, 512, 384));
+
+    // A minimised window's place and a top off the screen are not kept.
+    QVERIFY(PlaceValues(ReadWindow, QRect(0, 0, 100, 100), true, 96).empty());
+    QVERIFY(PlaceValues(ReadWindow, QRect(0, -1, 100, 100), false, 96).empty());
+    QVERIFY(PlaceValues(ReadWindow, QRect(0, 2667, 100, 100), false, 96).empty());
+    QCOMPARE(PlaceValues(ReadWindow, QRect(0, 2666, 100, 100), false, 96).size(), std::size_t(4));
+    QVERIFY(KeepPlace(ReadWindow, QRect(0, -50, 100, 100), false, 96));
+    QCOMPARE(*StoredPlace(ReadWindow, 120), QRect(12, 30, 640, 480));  // the place kept before
 }
 
 QTEST_MAIN(TestSettingsStore)

@@ -22,6 +22,7 @@
 #include "client/reader/msgread.h"
 #include "client/reader/readerhooks.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -32,15 +33,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+struct Harness : MainWindowHarness {
     ~Harness()
     {
         if (msgREAD* read = msgREAD::instance())
@@ -57,12 +50,8 @@ struct Harness {
 
     bool openGeneral()
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
         InstallReader(*window);
         window->setClock([] { return kNow; });
@@ -82,7 +71,6 @@ struct Harness {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
         return msgREAD::instance();
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
 };
 
 QStringList Items(QListWidget* list)

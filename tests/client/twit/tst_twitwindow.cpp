@@ -6,13 +6,17 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/reader/msgread.h"
+#include "client/reader/readerhooks.h"
 #include "client/twit/twitlist.h"
 #include "tests/support/fixturebase.h"
+#include "tests/support/mainwindowharness.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
 
@@ -48,17 +52,9 @@ bool Dimmed(const MessageListModel& m, int row)
 
 // A window over a fresh base whose General conference holds three messages:
 // 1 "Troll"/"Flame", 2 "Ann"/"Hello", 3 "Troll"/"Re: Hello".
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
+struct Harness : MainWindowHarness {
     Harness()
     {
-        base = std::make_unique<FixtureBase>(env.basePath());
         PostOptions at;
         at.date = kNow;
         base->post(FixtureBase::General, "Troll", "ALL", "Flame", "angry words", at);
@@ -67,11 +63,10 @@ struct Harness {
     }
     bool open()
     {
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!base->isValid() || !server)
+        if (!makeWindow())
             return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
+        InstallReader(*window);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -161,10 +156,23 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     toggle->trigger();
     QCOMPARE(h.model().rowCount(), 1);
 
+    // The toggle is kept for the next start.
+    toggle->trigger();
+    QVERIFY(ReadShowIgnored());
+    h.window.reset();
+    QVERIFY(h.open());
+    toggle = h.window->menuItem(QStringLiteral("mnuViewIgnored"));
+    QVERIFY(toggle->isChecked());
+    QCOMPARE(h.model().rowCount(), 3);
+    toggle->trigger();
+    QVERIFY(!ReadShowIgnored());
+    QCOMPARE(h.model().rowCount(), 1);
+
     // Ignoring a subject takes it without its reply prefix, and the same
     // subject again adds nothing.
-    w.list()->setCurrentIndex(h.model().index(0, 0));
-    w.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
+    WrenMessage& w2 = *h.window;  // the window opened again above
+    w2.list()->setCurrentIndex(h.model().index(0, 0));
+    w2.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
     QCOMPARE(h.model().rowCount(), 0);
     QCOMPARE(ReadTwitList().size(), std::size_t(2));
     QCOMPARE(ReadTwitList().back().text, QStringLiteral("Hello"));
@@ -199,10 +207,19 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     QVERIFY(!w.previewPlainText().contains(QStringLiteral("kind words")));
     QVERIFY(!h.model().row(1).received);
 
+    // The read window opened on it keeps the text back too.
+    msgREAD* reader = OpenReadWindow(w);
+    QVERIFY(reader);
+    QVERIFY(!reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
+    QCOMPARE(reader->fieldText(QStringLiteral("From")), QStringLiteral("Ann"));
+
     // With ignored messages shown the text is there.
     w.menuItem(QStringLiteral("mnuViewIgnored"))->trigger();
     w.itemClick(1);
     QVERIFY(w.previewPlainText().contains(QStringLiteral("kind words")));
+    reader = OpenReadWindow(w);
+    QVERIFY(reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
+    delete reader;
 }
 
 QTEST_MAIN(TestTwitWindow)
