@@ -1113,6 +1113,7 @@ public:
         return true;
     }
     int64_t indexTextSlice(int64_t count) override {
+        if (count <= 0) return -1;
         WriteTxn t(*this);
         TextIndexProgress p;
         if (!t.ok() || !readTextIndexProgress(p)) return -1;

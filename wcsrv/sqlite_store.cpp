@@ -1111,6 +1111,7 @@ public:
         return rc == SQLITE_DONE;
     }
     int64_t indexTextSlice(int64_t count) override {
+        if (count <= 0) return -1;
         WriteTxn t(*this);
         TextIndexProgress p;
         if (!t.ok() || !readTextIndexProgress(p)) return -1;
@@ -1135,7 +1136,7 @@ public:
         const int64_t reached = static_cast<int64_t>(waiting.size()) < count ? p.upTo : waiting.back().first;
         if (!q("UPDATE meta SET value = ?1 WHERE key = 'text_index_done'").bind(1, reached).done() || !t.commit())
             return -1;
-        return std::max<int64_t>(static_cast<int64_t>(waiting.size()), reached < p.upTo ? 1 : 0);
+        return static_cast<int64_t>(waiting.size());
     }
     bool resetTextIndex() override {
         WriteTxn t(*this);

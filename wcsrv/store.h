@@ -216,7 +216,7 @@ public:
     // Indexes the next waiting messages, up to `count` of them, and records
     // how far it got, all in one transaction (the batch's, inside one). The
     // number of messages it went past: 0 once the index is complete; -1 on
-    // failure, with nothing of the slice kept.
+    // failure (or a count below 1), with nothing of the slice kept.
     virtual int64_t indexTextSlice(int64_t count) = 0;
     // Empties the index and marks every message as waiting.
     virtual bool resetTextIndex() = 0;
