@@ -17,6 +17,7 @@
 //   transaction, on a file base and on the server; checks that every message
 //   is there once with numbers 1..N, and gives messages per second side by side.
 #include "bench/benchbase.h"
+#include "bench/pgschema.h"
 #include "wcsrv/pg_conn.h"
 #include "wcsrv/store.h"
 #include "wcsrv/wcsrv.h"
@@ -39,30 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-std::string Server() {
-    const char* v = std::getenv("WREN_TEST_PG");
-    return v ? v : "";
-}
-
-// A schema of the benchmark's own, dropped when it goes.
-class Schema {
-public:
-    explicit Schema(const std::string& tag) : name_("bench_" + tag + "_" + std::to_string(::getpid())) {
-        wcsrv::pg::Connection c(Server());
-        ok_ = c.script("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_).ok();
-        if (!ok_) std::fprintf(stderr, "cannot make a schema: %s\n", c.error().c_str());
-    }
-    ~Schema() {
-        wcsrv::pg::Connection c(Server());
-        c.script("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
-    }
-    bool ok() const { return ok_; }
-    std::string base() const { return Server() + " options='-csearch_path=" + name_ + "'"; }
-
-private:
-    std::string name_;
-    bool ok_ = false;
-};
+using bench::Schema;
+using bench::Server;
 
 int Listing(int count) {
     Schema schema("listing");

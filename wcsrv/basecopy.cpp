@@ -113,6 +113,8 @@ bool CompareStores(Store& a, Store& b, BaseCounts& counts, std::string& differen
     return true;
 }
 
+constexpr int64_t kIndexSlice = 1000;
+
 // Every table from src into the new base dst, in one transaction.
 bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) {
     if (!src.beginSnapshot()) {
@@ -150,6 +152,15 @@ bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) 
         }
     }
     src.endSnapshot();
+    // The text index is made from the copied texts, in the same transaction.
+    int64_t indexed = 0;
+    if (!dst.resetTextIndex()) indexed = -1;
+    while (indexed >= 0 && (indexed = dst.indexTextSlice(kIndexSlice)) > 0) {
+    }
+    if (indexed < 0) {
+        error = "cannot index the texts of the copy: " + dst.lastError();
+        return false;
+    }
     if (!dst.commitBatch()) {
         error = "cannot store the copy: " + dst.lastError();
         return false;

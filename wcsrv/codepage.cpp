@@ -110,6 +110,8 @@ const Reverse* ReverseTable(int codePage) {
     }
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -128,8 +130,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 character at i; false (and one byte consumed) for a
-// malformed sequence.
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     const auto b = static_cast<unsigned char>(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
@@ -151,8 +151,6 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c) {
     // Overlong forms, surrogates and values past Unicode are not characters.
     return c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
-
-}  // namespace
 
 bool IsSupportedCodePage(int codePage) { return UpperHalf(codePage) != nullptr; }
 bool IsSupportedOemCodePage(int codePage) { return codePage == 437 || codePage == 866; }

@@ -28,6 +28,12 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage);
 // From one code page to another, byte for byte; unmappable bytes become '?'.
 std::string ConvertCodePage(std::string_view bytes, int from, int to, std::size_t* unmapped = nullptr);
 
+// One character as UTF-8, appended to out.
+void AppendUtf8(std::string& out, char32_t c);
+// Decodes one UTF-8 character at i; false (and one byte consumed) for a
+// malformed sequence.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
+
 // The code page named by a FidoNet CHRS kludge value ("CP866 2", "IBMPC 2",
 // "LATIN-1 2", "CP1251 2", "UTF-8 4"); 0 when unknown, 65001 for UTF-8.
 int CodePageFromChrs(std::string_view chrs);

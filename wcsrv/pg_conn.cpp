@@ -9,6 +9,7 @@ namespace {
 // Type ids of the built-in types used here (pg_type.oid, fixed since ever).
 constexpr Oid kBoolOid = 16;
 constexpr Oid kByteaOid = 17;
+constexpr Oid kTextOid = 25;
 constexpr Oid kInt8Oid = 20;
 constexpr Oid kInt2Oid = 21;
 constexpr Oid kInt4Oid = 23;
@@ -37,6 +38,7 @@ struct Bound {
                 formats.push_back(0);
                 break;
             case Param::Bytes:
+            case Param::Text:
                 // An empty view may have a null pointer, which libpq would send as NULL.
                 values.push_back(p.bytes.data() ? p.bytes.data() : "");
                 lengths.push_back(static_cast<int>(p.bytes.size()));
@@ -51,6 +53,16 @@ struct Bound {
         }
     }
 };
+
+Oid TypeOf(const Param& p) {
+    switch (p.kind) {
+    case Param::Int: return kInt8Oid;
+    case Param::Bytes: return kByteaOid;
+    case Param::Text: return kTextOid;
+    case Param::Null: break;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -130,7 +142,7 @@ const std::string* Connection::prepare(const std::string& sql, const std::vector
     auto it = prepared_.find(sql);
     if (it != prepared_.end()) return &it->second;
     std::vector<Oid> types;
-    for (const Param& p : params) types.push_back(p.kind == Param::Int ? kInt8Oid : p.kind == Param::Bytes ? kByteaOid : 0);
+    for (const Param& p : params) types.push_back(TypeOf(p));
     std::string name = "w" + std::to_string(prepared_.size() + 1);
     Result r(PQprepare(c_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()));
     if (!r.ok()) {
@@ -151,6 +163,17 @@ Result Connection::exec(const std::string& sql, const std::vector<Param>& params
     const Bound b(params);
     Result r(PQexecPrepared(c_, name->c_str(), static_cast<int>(params.size()), b.values.data(), b.lengths.data(),
                             b.formats.data(), 1));
+    if (!r.ok()) noteError(r.get());
+    return r;
+}
+
+Result Connection::execPlannedFor(const std::string& sql, const std::vector<Param>& params) {
+    if (!c_ || streaming_) return Result();
+    std::vector<Oid> types;
+    for (const Param& p : params) types.push_back(TypeOf(p));
+    const Bound b(params);
+    Result r(PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), types.data(), b.values.data(),
+                          b.lengths.data(), b.formats.data(), 1));
     if (!r.ok()) noteError(r.get());
     return r;
 }

@@ -16,7 +16,7 @@ namespace wcsrv::pg {
 
 // One statement parameter.
 struct Param {
-    enum Kind { Int, Bytes, Null } kind = Null;
+    enum Kind { Int, Bytes, Null, Text } kind = Null;
     int64_t i = 0;
     std::string_view bytes;
 
@@ -27,6 +27,13 @@ struct Param {
     Param(const std::string& v) : kind(Bytes), bytes(v) {}  // NOLINT
     Param(const char* v) : kind(Bytes), bytes(v) {}  // NOLINT
     static Param null() { return Param(); }
+    // A text value (UTF-8) rather than bytea, for a value the statement
+    // casts to a type whose input reads text (a tsquery, an array).
+    static Param text(std::string_view v) {
+        Param p(v);
+        p.kind = Text;
+        return p;
+    }
 
 private:
     Param() = default;
@@ -80,6 +87,10 @@ public:
 
     // Runs a statement (prepared once per connection) with parameters.
     Result exec(const std::string& sql, const std::vector<Param>& params = {});
+    // The same, planned afresh for these very values rather than prepared
+    // once: for a statement whose best plan depends on them (how common a
+    // searched word is).
+    Result execPlannedFor(const std::string& sql, const std::vector<Param>& params);
     // Runs constant SQL text, possibly several statements, without parameters.
     Result script(const std::string& sql);
 

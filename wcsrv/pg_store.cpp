@@ -14,6 +14,7 @@
 #include "wcsrv/store.h"
 
 #include "wcsrv/codepage.h"
+#include "wcsrv/fulltext.h"
 #include "wcsrv/pg_conn.h"
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
@@ -61,6 +62,11 @@ public:
     Args& add(std::string v) {
         keep_.push_back(std::move(v));
         params_.emplace_back(std::string_view(keep_.back()));
+        return *this;
+    }
+    Args& addText(std::string v) {
+        keep_.push_back(std::move(v));
+        params_.push_back(Param::text(keep_.back()));
         return *this;
     }
     Args& addNull() {
@@ -237,6 +243,17 @@ BEGIN
   RETURN NEXT;
 END $$;
 )");
+    // --- Text index of message bodies ---
+    // The words of each message's text as a tsvector made by the library
+    // (IndexWords, PgTsVector), never by the server's parser or locale, with
+    // a GIN index. Upgrading an existing base only marks its messages as
+    // waiting; wcadmin reindex indexes them.
+    u.push_back(R"(
+CREATE TABLE text_index(id integer PRIMARY KEY, words tsvector NOT NULL);
+CREATE INDEX text_index_words ON text_index USING gin(words);
+INSERT INTO meta(key, value) VALUES('text_index_done', '0'),
+  ('text_index_upto', convert_to((SELECT coalesce(max(id), 0) FROM messages)::text, 'UTF8'));
+)");
     // Live messages of each conference by runs of 256 numbers, kept by a
     // trigger in the transaction that posts or kills: counting what lies
     // after a pointer then reads one partial run and a row per run above it.
@@ -268,7 +285,7 @@ CREATE TRIGGER message_runs_keep AFTER INSERT OR DELETE ON messages
 
 // Every table of a base, in an order DROP TABLE takes in one go.
 constexpr const char* kBaseTables =
-    "file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
+    "text_index, file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
     "meta, message_runs";
 
 // The schema the connection creates and finds tables in, and how many tables,
@@ -398,6 +415,12 @@ public:
     Result run(const std::string& sql, const Args& args = Args()) {
         reconnectIfIdle();
         Result r = c_->exec(sql, args.params());
+        noteOutcome(r);
+        return r;
+    }
+    Result runPlannedFor(const std::string& sql, const Args& args) {
+        reconnectIfIdle();
+        Result r = c_->execPlannedFor(sql, args.params());
         noteOutcome(r);
         return r;
     }
@@ -684,7 +707,12 @@ public:
         detail::VisitMessageFields(h, [&](auto v) { args.add(std::move(v)); });
         args.add(NameKey(h.From.Name.str())).add(NameKey(h.To.Name.str())).add(UpperAscii(h.Subject.str()));
         args.add(std::string(text)).add(static_cast<int64_t>(kChunkSize));
-        Result r = run("SELECT new_id, new_number FROM wcsrv_add_message(" + Placeholders(1, 24) + ")", args);
+        // The words go in with the message, in the same statement.
+        args.add(PgTsVector(IndexWords(text, textCodePage())));
+        Result r = run("WITH m AS MATERIALIZED (SELECT new_id, new_number FROM wcsrv_add_message(" + Placeholders(1, 24) +
+                           ")), i AS (INSERT INTO text_index(id, words) SELECT new_id, convert_from($25, 'UTF8')::tsvector "
+                           "FROM m) SELECT new_id, new_number FROM m",
+                       args);
         if (!r.ok()) return Found::Error;
         if (r.rows() != 1) return Found::No;
         h.Id = r.i32(0, 0);
@@ -698,6 +726,7 @@ public:
                        Args().add(conference).add(id));
         if (!d.ok()) return Found::Error;
         if (d.rows() == 0) return Found::No;
+        if (!run("DELETE FROM text_index WHERE id = $1", Args().add(id)).ok()) return Found::Error;
         // Its number is never given again (see wcsrv_add_message).
         if (!run("UPDATE conferences SET last_number = greatest(last_number, $2) WHERE number = $1",
                  Args().add(conference).add(d.i64(0, 0)))
@@ -960,11 +989,24 @@ public:
         Result r = run("UPDATE files SET path = $1, size = $2, pending_since = NULL WHERE id = $3",
                        Args().add(std::string(key)).add(size).add(fileId));
         if (!r.ok() || r.affected() != 1) return false;
+        int32_t conference = 0, message = 0;
+        if (MessageOfTextKey(key, conference, message) && !indexTextOf(conference, message, fileId)) return false;
         return t.commit();
     }
     bool dropFile(int64_t fileId) override { return run("DELETE FROM files WHERE id = $1", Args().add(fileId)).ok(); }
     Found deleteFile(std::string_view key) override {
-        return touched(run("DELETE FROM files WHERE path = $1", Args().add(std::string(key))));
+        int32_t conference = 0, message = 0;
+        if (!MessageOfTextKey(key, conference, message))
+            return touched(run("DELETE FROM files WHERE path = $1", Args().add(std::string(key))));
+        WriteTxn t(*this);
+        if (!t.ok()) return Found::Error;
+        const Found f = touched(run("DELETE FROM files WHERE path = $1", Args().add(std::string(key))));
+        if (f != Found::Yes) return f;
+        if (!run("DELETE FROM text_index WHERE id = $1 AND EXISTS (SELECT 1 FROM messages WHERE id = $1 AND conf = $2)",
+                 Args().add(message).add(conference))
+                 .ok())
+            return Found::Error;
+        return t.commit() ? Found::Yes : Found::Error;
     }
 
     // Pending files left by writers that died; looked for first with a read.
@@ -1080,6 +1122,99 @@ public:
             .ok();
     }
     std::string lastError() const override { return c_->error(); }
+
+    // --- Text index of message bodies ----------------------------------------------
+    // Indexes the text in file fileId as the text of the message, when the
+    // base has that message.
+    bool indexTextOf(int32_t conference, int32_t id, int64_t fileId) {
+        const Found exists =
+            one(run("SELECT 1 FROM messages WHERE id = $1 AND conf = $2", Args().add(id).add(conference)));
+        if (exists != Found::Yes) return exists == Found::No;
+        Result r = run("SELECT data FROM file_chunks WHERE file_id = $1 ORDER BY idx", Args().add(fileId));
+        if (!r.ok()) return false;
+        std::string text;
+        for (int i = 0; i < r.rows(); ++i) text += r.bytes(i, 0);
+        return run("INSERT INTO text_index(id, words) VALUES($1, convert_from($2, 'UTF8')::tsvector) "
+                   "ON CONFLICT (id) DO UPDATE SET words = excluded.words",
+                   Args().add(id).add(PgTsVector(IndexWords(text, textCodePage()))))
+            .ok();
+    }
+    bool readTextIndexProgress(TextIndexProgress& p) override {
+        Result r = run("SELECT key::text, value FROM meta WHERE key IN ('text_index_done', 'text_index_upto')");
+        if (!r.ok() || r.rows() != 2) return false;
+        p = TextIndexProgress{};
+        for (int i = 0; i < r.rows(); ++i) {
+            const auto v = ParseInt(r.bytes(i, 1));
+            if (!v) return false;
+            (r.bytes(i, 0) == "text_index_done" ? p.done : p.upTo) = *v;
+        }
+        return true;
+    }
+    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+                  std::size_t limit, std::vector<MessageRow>& rows) override {
+        rows.clear();
+        if (conferences.empty() || query.terms.empty()) return true;
+        const std::string list = NumberList(conferences, '{', '}');
+        // Planned for the words searched: walking the messages newest first
+        // suits a common word, the GIN index a rare one, and a prepared
+        // statement's plan cannot tell which it has.
+        Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
+                           " FROM messages WHERE id IN (SELECT id FROM text_index "
+                           "WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2)) "
+                           "AND conf = ANY ($3::integer[]) ORDER BY id DESC LIMIT $4",
+                       Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
+        if (!r.ok()) return false;
+        rows.resize(static_cast<std::size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    int64_t indexTextSlice(int64_t count) override {
+        if (count <= 0) return -1;
+        WriteTxn t(*this);
+        TextIndexProgress p;
+        if (!t.ok() || !readTextIndexProgress(p)) return -1;
+        if (p.complete()) return 0;
+        // The waiting messages of the slice with their texts, chunk by chunk;
+        // the file key is spelled as FileKey(MessageTextPath(...)) spells it.
+        Result r = run("WITH s AS (SELECT id, conf FROM messages WHERE id > $1 AND id <= $2 ORDER BY id LIMIT $3) "
+                       "SELECT s.id, s.conf, EXISTS (SELECT 1 FROM text_index x WHERE x.id = s.id)::integer, c.data "
+                       "FROM s LEFT JOIN files f ON f.path = convert_to(E'wc:\\\\conf(' || s.conf || "
+                       "E')\\\\message(' || s.id || ')', 'UTF8') "
+                       "LEFT JOIN file_chunks c ON c.file_id = f.id ORDER BY s.id, c.idx",
+                       Args().add(p.done).add(p.upTo).add(count));
+        if (!r.ok()) return -1;
+        int64_t messages = 0, last = p.done;
+        for (int i = 0; i < r.rows();) {
+            const int64_t id = r.i64(i, 0);
+            const bool indexed = r.i64(i, 2) != 0;
+            std::string text;
+            for (; i < r.rows() && r.i64(i, 0) == id; ++i)
+                if (!r.isNull(i, 3)) text += r.bytes(i, 3);
+            ++messages;
+            last = id;
+            // Posts and edits since the index was emptied are in it already.
+            if (!indexed && !run("INSERT INTO text_index(id, words) VALUES($1, convert_from($2, 'UTF8')::tsvector)",
+                                 Args().add(id).add(PgTsVector(IndexWords(text, textCodePage()))))
+                                 .ok())
+                return -1;
+        }
+        const int64_t reached = messages < count ? p.upTo : last;
+        if (!run("UPDATE meta SET value = convert_to($1::text, 'UTF8') WHERE key = 'text_index_done'",
+                 Args().add(reached))
+                 .ok() ||
+            !t.commit())
+            return -1;
+        return messages;
+    }
+    bool resetTextIndex() override {
+        WriteTxn t(*this);
+        return t.ok() && run("DELETE FROM text_index").ok() &&
+               run("UPDATE meta SET value = '0' WHERE key = 'text_index_done'").ok() &&
+               run("UPDATE meta SET value = convert_to((SELECT coalesce(max(id), 0) FROM messages)::text, 'UTF8') "
+                   "WHERE key = 'text_index_upto'")
+                   .ok() &&
+               t.commit();
+    }
 
 private:
     std::unique_ptr<Connection> c_;

@@ -76,6 +76,7 @@ std::string ErrorText(uint32_t error) {
     case WC_NOT_CONNECTED: return "not connected to a message base";
     case WC_DATABASE_ERROR: return "the message base could not be read or written";
     case WC_NOT_FOUND: return "not found";
+    case WC_INDEX_INCOMPLETE: return "the text index of the message base is not complete; run wcadmin reindex";
     }
     return "error " + std::to_string(error);
 }
@@ -375,6 +376,24 @@ bool Server::vbDeleteMessage(const TMsgHeader& header) {
     if (!s) return false;
     changed();
     return report(ErrorOf(s->deleteMessage(header.Conference, header.Id)));
+}
+
+bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
+                        int32_t limit, std::vector<TMsgHeader>& hits) {
+    hits.clear();
+    Store* s = open();
+    if (!s) return false;
+    TextQuery parsed;
+    if (limit <= 0 || !ParseTextQuery(query, parsed, nullptr)) return report(WC_INVALID_PARAMETER);
+    Store::TextIndexProgress progress;
+    if (!s->readTextIndexProgress(progress)) return report(WC_DATABASE_ERROR);
+    if (!progress.complete()) return report(WC_INDEX_INCOMPLETE);
+    std::vector<MessageRow> rows;
+    if (!s->findText(parsed, conferences, beforeId, static_cast<std::size_t>(limit), rows))
+        return report(WC_DATABASE_ERROR);
+    hits.reserve(rows.size());
+    for (const MessageRow& r : rows) hits.push_back(r.header);
+    return report(WC_OK);
 }
 
 bool Server::vbMarkMessageRead(const TMsgHeader& header) {

@@ -4,6 +4,7 @@
 #include "wcsrv/store.h"
 
 #include "wcsrv/codepage.h"
+#include "wcsrv/fulltext.h"
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -209,6 +211,17 @@ CREATE TABLE file_chunks(
   idx INTEGER NOT NULL,
   data BLOB NOT NULL,
   PRIMARY KEY(file_id, idx));
+)");
+    // --- Text index of message bodies ---
+    // A contentless FTS5 table keyed by message id: the texts are stored once,
+    // in the file store. The words come folded already (IndexWords), so the
+    // tokenizer only splits them; it removes no diacritics of its own.
+    // Upgrading an existing base only marks its messages as waiting;
+    // wcadmin reindex indexes them.
+    u.push_back(R"(
+CREATE VIRTUAL TABLE text_index USING fts5(words, content='', tokenize='unicode61 remove_diacritics 0');
+INSERT INTO meta(key, value) VALUES('text_index_done', 0),
+  ('text_index_upto', (SELECT coalesce(max(id), 0) FROM messages));
 )");
     // Live messages of each conference by runs of 256 numbers, kept by the
     // store in the transaction that posts, copies or kills (a trigger would
@@ -626,6 +639,7 @@ public:
         const int64_t fileId = sqlite3_last_insert_rowid(db_.get());
         for (std::size_t off = 0, idx = 0; off < text.size(); off += kChunkSize, ++idx)
             if (!writeChunk(fileId, static_cast<int64_t>(idx), text.substr(off, kChunkSize))) return Found::Error;
+        if (!writeTextIndex(h.Id, text, false)) return Found::Error;
         return t.commit() ? Found::Yes : Found::Error;
     }
     Found deleteMessage(int32_t conference, int32_t id) override {
@@ -644,6 +658,7 @@ public:
         if (!countInRun(conference, number, -1)) return Found::Error;
         // The text file and everything below it ("...\attach"); '\' + 1 is ']'.
         const std::string key = FileKey(MessageTextPath(conference, id));
+        if (!unindexText(id, key)) return Found::Error;
         if (!q("DELETE FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3)")
                  .bindText(1, key)
                  .bindText(2, key + "\\")
@@ -930,6 +945,9 @@ public:
     bool publishFile(std::string_view key, int64_t fileId, int64_t size) override {
         WriteTxn t(*this);
         if (!t.ok()) return false;
+        int32_t message = 0;
+        const Found isText = messageOfKey(key, message);
+        if (isText == Found::Error || (isText == Found::Yes && !unindexText(message, key))) return false;
         if (!q("DELETE FROM files WHERE path = ?1 AND id <> ?2").bindText(1, key).bind(2, fileId).done())
             return false;
         if (!q("UPDATE files SET path = ?1, size = ?2, pending_since = NULL WHERE id = ?3")
@@ -939,12 +957,22 @@ public:
                  .done() ||
             changes() != 1)
             return false;
+        if (isText == Found::Yes) {
+            std::string text;
+            if (!readWholeFile(fileId, text) || !writeTextIndex(message, text, false)) return false;
+        }
         return t.commit();
     }
     bool dropFile(int64_t fileId) override { return q("DELETE FROM files WHERE id = ?1").bind(1, fileId).done(); }
     Found deleteFile(std::string_view key) override {
+        WriteTxn t(*this);
+        if (!t.ok()) return Found::Error;
+        int32_t message = 0;
+        const Found isText = messageOfKey(key, message);
+        if (isText == Found::Error || (isText == Found::Yes && !unindexText(message, key))) return Found::Error;
         if (!q("DELETE FROM files WHERE path = ?1").bindText(1, key).done()) return Found::Error;
-        return changes() ? Found::Yes : Found::No;
+        if (changes() == 0) return Found::No;
+        return t.commit() ? Found::Yes : Found::Error;
     }
 
     // Pending files left by writers that died. Looked for first with a read,
@@ -1057,6 +1085,129 @@ public:
                q("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + value + ")").bindText(1, name).bind(2, v).done();
     }
     std::string lastError() const override { return sqlite3_errmsg(db_.get()); }
+
+    // --- Text index of message bodies ----------------------------------------------
+    bool readWholeFile(int64_t fileId, std::string& out) {
+        Query s = q("SELECT data FROM file_chunks WHERE file_id = ?1 ORDER BY idx");
+        s.bind(1, fileId);
+        out.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) out += s.blob(0);
+        return rc == SQLITE_DONE;
+    }
+    // The text of the file at key; empty when there is none.
+    bool readTextAt(std::string_view key, std::string& text) {
+        StoredFile f;
+        text.clear();
+        const Found found = findFile(key, f);
+        return found == Found::No || (found == Found::Yes && readWholeFile(f.id, text));
+    }
+    // Adds the words of a message's text to the index, or with remove takes
+    // them out again: a contentless table forgets a document only when given
+    // the very words it was indexed with.
+    bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
+        const std::string words = IndexWords(text, textCodePage());
+        if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
+                      : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
+                 .bind(1, id)
+                 .bindText(2, words)
+                 .done())
+            return false;
+        // FTS5 keeps new entries in memory until a commit or a savepoint. In a
+        // batch, the next statement to open a savepoint would write them out
+        // as if they were its own changes, and an operation refused after it
+        // would spoil the batch; so they are written out here, by this one.
+        return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
+    }
+    // FTS5 keeps a row of its docsize table for every document it holds.
+    Found textIndexed(int64_t id) {
+        Query s = q("SELECT 1 FROM text_index_docsize WHERE id = ?1");
+        s.bind(1, id);
+        const int rc = s.step();
+        return rc == SQLITE_ROW ? Found::Yes : rc == SQLITE_DONE ? Found::No : Found::Error;
+    }
+    // Takes a message's words out of the index, made again from the text at
+    // key, which must still be the text they were made from.
+    bool unindexText(int64_t id, std::string_view key) {
+        const Found indexed = textIndexed(id);
+        if (indexed != Found::Yes) return indexed == Found::No;
+        std::string text;
+        return readTextAt(key, text) && writeTextIndex(id, text, true);
+    }
+    // The message whose text the file at key is, when the base has it.
+    Found messageOfKey(std::string_view key, int32_t& id) {
+        int32_t conference = 0;
+        if (!MessageOfTextKey(key, conference, id)) return Found::No;
+        Query s = q("SELECT 1 FROM messages WHERE id = ?2 AND conf = ?1");
+        s.bind(1, conference).bind(2, id);
+        const int rc = s.step();
+        return rc == SQLITE_ROW ? Found::Yes : rc == SQLITE_DONE ? Found::No : Found::Error;
+    }
+    bool readTextIndexProgress(TextIndexProgress& p) override {
+        Query s = q("SELECT key, value FROM meta WHERE key IN ('text_index_done', 'text_index_upto')");
+        p = TextIndexProgress{};
+        int rc, seen = 0;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            ++seen;
+            (s.text(0) == "text_index_done" ? p.done : p.upTo) = s.i64(1);
+        }
+        return rc == SQLITE_DONE && seen == 2;
+    }
+    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+                  std::size_t limit, std::vector<MessageRow>& rows) override {
+        rows.clear();
+        if (conferences.empty() || query.terms.empty()) return true;
+        const std::string list = NumberList(conferences, '[', ']');
+        // FTS5 hands out its matches in rowid order, newest first here, so a
+        // limit stops the scan early however common the word.
+        Query s = q(std::string("SELECT ") + kMessageColumns +
+                    " FROM text_index JOIN messages ON messages.id = text_index.rowid "
+                    "WHERE text_index MATCH ?1 AND (?2 <= 0 OR text_index.rowid < ?2) "
+                    "AND conf IN (SELECT value FROM json_each(?3)) ORDER BY text_index.rowid DESC LIMIT ?4");
+        const std::string match = Fts5MatchExpression(query);
+        s.bindText(1, match).bind(2, beforeId).bindText(3, list).bind(4, static_cast<int64_t>(limit));
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            rows.emplace_back();
+            ReadMessageColumns(s, rows.back());
+        }
+        return rc == SQLITE_DONE;
+    }
+    int64_t indexTextSlice(int64_t count) override {
+        if (count <= 0) return -1;
+        WriteTxn t(*this);
+        TextIndexProgress p;
+        if (!t.ok() || !readTextIndexProgress(p)) return -1;
+        if (p.complete()) return 0;
+        std::vector<std::pair<int64_t, int32_t>> waiting;  // id, conference
+        {
+            Query s = q("SELECT id, conf FROM messages WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+            s.bind(1, p.done).bind(2, p.upTo).bind(3, count);
+            int rc;
+            while ((rc = s.step()) == SQLITE_ROW) waiting.emplace_back(s.i64(0), s.i32(1));
+            if (rc != SQLITE_DONE) return -1;
+        }
+        std::string text;
+        for (const auto& [id, conference] : waiting) {
+            // Posts and edits since the index was emptied are in it already.
+            const Found indexed = textIndexed(id);
+            if (indexed == Found::Error) return -1;
+            if (indexed == Found::No && (!readTextAt(FileKey(MessageTextPath(conference, static_cast<int32_t>(id))), text) ||
+                                         !writeTextIndex(id, text, false)))
+                return -1;
+        }
+        const int64_t reached = static_cast<int64_t>(waiting.size()) < count ? p.upTo : waiting.back().first;
+        if (!q("UPDATE meta SET value = ?1 WHERE key = 'text_index_done'").bind(1, reached).done() || !t.commit())
+            return -1;
+        return static_cast<int64_t>(waiting.size());
+    }
+    bool resetTextIndex() override {
+        WriteTxn t(*this);
+        return t.ok() && exec("INSERT INTO text_index(text_index) VALUES('delete-all')") &&
+               exec("UPDATE meta SET value = 0 WHERE key = 'text_index_done'") &&
+               exec("UPDATE meta SET value = (SELECT coalesce(max(id), 0) FROM messages) WHERE key = 'text_index_upto'") &&
+               t.commit();
+    }
 
 private:
     static constexpr std::size_t kWalHeaderBytes = 48;

@@ -6,6 +6,7 @@
 // trimmed and upper-cased, file keys lower-cased server paths.
 #pragma once
 
+#include "wcsrv/fulltext.h"
 #include "wcsrv/wcsrv.h"
 
 #include <cstdint>
@@ -198,6 +199,49 @@ public:
     virtual bool writeRow(BaseTable table, const BaseRow& row) = 0;
     // Why the last operation failed, when the database said; may be empty.
     virtual std::string lastError() const = 0;
+
+    // --- Text index of message bodies ----------------------------------------------
+    // The index holds IndexWords of each message's text file. insertMessage,
+    // deleteMessage, and publishFile, createEmptyFile and deleteFile on a
+    // message's text path keep it in step inside their own transaction.
+    // Messages with ids in (done, upTo] may be missing from it until
+    // indexTextSlice has gone past them: an upgraded base starts with every
+    // message waiting, and a rebuild (resetTextIndex) puts them all back.
+    struct TextIndexProgress {
+        int64_t done = 0;
+        int64_t upTo = 0;
+        bool complete() const { return done >= upTo; }
+    };
+    virtual bool readTextIndexProgress(TextIndexProgress& progress) = 0;
+    // Up to `limit` messages of the conferences whose text holds every term
+    // of the query, newest (highest id) first, only ids below beforeId when
+    // it is above 0.
+    virtual bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+                          std::size_t limit, std::vector<MessageRow>& rows) = 0;
+    // Indexes the next waiting messages, up to `count` of them, and records
+    // how far it got, all in one transaction (the batch's, inside one). The
+    // number of messages it went past: 0 once the index is complete; -1 on
+    // failure (or a count below 1), with nothing of the slice kept.
+    virtual int64_t indexTextSlice(int64_t count) = 0;
+    // Empties the index and marks every message as waiting.
+    virtual bool resetTextIndex() = 0;
+
+protected:
+    // The base's code page, the texts' code page: read once, as it is fixed
+    // when the base is made.
+    int32_t textCodePage() {
+        if (textCodePage_ == 0) {
+            TMakewild mw;
+            if (!readMakewild(mw)) return 437;
+            textCodePage_ = mw.CodePage;
+        }
+        return textCodePage_;
+    }
+
+private:
+    int32_t textCodePage_ = 0;
+
+public:
 
     static constexpr std::size_t kChunkSize = 64 * 1024;
 };

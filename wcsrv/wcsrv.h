@@ -195,6 +195,7 @@ enum : uint32_t {
     WC_NOT_CONNECTED = 1000,
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
+    WC_INDEX_INCOMPLETE = 1003,  // the text index is not built yet (wcadmin reindex builds it)
 };
 
 // A short English sentence for an error number ("the message base is locked
@@ -267,6 +268,19 @@ public:
     bool vbDeleteMessage(const TMsgHeader& header);      // with its text and attachment
     bool vbMarkMessageRead(const TMsgHeader& header);    // sets the received flag
     bool vbIncrementReplyCount(const TMsgHeader& header);
+
+    // --- Text search of message bodies ----------------------------------
+    // The messages of the conferences whose text holds what the query asks
+    // for, newest first: up to `limit` of them, and only ids below beforeId
+    // when it is above 0 (the last hit's id asks for the next ones). The
+    // query is UTF-8: words that must all occur, "a phrase", prefix* (see
+    // ParseTextQuery in fulltext.h, which also says why a query is refused).
+    // Letters match whatever their case or accents; transport lines (kludges,
+    // SEEN-BY, AREA) are not searched. An empty list finds nothing. Fails with
+    // WC_INVALID_PARAMETER for a query that cannot be read and
+    // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
+    bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
+                    int32_t limit, std::vector<TMsgHeader>& hits);
 
     // --- Pointers and flags -----------------------------------------------
     int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure

@@ -89,6 +89,8 @@ struct SearchCriteria {
     // The window reloads its controls from these criteria at its next
     // activation (set when it was left through a button, and by the hand-offs).
     bool DidClose = true;
+    // --- Text search of message bodies ---
+    QString SearchText;  // "Text contains:", common to both tabs
 };
 
 // Recipients the address book's "Send Mail" hands to the next new-message

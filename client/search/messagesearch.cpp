@@ -1,6 +1,7 @@
 #include "client/search/messagesearch.h"
 
 #include "common/ui/prompts.h"
+#include "wcsrv/fulltext.h"
 
 namespace wren {
 namespace {
@@ -13,9 +14,9 @@ QString GivenName(const QString& text)
 
 }  // namespace
 
-SearchTerms TermsInForce(const QString& to, const QString& from, const QString& subject)
+SearchTerms TermsInForce(const QString& to, const QString& from, const QString& subject, const QString& text)
 {
-    return {GivenName(to), GivenName(from), subject.trimmed()};
+    return {GivenName(to), GivenName(from), subject.trimmed(), text.trimmed()};
 }
 
 SearchKind ChooseSearchKind(const SearchTerms& terms)
@@ -62,9 +63,93 @@ bool HitCounts(SearchKind kind, const SearchTerms& terms, const QString& fromNam
     return false;
 }
 
+bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QString& fromName, const QString& subject)
+{
+    const SearchKind kind = ChooseSearchKind(terms);
+    switch (kind) {
+    case SearchKind::ByTo:
+        if (toName.compare(terms.To, Qt::CaseInsensitive) != 0)
+            return false;
+        break;
+    case SearchKind::ByFrom:
+        if (fromName.compare(terms.From, Qt::CaseInsensitive) != 0)
+            return false;
+        break;
+    case SearchKind::BySubject:
+        if (!subject.contains(terms.Subject, Qt::CaseInsensitive))
+            return false;
+        break;
+    case SearchKind::None:
+        return true;
+    }
+    return HitCounts(kind, terms, fromName, subject);
+}
+
+namespace {
+
+// Hits asked of the server at a time; Cancel is looked at between them.
+constexpr int32_t kTextHitsPerCall = 1000;
+
+// The text search of GetNewSearchMail. False, after a box saying why, when
+// the server refused it.
+bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& conferences, const SearchTerms& terms,
+                 ScanProgress& progress, std::vector<MessageRow>& rows)
+{
+    const CodePages pages = ServerCodePages(server);
+    std::vector<int32_t> numbers;
+    QString shown;
+    for (const SearchConference& c : conferences) {
+        if (!c.Selected)
+            continue;
+        numbers.push_back(c.Number);
+        shown = numbers.size() == 1 ? c.Name : QStringLiteral("the selected conferences");
+    }
+    progress.start(1, QString::fromLatin1(SearchingCaption));
+    progress.conference(1, shown);
+    const QByteArray query = terms.Text.toUtf8();
+    const std::string_view text(query.constData(), std::size_t(query.size()));
+    std::vector<wcsrv::TMsgHeader> hits;
+    for (int32_t before = 0; !progress.cancelled();) {
+        if (!server.TextSearch(numbers, text, before, kTextHitsPerCall, hits)) {
+            QString why = QString::fromStdString(wcsrv::ErrorText(server.GetLastError()));
+            wcsrv::TextQuery parsed;
+            std::string reason;
+            if (server.GetLastError() == wcsrv::WC_INVALID_PARAMETER && !wcsrv::ParseTextQuery(text, parsed, &reason))
+                why = QStringLiteral("The text to look for cannot be used: %1.").arg(QString::fromStdString(reason));
+            progress.finish();
+            InfoBox(why, QStringLiteral("Search"));
+            return false;
+        }
+        for (const wcsrv::TMsgHeader& h : hits) {
+            if (!TextHitCounts(terms, FieldText(h.To.Name, pages), FieldText(h.From.Name, pages),
+                               FieldText(h.Subject, pages)))
+                continue;
+            MessageRow row = RowFromHeader(server, h, pages);
+            row.picture = ScanPicture(row.hasAttachment, row.received);
+            rows.push_back(std::move(row));
+        }
+        if (hits.size() < std::size_t(kTextHitsPerCall))
+            break;
+        before = hits.back().Id;
+        progress.conference(1, shown);
+    }
+    progress.finish();
+    return true;
+}
+
+}  // namespace
+
 bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>& conferences,
                       const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows)
 {
+    if (!terms.Text.isEmpty()) {
+        rows.clear();
+        if (!SearchTexts(server, conferences, terms, progress, rows))
+            return false;
+        if (rows.empty())
+            InfoBox(QStringLiteral("Nothing meeting your search criteria"), QStringLiteral("Nothing found"));
+        return !rows.empty();
+    }
     const CodePages pages = ServerCodePages(server);
     const SearchKind kind = ChooseSearchKind(terms);
     const QString& term = kind == SearchKind::ByTo ? terms.To : kind == SearchKind::ByFrom ? terms.From : terms.Subject;

@@ -19,12 +19,14 @@ struct SearchTerms {
     QString To;
     QString From;
     QString Subject;
+    QString Text;  // "Text contains:": words, "a phrase", prefix*, searched in the message bodies
     friend bool operator==(const SearchTerms&, const SearchTerms&) = default;
 };
 
 // The criteria in force for the texts of the visible tab: a To or From of
 // "(None)" or nothing, and a Subject of blanks, count as not given.
-SearchTerms TermsInForce(const QString& to, const QString& from, const QString& subject);
+SearchTerms TermsInForce(const QString& to, const QString& from, const QString& subject,
+                         const QString& text = QString());
 
 // Which server search runs, by the criteria given: To first, else From, else
 // Subject; nothing given searches nothing.
@@ -50,12 +52,18 @@ struct SearchConference {
 inline constexpr char SearchingCaption[] = "Searching.....";
 
 // Searches the selected conferences in list order, each from its first
-// message, and fills rows (cleared first) with the hits that count. The
+// message, and fills rows (cleared first) with the hits that count. With a
+// Text criterion the text index of the message bodies is searched instead,
+// over all the selected conferences at once, newest first, and a hit counts
+// when it also meets the To, From and Subject criteria given, compared as
+// the server's search and HitCounts compare them (TextHitCounts). The
 // progress runs over the positions in the list (maximum: the server's
 // conference count) and is asked once per selected conference whether Cancel
 // was pressed: a cancel ends the search there and keeps what was found.
 // Shows "Nothing meeting your search criteria" when nothing was listed.
 // Returns whether at least one row was listed.
+bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QString& fromName, const QString& subject);
+
 bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>& conferences,
                       const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows);
 

@@ -161,6 +161,14 @@ void Search::build()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(tabs_);
+    // The text criterion goes with either tab's names and subject.
+    text_ = new QLineEdit(this);
+    text_->setObjectName(QStringLiteral("TextContains"));
+    text_->setAccessibleName(QStringLiteral("Message text contains"));
+    text_->setPlaceholderText(QStringLiteral("words, \"a phrase\", prefix*"));
+    auto* textForm = new QFormLayout;
+    textForm->addRow(QStringLiteral("&Text contains:"), text_);
+    layout->addLayout(textForm);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -174,6 +182,7 @@ void Search::load()
     putBack(pabTo_, criteria_.SearchPabTo);
     putBack(pabFrom_, criteria_.SearchPabFrom);
     winsSubject_->setText(criteria_.SearchSubject);
+    text_->setText(criteria_.SearchText);
     if (QTreeWidgetItem* first = confList_->topLevelItem(0)) {
         confList_->setCurrentItem(first);
         first->setSelected(true);
@@ -199,6 +208,7 @@ void Search::activate()
     putBack(winsTo_, criteria_.SearchWinsTo);
     putBack(winsFrom_, criteria_.SearchWinsFrom);
     winsSubject_->setText(criteria_.SearchSubject);
+    text_->setText(criteria_.SearchText);
     const int tab = criteria_.SearchOnWinsTab ? WinsTab : PabTab;
     if (tabs_->currentIndex() != tab)
         tabs_->setCurrentIndex(tab);
@@ -228,6 +238,7 @@ void Search::storeCriteria()
     criteria_.SearchSubject = winsSubject_->text();
     criteria_.SearchPabTo = pabTo_->currentText();
     criteria_.SearchPabFrom = pabFrom_->currentText();
+    criteria_.SearchText = text_->text();
 }
 
 void Search::go()
@@ -269,11 +280,11 @@ bool Search::runSearch()
 {
     SearchTerms terms;
     if (tabs_->currentIndex() == PabTab) {
-        terms = TermsInForce(pabTo_->currentText(), pabFrom_->currentText(), pabSubject_->text());
+        terms = TermsInForce(pabTo_->currentText(), pabFrom_->currentText(), pabSubject_->text(), text_->text());
         criteria_.SearchOnWinsTab = false;
         criteria_.SearchPabGroup = pabGroup_->currentText();
     } else {
-        terms = TermsInForce(winsTo_->currentText(), winsFrom_->currentText(), winsSubject_->text());
+        terms = TermsInForce(winsTo_->currentText(), winsFrom_->currentText(), winsSubject_->text(), text_->text());
         criteria_.SearchOnWinsTab = true;
     }
     std::vector<SearchConference> conferences;

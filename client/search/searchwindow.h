@@ -47,6 +47,7 @@ public:
     QComboBox* winsTo() const { return winsTo_; }
     QComboBox* winsFrom() const { return winsFrom_; }
     QLineEdit* winsSubject() const { return winsSubject_; }
+    QLineEdit* textContains() const { return text_; }
     QPushButton* goButton() const { return go_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* populateButton() const { return populate_; }
@@ -85,6 +86,7 @@ private:
     QPushButton* go_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* populate_ = nullptr;
+    QLineEdit* text_ = nullptr;  // "Text contains:", under both tabs
 };
 
 }  // namespace wren

@@ -151,7 +151,7 @@ void TestWcsrvCounts::countsAcrossRunsMatchTheListing() {
     check("after kills");
 }
 
-// A base made before the runs were kept gets them from its messages.
+// A base made before the runs were kept (version 2) gets them from its messages.
 void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
     TempBase b;
     QVERIFY(b.server);
@@ -167,7 +167,7 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
                                     "DROP INDEX messages_to_unread; "
                                     "DROP FUNCTION wcsrv_message_runs(); "
-                                    "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
+                                    "UPDATE meta SET value = '2' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
     } else {
@@ -175,7 +175,7 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
         QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db,
                                     "DROP TABLE message_runs; DROP INDEX messages_to_unread; "
-                                    "UPDATE meta SET value = 1 WHERE key = 'schema_version'",
+                                    "UPDATE meta SET value = 2 WHERE key = 'schema_version'",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);

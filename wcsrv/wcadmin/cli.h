@@ -120,5 +120,6 @@ void AddBaseCommands(std::vector<Command>& commands);
 void AddUserCommands(std::vector<Command>& commands);
 void AddMessageCommands(std::vector<Command>& commands);
 void AddCopyCommands(std::vector<Command>& commands);
+void AddReindexCommands(std::vector<Command>& commands);
 
 }  // namespace wcadmin

@@ -60,6 +60,7 @@ int Run(int argc, char** argv) {
     wcadmin::AddUserCommands(commands);
     wcadmin::AddMessageCommands(commands);
     wcadmin::AddCopyCommands(commands);
+    wcadmin::AddReindexCommands(commands);
 
     // --base and --help may stand anywhere.
     std::vector<std::string> args;

@@ -8,6 +8,7 @@
 #include "searchmessages.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
+#include "wcsrv/store.h"
 
 using namespace wren;
 using namespace wren::test;
@@ -84,6 +85,9 @@ private slots:
     void resultRowsAndPictures();
     void cancelBetweenConferencesKeepsTheHits();
     void firstNameFirst();
+    void textCriterionCombinesWithTheOthers_data();
+    void textCriterionCombinesWithTheOthers();
+    void refusedTextSearchSaysWhy();
 };
 
 void TestMessageSearch::criteriaInForce_data()
@@ -217,6 +221,88 @@ void TestMessageSearch::firstNameFirst()
     };
     for (const auto& [name, shown] : cases)
         QCOMPARE(FirstNameFirst(name), shown);
+}
+
+namespace {
+
+// Three message texts to search, posted after the fixture's (so newest),
+// in three conferences.
+void PostTexts(Fixture& f)
+{
+    f.base.post(FixtureBase::General, QStringLiteral("JOHN DOE"), QStringLiteral("SYSOP"), QStringLiteral("Modem trouble"),
+                QStringLiteral("The modem hangs up after the connect."));
+    f.base.post(FixtureBase::MainBoard, QStringLiteral("BOB BROWN"), QStringLiteral("SYSOP"), QStringLiteral("Old modems"),
+                QStringLiteral("My MODEMS are old."));
+    f.base.post(FixtureBase::InternetMail, QStringLiteral("JOHN DOE"), QStringLiteral("JANE ROE"),
+                QStringLiteral("Re: modem"), QStringLiteral("The modem works now."));
+}
+
+}  // namespace
+
+void TestMessageSearch::textCriterionCombinesWithTheOthers_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("generalOnly");
+    QTest::addColumn<QStringList>("subjects");  // newest first
+    QTest::newRow("a word") << "" << "" << "" << "MODEM" << false << QStringList{"Re: modem", "Modem trouble"};
+    QTest::newRow("a prefix") << "" << "" << "" << "modem*" << false
+                              << QStringList{"Re: modem", "Old modems", "Modem trouble"};
+    QTest::newRow("with To") << "SYSOP" << "" << "" << "modem*" << false << QStringList{"Old modems", "Modem trouble"};
+    QTest::newRow("with From, the whole name") << "(None)" << "john doe" << "" << "modem*" << false
+                                               << QStringList{"Re: modem", "Modem trouble"};
+    QTest::newRow("with To and part of From") << "sysop" << "jo" << "" << "modem*" << false
+                                              << QStringList{"Modem trouble"};
+    QTest::newRow("with Subject") << "" << "" << "TROUBLE" << "modem*" << false << QStringList{"Modem trouble"};
+    QTest::newRow("a phrase") << "" << "" << "" << "\"after the connect\"" << false << QStringList{"Modem trouble"};
+    QTest::newRow("a phrase out of order") << "" << "" << "" << "\"connect the\"" << false << QStringList{};
+    QTest::newRow("selected conferences only") << "" << "" << "" << "modem*" << true << QStringList{"Modem trouble"};
+}
+
+void TestMessageSearch::textCriterionCombinesWithTheOthers()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, from);
+    QFETCH(QString, subject);
+    QFETCH(QString, text);
+    QFETCH(bool, generalOnly);
+    QFETCH(QStringList, subjects);
+    Fixture f;
+    PostTexts(f);
+    if (generalOnly)
+        for (SearchConference& c : f.conferences)
+            c.Selected = c.Number == FixtureBase::General;
+    RecordingProgress progress;
+    bool found = false;
+    const auto rows = f.search(TermsInForce(to, from, subject, text), progress, &found);
+    QCOMPARE(Subjects(rows), subjects);
+    QCOMPARE(found, !subjects.isEmpty());
+    QCOMPARE(f.prompts->count(QStringLiteral("Nothing meeting your search criteria")), subjects.isEmpty() ? 1 : 0);
+    QCOMPARE(progress.finishes, 1);
+    for (const MessageRow& r : rows)
+        QCOMPARE(r.number, f.base.server().GetMsgNumberFromId(r.conference, r.id));
+}
+
+void TestMessageSearch::refusedTextSearchSaysWhy()
+{
+    Fixture f;
+    PostTexts(f);
+    RecordingProgress progress;
+    bool found = true;
+    QVERIFY(f.search(TermsInForce({}, {}, {}, QStringLiteral("\"modem")), progress, &found).empty());
+    QVERIFY(!found);
+    QCOMPARE(f.prompts->last().text, QStringLiteral("The text to look for cannot be used: a quote is not closed."));
+    QCOMPARE(f.prompts->last().title, QStringLiteral("Search"));
+    QCOMPARE(progress.finishes, 1);
+
+    std::string error;
+    auto store = wcsrv::OpenStore(f.base.server().Path(), &error);
+    QVERIFY2(store && store->resetTextIndex(), error.c_str());
+    QVERIFY(f.search(TermsInForce({}, {}, {}, QStringLiteral("modem")), progress, &found).empty());
+    QVERIFY(f.prompts->last().text.contains(QStringLiteral("run wcadmin reindex")));
+    QCOMPARE(f.prompts->count(QStringLiteral("Nothing meeting your search criteria")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSearch)

@@ -116,6 +116,7 @@ private slots:
     void searchOnTheseAddressesShowsTheWinsTab();
     void addressBookHandOff();
     void f1OpensTheSearchTopic();
+    void textContainsSearchesTheBodiesAndIsKept();
 };
 
 void TestSearchWindow::goListsExactlyTheHitsWhoseSenderHoldsFrom()
@@ -353,6 +354,37 @@ void TestSearchWindow::f1OpensTheSearchTopic()
     QVERIFY(help);
     QCOMPARE(help->source().fileName(), QStringLiteral("search.html"));
     QCOMPARE(help->source().fragment(), QStringLiteral("search"));
+}
+
+void TestSearchWindow::textContainsSearchesTheBodiesAndIsKept()
+{
+    Harness h;
+    QVERIFY(h.open());
+    h.base->post(FixtureBase::General, QStringLiteral("JOHN DOE"), QStringLiteral("SYSOP"), QStringLiteral("Modem trouble"),
+                 QStringLiteral("The modem hangs up."));
+    h.base->post(FixtureBase::MainBoard, QStringLiteral("BOB BROWN"), QStringLiteral("SYSOP"),
+                 QStringLiteral("Modem again"), QStringLiteral("Another MODEM."));
+    h.base->post(FixtureBase::InternetMail, QStringLiteral("BOB BROWN"), QStringLiteral("SYSOP"),
+                 QStringLiteral("Not searched"), QStringLiteral("modem"));
+    Search* s = h.clickSearch();
+    QVERIFY(s);
+    SelectConferences(s, {FixtureBase::MainBoard, FixtureBase::General});
+    QTest::keyClicks(s->textContains(), QStringLiteral("modem"));
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+
+    QCOMPARE(h.listed(), (QStringList{"Modem again", "Modem trouble"}));
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 2"));
+    QVERIFY(!s->isVisible());
+    QCOMPARE(h.window->state().Search.SearchText, QStringLiteral("modem"));
+
+    h.window->runMainTool(WrenMessage::ABSearch);
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->textContains()->text(), QStringLiteral("modem"));
+    // With a From the bodies' hits are narrowed to that sender.
+    ChooseTab(s, Search::WinsTab);
+    Type(s->winsFrom(), QStringLiteral("BOB BROWN"));
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    QCOMPARE(h.listed(), QStringList{"Modem again"});
 }
 
 QTEST_MAIN(TestSearchWindow)

@@ -1,0 +1,324 @@
+// Searching message bodies through the text index: words of real texts in
+// code pages 437 and 866, phrases, prefixes, transport lines, and the index
+// following posts, edits and deletes, a rebuild and a copy of the base.
+#include "tests/support/fixtures.h"
+#include "wcsrv/basecopy.h"
+#include "wcsrv/store.h"
+#include "wcsrv_testbase.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+using namespace wcsrv;
+
+namespace {
+
+std::vector<int32_t> Hits(Server& s, std::string_view query, std::vector<int32_t> confs = {1}, int32_t limit = 100,
+                          int32_t beforeId = 0) {
+    std::vector<TMsgHeader> hits;
+    if (!s.TextSearch(confs, query, beforeId, limit, hits)) return {-static_cast<int32_t>(s.GetLastError())};
+    std::vector<int32_t> ids;
+    for (const TMsgHeader& h : hits) ids.push_back(h.Id);
+    return ids;
+}
+
+QByteArray ReadFixture(const char* relative) {
+    QFile f(wren::test::fixturePath(QString::fromLatin1(relative)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t U32(const QByteArray& d, int at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(d[at + i]);
+    return v;
+}
+
+// The first message of the Squish base as it is stored after an import:
+// its control block as kludge lines, then the body (CR line ends).
+std::string FirstSquishText(const QByteArray& sqd) {
+    const int frame = static_cast<int>(U32(sqd, 104));
+    const int msgLength = static_cast<int>(U32(sqd, frame + 16));
+    const int ctrlLength = static_cast<int>(U32(sqd, frame + 20));
+    const int ctrl = frame + 28 + 238;
+    std::string text;
+    for (char c : sqd.mid(ctrl, ctrlLength).toStdString()) {
+        if (c == '\0') break;
+        if (c == '\x01' && !text.empty()) text += '\r';
+        text += c;
+    }
+    text += '\r';
+    return text + sqd.mid(ctrl + ctrlLength, msgLength - 238 - ctrlLength).toStdString();
+}
+
+}  // namespace
+
+class TestWcsrvFulltext : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WREN_REQUIRE_STORE(); }
+    void realTextsInTheirCodePages_data();
+    void realTextsInTheirCodePages();
+    void wordsPhrasesPrefixesAndTransportLines_data();
+    void wordsPhrasesPrefixesAndTransportLines();
+    void followsEditsAndDeletesInTheirTransaction();
+    void conferencesLimitAndPaging();
+    void badQueriesAreRefused();
+    void rebuildInSlicesResumes();
+    void copyLeavesTheIndexComplete();
+    void upgradedBaseWaitsForItsIndex();
+    void longTextsAreIndexed();
+};
+
+void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("found");
+    // test.ans holds every glyph of code page 437 and the words "fONT tEST".
+    QTest::newRow("437 word in any case") << 437 << "Font" << true;
+    QTest::newRow("437 Greek capital found in lower case") << 437 << "γ" << true;
+    QTest::newRow("437 sigma is no Latin-1 a-ring") << 437 << "σ" << true;
+    QTest::newRow("437 accented letter found plain") << 437 << "N" << true;
+    QTest::newRow("437 absent word") << 437 << "fonts" << false;
+    // The first message of the RU.LINUX.CHAINIK Squish base.
+    QTest::newRow("866 lower-case word found in capitals") << 866 << "ЗАСЛУШАТЬ" << true;
+    QTest::newRow("866 yo found as ye") << 866 << "течет" << true;
+    QTest::newRow("866 phrase") << 866 << "\"под виндой\"" << true;
+    QTest::newRow("866 phrase out of order") << 866 << "\"виндой под\"" << false;
+    QTest::newRow("866 prefix") << 866 << "заслуш*" << true;
+    QTest::newRow("866 word only in SEEN-BY") << 866 << "4614" << false;
+    QTest::newRow("866 word only in a kludge") << 866 << "hpt" << false;
+    QTest::newRow("866 word only in the PATH kludge") << 866 << "12000" << false;
+}
+
+void TestWcsrvFulltext::realTextsInTheirCodePages() {
+    WREN_REQUIRE_FIXTURES();
+    QFETCH(int, codePage);
+    QFETCH(QString, query);
+    QFETCH(bool, found);
+    const std::string text = codePage == 437 ? ReadFixture("cp437/test.ans").toStdString()
+                                             : FirstSquishText(ReadFixture("squish/ru.linux.chainik.sqd"));
+    QVERIFY(!text.empty());
+    TempBase b(codePage);
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    Post(*b.server, 1, "A", "B", "other", "a text with other words");
+    const int32_t id = Post(*b.server, 1, "A", "B", "real", text).Id;
+    QVERIFY(id);
+    QCOMPARE(Hits(*b.server, query.toStdString()), found ? Ids({id}) : Ids({}));
+}
+
+void TestWcsrvFulltext::wordsPhrasesPrefixesAndTransportLines_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<int>>("hits");  // indexes of the texts, newest first
+    QTest::newRow("every word, in any order") << "fox QUICK" << QList<int>{1, 0};
+    QTest::newRow("a word of one only") << "brown" << QList<int>{0};
+    QTest::newRow("words of different texts") << "brown afternoon" << QList<int>{};
+    QTest::newRow("phrase") << "\"quick brown\"" << QList<int>{0};
+    QTest::newRow("phrase in the wrong order") << "\"brown quick\"" << QList<int>{};
+    QTest::newRow("phrase with a word") << "\"lazy dog\" jumps" << QList<int>{0};
+    QTest::newRow("prefix") << "laz*" << QList<int>{1, 0};
+    QTest::newRow("no prefix without a star") << "laz" << QList<int>{};
+    QTest::newRow("phrase ending in a prefix") << "\"lazy after*\"" << QList<int>{1};
+    QTest::newRow("punctuation splits words") << "e-mail" << QList<int>{2};
+    QTest::newRow("accents and case do not matter") << "CAFE" << QList<int>{2};
+    QTest::newRow("kludge line") << "secretkludge" << QList<int>{};
+    QTest::newRow("SEEN-BY line") << "seenbyword" << QList<int>{};
+    QTest::newRow("AREA line") << "areaword" << QList<int>{};
+    QTest::newRow("SEEN-BY not at a line start is text") << "midline" << QList<int>{2};
+    QTest::newRow("text after the transport lines") << "signature" << QList<int>{2};
+    QTest::newRow("user query syntax is only text") << "quick OR nothing" << QList<int>{};
+    QTest::newRow("column filter syntax is only text") << "words:quick" << QList<int>{};
+}
+
+void TestWcsrvFulltext::wordsPhrasesPrefixesAndTransportLines() {
+    QFETCH(QString, query);
+    QFETCH(QList<int>, hits);
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const char* texts[] = {
+        "The quick brown fox jumps over the lazy dog.\r\n",
+        "A lazy afternoon; the fox was QUICK to sleep.\r\n",
+        "AREA:AREAWORD\r\x01MSGID: 1:2/3 secretkludge\rSend an e-mail to the caf\x82.\r"
+        "Not transport: SEEN-BY: midline\rSEEN-BY: 1/2 seenbyword\r\x01PATH: 1/2\rsignature\r",
+    };
+    std::vector<int32_t> ids;
+    for (const char* t : texts) ids.push_back(Post(*b.server, 1, "A", "B", "s", t).Id);
+    std::vector<int32_t> expected;
+    for (int i : hits) expected.push_back(ids[static_cast<std::size_t>(i)]);
+    QCOMPARE(Hits(*b.server, query.toStdString()), expected);
+}
+
+void TestWcsrvFulltext::followsEditsAndDeletesInTheirTransaction() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    Server& s = *b.server;
+    const TMsgHeader h = Post(s, 1, "A", "B", "s", "original shared words");
+    const TMsgHeader other = Post(s, 1, "A", "B", "s", "other shared words");
+    const std::string path = MessageTextPath(1, h.Id);
+
+    QVERIFY(WriteServerFile(s, path, "replaced shared words"));
+    QCOMPARE(Hits(s, "original"), Ids({}));
+    QCOMPARE(Hits(s, "replaced"), Ids({h.Id}));
+    QCOMPARE(Hits(s, "shared words"), Ids({other.Id, h.Id}));
+
+    {  // an edit whose batch is not committed leaves the index as it was
+        Server::Batch batch(s);
+        QVERIFY(batch.ok());
+        QVERIFY(WriteServerFile(s, path, "abandoned"));
+        QCOMPARE(Hits(s, "abandoned"), Ids({h.Id}));
+    }
+    QCOMPARE(Hits(s, "abandoned"), Ids({}));
+    QCOMPARE(Hits(s, "replaced"), Ids({h.Id}));
+
+    // A file at a text path of a message the base does not have is no text.
+    QVERIFY(WriteServerFile(s, MessageTextPath(2, h.Id), "stray"));
+    QCOMPARE(Hits(s, "stray", {1, 2}), Ids({}));
+
+    QVERIFY(s.WcDeleteFile(path));
+    QCOMPARE(Hits(s, "replaced"), Ids({}));
+    QVERIFY(WriteServerFile(s, path, "rewritten", OPEN_ALWAYS));
+    QCOMPARE(Hits(s, "rewritten"), Ids({h.Id}));
+
+    QVERIFY(s.vbDeleteMessage(h));
+    QCOMPARE(Hits(s, "rewritten"), Ids({}));
+    QCOMPARE(Hits(s, "shared"), Ids({other.Id}));
+    // Another connection sees the same.
+    auto again = b.connect();
+    QCOMPARE(Hits(*again, "shared words"), Ids({other.Id}));
+}
+
+void TestWcsrvFulltext::conferencesLimitAndPaging() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1) && AddConf(*b.server, 2) && AddConf(*b.server, 3));
+    Server& s = *b.server;
+    std::vector<int32_t> in1, in2;
+    for (int i = 0; i < 5; ++i) {
+        in1.push_back(Post(s, 1, "A", "B", "s", "needle one").Id);
+        in2.push_back(Post(s, 2, "A", "B", "s", "needle two").Id);
+    }
+    Post(s, 3, "A", "B", "s", "needle three");
+    QCOMPARE(Hits(s, "needle", {2}), Ids({in2[4], in2[3], in2[2], in2[1], in2[0]}));
+    QCOMPARE(Hits(s, "needle", {1, 2}, 3), Ids({in2[4], in1[4], in2[3]}));
+    QCOMPARE(Hits(s, "needle", {1, 2}, 3, in2[3]), Ids({in1[3], in2[2], in1[2]}));
+    QCOMPARE(Hits(s, "needle", {}), Ids({}));
+    QCOMPARE(Hits(s, "needle", {9}), Ids({}));
+}
+
+void TestWcsrvFulltext::badQueriesAreRefused() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    Post(*b.server, 1, "A", "B", "s", "text");
+    const int32_t refused = -static_cast<int32_t>(WC_INVALID_PARAMETER);
+    for (const char* q : {"", "   ", "\"unclosed", "*", "a*b", "--", "\"\"*", "░▒▓"})
+        QVERIFY2(Hits(*b.server, q) == Ids({refused}), q);
+    QCOMPARE(Hits(*b.server, "text", {1}, 0), Ids({refused}));
+}
+
+void TestWcsrvFulltext::rebuildInSlicesResumes() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    Server& s = *b.server;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(Post(s, 1, "A", "B", "s", "word " + std::to_string(i)).Id);
+    std::string error;
+    auto store = OpenStore(b.path, &error);
+    QVERIFY2(store, error.c_str());
+    // As an upgraded base starts: every message waiting.
+    QVERIFY(store->resetTextIndex());
+    QCOMPARE(Hits(s, "word"), Ids({-static_cast<int32_t>(WC_INDEX_INCOMPLETE)}));
+
+    QCOMPARE(store->indexTextSlice(2), int64_t(2));
+    // A post and an edit meanwhile are indexed at once; the slices pass them by.
+    const int32_t late = Post(s, 1, "A", "B", "s", "word late").Id;
+    QVERIFY(WriteServerFile(s, MessageTextPath(1, ids[3]), "word edited"));
+    // A second connection resumes where the first stopped.
+    store.reset();
+    store = OpenStore(b.path, &error);
+    QVERIFY(store);
+    QCOMPARE(store->indexTextSlice(2), int64_t(2));
+    QCOMPARE(Hits(s, "word").front(), -static_cast<int32_t>(WC_INDEX_INCOMPLETE));
+    QCOMPARE(store->indexTextSlice(2), int64_t(1));
+    QCOMPARE(store->indexTextSlice(2), int64_t(0));
+
+    QCOMPARE(Hits(s, "word"), Ids({late, ids[4], ids[3], ids[2], ids[1], ids[0]}));
+    QCOMPARE(Hits(s, "edited"), Ids({ids[3]}));
+    QCOMPARE(Hits(s, "3"), Ids({}));
+    // The words are in once: taking them out once leaves none.
+    QVERIFY(s.WcDeleteFile(MessageTextPath(1, ids[3])));
+    QCOMPARE(Hits(s, "edited"), Ids({}));
+    QCOMPARE(Hits(s, "late"), Ids({late}));
+}
+
+void TestWcsrvFulltext::copyLeavesTheIndexComplete() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", "copied words").Id;
+    const std::string to = b.dir.filePath("copy.wcdb").toStdString();
+    BaseCounts counts;
+    std::string error;
+    QVERIFY2(CopyBase(b.path, to, counts, error), error.c_str());
+    auto copy = WildcatServerConnect(to.c_str());
+    QVERIFY(copy);
+    QCOMPARE(Hits(*copy, "copied"), Ids({id}));
+    // And it keeps in step there.
+    QVERIFY(WriteServerFile(*copy, MessageTextPath(1, id), "changed"));
+    QCOMPARE(Hits(*copy, "copied"), Ids({}));
+    QCOMPARE(Hits(*copy, "changed"), Ids({id}));
+}
+
+void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", "older words").Id;
+    b.server.reset();
+    // The base as the version before the text index left it.
+    if (wren::test::OnPostgres()) {
+        std::string error;
+        QVERIFY2(wren::test::RunSql(b.path,
+                                    "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
+                                    "UPDATE meta SET value = convert_to((convert_from(value, 'UTF8')::integer - 1)::text, "
+                                    "'UTF8') WHERE key = 'schema_version'",
+                                    &error),
+                 error.c_str());
+    } else {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%';"
+                              "UPDATE meta SET value = value - 1 WHERE key = 'schema_version';",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    b.server = b.connect();
+    QVERIFY(b.server);
+    QCOMPARE(Hits(*b.server, "older"), Ids({-static_cast<int32_t>(WC_INDEX_INCOMPLETE)}));
+    const int32_t newer = Post(*b.server, 1, "A", "B", "s", "newer words").Id;
+    std::string error;
+    auto store = OpenStore(b.path, &error);
+    QVERIFY(store);
+    while (store->indexTextSlice(1) > 0) {
+    }
+    QCOMPARE(Hits(*b.server, "words"), Ids({newer, id}));
+}
+
+void TestWcsrvFulltext::longTextsAreIndexed() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    // Past the word positions and the positions per word PostgreSQL keeps,
+    // with a different word for each of many lines.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "again and again w" + std::to_string(i) + "\r\n";
+    text += "lastword";
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", text).Id;
+    QVERIFY(id);
+    QCOMPARE(Hits(*b.server, "again"), Ids({id}));
+    QCOMPARE(Hits(*b.server, "w39999 lastword"), Ids({id}));
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
+    QCOMPARE(Hits(*b.server, "again"), Ids({}));
+}
+
+QTEST_GUILESS_MAIN(TestWcsrvFulltext)
+#include "tst_wcsrv_fulltext.moc"

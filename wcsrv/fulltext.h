@@ -1,0 +1,68 @@
+// The text index of message bodies: which lines are indexed, how a text
+// becomes the words the index holds, and how a search query is read. Both
+// stores index exactly the words made here, so they find exactly alike
+// whatever the database's tokenizer or locale would have done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wcsrv {
+
+// A line that carries mail routing, not what the author wrote: kludge lines
+// (starting with the character 1), "SEEN-BY:" and "AREA:" lines.
+bool IsTransportLine(std::string_view line);
+
+// The indexed words of a message text given as bytes in the code page:
+// transport lines left out, each word case-folded, one blank between words,
+// as UTF-8. Words are runs of letters and digits. Folding maps upper case to
+// lower case, Latin letters with diacritics to the plain letter ("Café" is
+// "cafe": people type without the accents), and Cyrillic "ё" to "е", which
+// Russian writes interchangeably; other Cyrillic letters ("й", "ї") stay
+// themselves, being letters of their own. Words longer than kMaxWordLength
+// characters (encoded data, long digit strings) are left out.
+std::string IndexWords(std::string_view text, int codePage);
+constexpr std::size_t kMaxWordLength = 64;
+
+// The folded words of a UTF-8 string, as IndexWords splits and folds them.
+std::vector<std::string> FoldedWords(std::string_view utf8);
+
+// A parsed "Text contains" query: every term must occur. A term of several
+// words is a phrase (the words next to each other, in that order); a prefix
+// term matches words that begin with its last word.
+struct TextQueryTerm {
+    std::vector<std::string> words;
+    bool prefix = false;
+};
+struct TextQuery {
+    std::vector<TextQueryTerm> terms;
+};
+
+// Reads a query in UTF-8: blank-separated words, "a phrase" in double
+// quotes, and a '*' at the end of a word or a phrase for a prefix. Anything
+// that is not a letter or a digit separates words, so "e-mail" is the
+// phrase "e mail". False, with the reason in error, for a query with no
+// word, an unclosed quote, or a '*' that does not end a word.
+bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error);
+
+// The query as an FTS5 MATCH expression: every word in double quotes, so no
+// query syntax of the user's reaches FTS5.
+std::string Fts5MatchExpression(const TextQuery& query);
+// The query as a PostgreSQL tsquery value (bound as a parameter and cast):
+// every word quoted, words joined by <-> in a phrase and terms by &.
+std::string PgTsQuery(const TextQuery& query);
+// IndexWords' result as a PostgreSQL tsvector value with word positions
+// (1-based, up to the 16383 PostgreSQL keeps).
+std::string PgTsVector(std::string_view words);
+
+// Conference numbers as a list value: "[1,2]" (JSON, for SQLite's
+// json_each) or "{1,2}" (a PostgreSQL array).
+std::string NumberList(const std::vector<int32_t>& numbers, char open, char close);
+
+// The conference and id whose text a file key ("wc:\\conf(C)\\message(I)", as
+// FileKey spells MessageTextPath) holds; false for any other key.
+bool MessageOfTextKey(std::string_view key, int32_t& conference, int32_t& id);
+
+}  // namespace wcsrv
