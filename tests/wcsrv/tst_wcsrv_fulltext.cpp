@@ -272,13 +272,14 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
     QVERIFY(b.server && AddConf(*b.server, 1));
     const int32_t id = Post(*b.server, 1, "A", "B", "s", "older words").Id;
     b.server.reset();
-    // The base as the version before the text index left it.
+    // The base as version 1, before the text index and the counts' runs, left it.
     if (wren::test::OnPostgres()) {
         std::string error;
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
-                                    "UPDATE meta SET value = convert_to((convert_from(value, 'UTF8')::integer - 1)::text, "
-                                    "'UTF8') WHERE key = 'schema_version'",
+                                    "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
+                                    "DROP INDEX messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
+                                    "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
     } else {
@@ -286,7 +287,8 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
         QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
                               "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%';"
-                              "UPDATE meta SET value = value - 1 WHERE key = 'schema_version';",
+                              "DROP TABLE message_runs; DROP INDEX messages_to_unread;"
+                              "UPDATE meta SET value = 1 WHERE key = 'schema_version';",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);

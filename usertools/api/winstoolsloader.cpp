@@ -70,7 +70,7 @@ QStringList WSToolsPluginDirs()
     QStringList dirs;
     if (QCoreApplication::instance()) {
         const QDir bin(QCoreApplication::applicationDirPath());
-        for (const QString form : {QStringLiteral(WSTOOLS_BIN_TO_PLUGINS), QStringLiteral("../lib/wrenmsg/plugins")}) {
+        for (const QString& form : {QStringLiteral(WSTOOLS_BIN_TO_PLUGINS), QStringLiteral("../lib/wrenmsg/plugins")}) {
             const QString dir = QDir::cleanPath(bin.filePath(form));
             if (!dirs.contains(dir))
                 dirs << dir;
