@@ -1216,6 +1216,11 @@ public:
                t.commit();
     }
 
+    bool refreshStatistics() override {
+        // Only the base's own tables: the database may hold other schemas.
+        return run(std::string("ANALYZE ") + kBaseTables).ok();
+    }
+
 private:
     std::unique_ptr<Connection> c_;
     std::string schema_;

@@ -1209,6 +1209,10 @@ public:
                t.commit();
     }
 
+    // The file store's queries are planned from its indexes alone; a
+    // statistics table would only go stale.
+    bool refreshStatistics() override { return true; }
+
 private:
     static constexpr std::size_t kWalHeaderBytes = 48;
 

@@ -226,6 +226,11 @@ public:
     // Empties the index and marks every message as waiting.
     virtual bool resetTextIndex() = 0;
 
+    // Brings the planner's statistics up to date after a bulk load, so that
+    // the first queries on a freshly filled base do not plan as if it were
+    // empty. Not inside a batch.
+    virtual bool refreshStatistics() = 0;
+
 protected:
     // The base's code page, the texts' code page: read once, as it is fixed
     // when the base is made.

@@ -58,6 +58,7 @@ private slots:
     void verifyFindsDifferences();
     void copyRefusesAndCleansUp();
     void passwordsAreNeverShown();
+    void bulkLoadsLeaveFreshStatistics();
 
 private:
     // A file base with the Squish echo and something of every kind.
@@ -310,6 +311,42 @@ void TestWcadminPostgres::passwordsAreNeverShown() {
         QVERIFY2(!all.contains(Q(password)) && !all.contains("Wr0ngPassw0rd"), qPrintable(all));
         if (c.namesTheBase) QVERIFY2(all.contains("postgresql://wren_pw:****@"), qPrintable(all));
     }
+}
+
+// A freshly filled base is analysed before wcadmin returns: without
+// statistics the planner takes the tables for empty and the client's first
+// counts and listings walk whole indexes.
+void TestWcadminPostgres::bulkLoadsLeaveFreshStatistics() {
+    WREN_REQUIRE_FIXTURES();
+    // Fails unless ANALYZE (not autovacuum) has seen the table since it was made.
+    const auto analysed = [](const std::string& base, const char* table) {
+        std::string error;
+        const bool ok = wren::test::RunSql(
+            base,
+            std::string("DO $$ BEGIN IF (SELECT last_analyze FROM pg_stat_user_tables WHERE relid = '") + table +
+                "'::regclass) IS NULL THEN RAISE EXCEPTION 'not analysed'; END IF; END $$",
+            &error);
+        if (!ok) qWarning("%s: %s", table, error.c_str());
+        return ok;
+    };
+    const std::string imported = wcadmintest::BaseName(dir_.filePath("imported"));
+    WCADMIN_OK(imported, "init", "--sysop", "Sysop", "--bbs", "Wren Test", "--codepage", "866");
+    WCADMIN_OK(imported, "conf", "add", "20", "Chainik");
+    QVERIFY(!analysed(imported, "messages"));
+    QCOMPARE(WCADMIN_OK(imported, "import", "squish", "--conf", "20",
+                        wren::test::fixturePath("squish/ru.linux.chainik"))
+                 .exitCode,
+             0);
+    QVERIFY(analysed(imported, "messages") && analysed(imported, "text_index") && analysed(imported, "message_runs"));
+
+    const std::string copied = wcadmintest::BaseName(dir_.filePath("copied"));
+    QCOMPARE(Run({"copy", Q(imported), Q(copied)}).exitCode, 0);
+    QVERIFY(analysed(copied, "messages"));
+
+    const std::string demo = wcadmintest::BaseName(dir_.filePath("demo"));
+    WCADMIN_OK(demo, "init", "--sysop", "Sysop", "--bbs", "Wren Test");
+    QCOMPARE(WCADMIN_OK(demo, "demo", "--messages", "50").exitCode, 0);
+    QVERIFY(analysed(demo, "messages"));
 }
 
 QTEST_GUILESS_MAIN(TestWcadminPostgres)

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "wcsrv/codepage.h"
+#include "wcsrv/store.h"
 
 namespace wcadmin {
 
@@ -87,6 +88,14 @@ int32_t ParseNumber(const std::string& text, const std::string& what, int32_t lo
 }
 
 std::string Context::basePath() const { return basePath_.empty() ? wcsrv::DefaultServerPath() : basePath_; }
+
+void RefreshStatistics(const std::string& base) {
+    std::string error;
+    auto store = wcsrv::OpenStore(base, &error);
+    if (!store || !store->refreshStatistics())
+        std::cerr << "wcadmin: warning: the base's statistics were not refreshed: "
+                  << (store ? store->lastError() : error) << "\n";
+}
 
 wcsrv::Server& Context::server() {
     if (!server_) {

@@ -107,6 +107,10 @@ std::string CutToField(std::string bytes, std::size_t width, const std::string& 
 // password need not appear in the process list.
 std::string PasswordArgument(const std::string& argument);
 
+// After a bulk load: brings the base's planner statistics up to date. A
+// failure is only a warning on stderr; what was stored stays stored.
+void RefreshStatistics(const std::string& base);
+
 struct Command {
     std::vector<std::string> words;  // "user", "add"
     std::string synopsis;            // arguments after the words

@@ -23,6 +23,7 @@ void Copy(Context&, const Args& a) {
     wcsrv::BaseCounts counts;
     std::string error;
     if (!wcsrv::CopyBase(from, to, counts, error)) throw Failure("copy failed, nothing was created: " + error);
+    RefreshStatistics(to);
     std::cout << "copied " << Summary(counts) << " from " << wcsrv::DisplayBaseName(from) << " to "
               << wcsrv::DisplayBaseName(to) << "; the copy reads back the same\n";
 }

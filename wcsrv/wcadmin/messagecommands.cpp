@@ -129,6 +129,7 @@ void ImportSquish(Context& ctx, const Args& a) {
     std::string error;
     if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
 
@@ -148,6 +149,7 @@ void ImportPacket(Context& ctx, const Args& a) {
     std::string error;
     if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
 
@@ -177,6 +179,7 @@ void Demo(Context& ctx, const Args& a) {
         ok = wcsrv::admin::CreateDemoBase(path, o, summary, error);
     }
     if (!ok) throw Failure("demo failed: " + error);
+    RefreshStatistics(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char took[32];
     std::snprintf(took, sizeof took, "%.2f", seconds);

@@ -37,6 +37,8 @@ void Reindex(Context& ctx, const Args& a) {
         std::cout << "indexed " << messages << " messages, up to id " << progress.done << " of " << progress.upTo
                   << std::endl;
     }
+    if (!store->refreshStatistics())
+        std::cerr << "wcadmin: warning: the base's statistics were not refreshed: " << store->lastError() << "\n";
     std::cout << "the text index is complete (" << messages << " messages indexed)\n";
 }
 
