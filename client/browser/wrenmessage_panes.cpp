@@ -231,6 +231,9 @@ void WrenMessage::buildPanes()
     list_->setContextMenuPolicy(Qt::PreventContextMenu);
     list_->header()->setSectionsClickable(true);
     list_->header()->setSortIndicatorShown(true);
+    // Until a column is clicked the rows stand in the order they came (by
+    // number in a conference, newest first from a search): no column claims it.
+    list_->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list_->header()->setStretchLastSection(false);
     const int widths[8] = {70, 30, 100, 60, 140, 140, 260, 130};
     for (int c = 0; c < 8; ++c)

@@ -435,6 +435,8 @@ void TestWrenMessage::prevNextAndSorting()
     w.runMainTool(WrenMessage::ABPrev);
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("s2"));
 
+    // Rows in the order they were listed: no column shows a sort arrow.
+    QCOMPARE(w.list()->header()->sortIndicatorSection(), -1);
     // "Date/Time" sorts by the full time stamp; each click inverts the
     // order, the first one the list's starting ascending order.
     emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
