@@ -1155,13 +1155,15 @@ public:
         rows.clear();
         if (conferences.empty() || query.terms.empty()) return true;
         const std::string list = NumberList(conferences, '{', '}');
-        // Planned for the words searched: walking the messages newest first
+        // Planned for the words searched: walking the index newest first
         // suits a common word, the GIN index a rare one, and a prepared
-        // statement's plan cannot tell which it has.
+        // statement's plan cannot tell which it has. Each hit then fetches its
+        // message by id: joined any other way, a rare word had the planner
+        // walk every message of the base to meet a dozen hits.
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
-                           " FROM messages WHERE id IN (SELECT id FROM text_index "
-                           "WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2)) "
-                           "AND conf = ANY ($3::integer[]) ORDER BY id DESC LIMIT $4",
+                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2) "
+                           "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
+                           "WHERE id = t.hit AND conf = ANY ($3::integer[])) m ORDER BY t.hit DESC LIMIT $4",
                        Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
