@@ -25,9 +25,7 @@
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
-#include "tests/support/fixturebase.h"
-#include "tests/support/scriptedprompts.h"
-#include "tests/support/testenvironment.h"
+#include "tests/support/mainwindowharness.h"
 
 using namespace wren;
 using namespace wren::test;
@@ -36,27 +34,12 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
-// Everything one test needs: a fresh environment and base, scripted boxes,
-// and the main window over its own server context.
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
-
+struct Harness : MainWindowHarness {
     // Snoop mode is on after a first run; most tests want the bookkeeping.
     bool open(bool snoop = false)
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallMainCommands(*window);
         window->setClock([] { return kNow; });
         if (!window->load())
@@ -72,7 +55,6 @@ struct Harness {
         window->selectNode(key);
         window->nodeClick(window->node(key));
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
     // Messages from A to B in General, one per subject, in order.
     void postToGeneral(std::initializer_list<const char*> subjects)
     {

@@ -28,9 +28,7 @@
 #include "client/preferences/colourswatch.h"
 #include "client/preferences/twitlistpage.h"
 #include "client/preferences/wrenprefs.h"
-#include "tests/support/fixturebase.h"
-#include "tests/support/scriptedprompts.h"
-#include "tests/support/testenvironment.h"
+#include "tests/support/mainwindowharness.h"
 
 using namespace wren;
 using namespace wren::test;
@@ -38,30 +36,17 @@ namespace N = wren::SettingName;
 
 namespace {
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+struct Harness : MainWindowHarness {
     ~Harness() { CloseHelp(); }
 
     bool open()
     {
-        if (!base->isValid())
+        if (!makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallPreferences(*window);
         InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
     QString stored(QLatin1StringView name) const { return env.openSettings()->value(name).toString(); }
 };
 

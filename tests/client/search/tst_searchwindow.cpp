@@ -22,33 +22,20 @@
 #include "client/search/searchcommands.h"
 #include "client/search/searchwindow.h"
 #include "searchmessages.h"
-#include "tests/support/scriptedprompts.h"
-#include "tests/support/testenvironment.h"
+#include "tests/support/mainwindowharness.h"
 
 using namespace wren;
 using namespace wren::test;
 
 namespace {
 
-struct Harness {
-    TestEnvironment env;
-    PromptsScope prompts;
-    std::unique_ptr<FixtureBase> base;
-    std::unique_ptr<wcsrv::Server> server;
-    StartupState startup;
-    std::unique_ptr<WrenMessage> window;
-
-    Harness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+struct Harness : MainWindowHarness {
     ~Harness() { CloseHelp(); }
 
     bool open()
     {
-        if (!base->isValid() || !PostSearchMessages(*base))
+        if (!base->isValid() || !PostSearchMessages(*base) || !makeWindow())
             return false;
-        server = wcsrv::WildcatServerConnect(env.basePath().toUtf8().constData());
-        if (!server)
-            return false;
-        window = std::make_unique<WrenMessage>(*server, startup);
         InstallSearch(*window);
         InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
         return window->load();
@@ -62,7 +49,6 @@ struct Harness {
         window->nodeClick(window->node(QStringLiteral("Search")));
         return SearchWindow(*window, false);
     }
-    ScriptedPrompts& boxes() { return prompts.script(); }
     QStringList listed(int column = MessageListModel::ColSubject) const
     {
         QStringList out;
