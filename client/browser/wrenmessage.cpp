@@ -39,8 +39,9 @@
 namespace wren {
 namespace {
 
-// Pane sizes, in pixels, of a window that has never been shown.
-constexpr int kStartTreeWidth = 200;
+// Pane sizes, in pixels, of a window that has never been shown. The tree is
+// wide enough for a conference name of twenty letters with its count.
+constexpr int kStartTreeWidth = 250;
 constexpr int kStartListHeight = 180;
 
 QIcon toolPicture(int tool)
