@@ -355,6 +355,11 @@ void TestSearchWindow::textContainsSearchesTheBodiesAndIsKept()
     Search* s = h.clickSearch();
     QVERIFY(s);
     SelectConferences(s, {FixtureBase::MainBoard, FixtureBase::General});
+    // Alt+T reaches the field from the keyboard.
+    s->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), s);
+    QTest::keyClick(s, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), s->textContains());
     QTest::keyClicks(s->textContains(), QStringLiteral("modem"));
     QTest::mouseClick(s->goButton(), Qt::LeftButton);
 
