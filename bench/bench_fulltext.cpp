@@ -9,8 +9,9 @@
 // signature, and one word per message out of 20,000 made-up ones drawn
 // unevenly, so that the index has a long tail of rare words as real texts
 // do. Then, best of five each, the time of TextSearch for one common word, a
-// rare word, a prefix and a phrase (the newest 200 hits, as the search
-// window asks), and of one common word with every hit fetched; and the size
+// rare word, a prefix and a phrase: their newest 1,000 hits (one call of the
+// search window), and every hit fetched 1,000 at a time as the search window
+// goes on until the hits run out; and the size
 // of the base with its text index and without (file: the base vacuumed,
 // then vacuumed again with the index dropped; PostgreSQL: the relations of
 // the base's schema, vacuumed, with and without those of the index).
@@ -87,34 +88,49 @@ bool Build(const std::string& name, int count) {
     return true;
 }
 
+// Hits the search window asks for in one call.
+constexpr int32_t kWindowCall = 1000;
+
 void TimeQueries(const std::string& name) {
     auto server = wcsrv::WildcatServerConnect(name.c_str());
     if (!server) return;
     struct Case {
         const char* what;
         const char* query;
-        int32_t limit;
     } cases[] = {
-        {"one common word", "modem", 200},
-        {"one rare word", "zqikh", 200},
-        {"a prefix", "down*", 200},
-        {"a phrase", "\"the modem\"", 200},
-        {"one common word, every hit", "modem", 1000000},
+        {"one common word", "modem"},
+        {"one rare word", "zqikh"},
+        {"a prefix", "down*"},
+        {"a phrase", "\"the modem\""},
     };
+    std::printf("  %-18s %-14s %17s %24s\n", "", "", "newest 1,000", "every hit, 1,000 a call");
     for (const Case& c : cases) {
-        double best = 1e9;
-        std::size_t hits = 0;
-        for (int run = 0; run < 5; ++run) {
+        double firstBest = 1e9, allBest = 1e9;
+        std::size_t firstHits = 0, allHits = 0;
+        bool failed = false;
+        for (int run = 0; run < 5 && !failed; ++run) {
             std::vector<wcsrv::TMsgHeader> found;
+            std::size_t total = 0;
             const auto t0 = Clock::now();
-            if (!server->TextSearch({1}, c.query, 0, c.limit, found)) {
-                std::printf("  %-28s failed: %s\n", c.what, wcsrv::ErrorText(server->GetLastError()).c_str());
-                break;
+            for (int32_t before = 0;; before = found.back().Id) {
+                if (!server->TextSearch({1}, c.query, before, kWindowCall, found)) {
+                    std::printf("  %-18s failed: %s\n", c.what, wcsrv::ErrorText(server->GetLastError()).c_str());
+                    failed = true;
+                    break;
+                }
+                if (total == 0) {
+                    firstBest = std::min(firstBest, Seconds(t0, Clock::now()));
+                    firstHits = found.size();
+                }
+                total += found.size();
+                if (found.size() < static_cast<std::size_t>(kWindowCall)) break;
             }
-            best = std::min(best, Seconds(t0, Clock::now()));
-            hits = found.size();
+            allBest = std::min(allBest, Seconds(t0, Clock::now()));
+            allHits = total;
         }
-        std::printf("  %-28s %-14s %7zu hits  %8.2f ms\n", c.what, c.query, hits, best * 1000);
+        if (!failed)
+            std::printf("  %-18s %-14s %6zu hits %6.2f ms %8zu hits %8.2f ms\n", c.what, c.query, firstHits,
+                        firstBest * 1000, allHits, allBest * 1000);
     }
 }
 

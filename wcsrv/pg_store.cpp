@@ -1163,7 +1163,8 @@ public:
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
                            " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2) "
                            "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
-                           "WHERE id = t.hit AND conf = ANY ($3::integer[])) m ORDER BY t.hit DESC LIMIT $4",
+                           "WHERE id = t.hit AND ($2 <= 0 OR id < $2) AND conf = ANY ($3::integer[])) m "
+                           "ORDER BY t.hit DESC LIMIT $4",
                        Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
