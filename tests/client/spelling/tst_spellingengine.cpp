@@ -138,6 +138,8 @@ private slots:
     void undoStepsBack();
     void deleteDoubledWord_data();
     void deleteDoubledWord();
+    void changeToNothingDeletes_data();
+    void changeToNothingDeletes();
     void ignoreOnceAndIgnoreAll();
     void userDictionarySurvivesRestart();
     void userCorrectionsSurviveRestart();
@@ -331,6 +333,44 @@ void TestSpellingEngine::deleteDoubledWord()
     QCOMPARE(engine->Text(), expected);
 }
 
+void TestSpellingEngine::changeToNothingDeletes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("stopsAfter");
+    QTest::newRow("doubled word") << "See the the wrdl" << "See the wrdl" << QStringList{"NotInDictionary wrdl@8>wrdl"};
+    QTest::newRow("slip") << "A zxqv wrdl" << "A wrdl" << QStringList{"NotInDictionary wrdl@2>wrdl"};
+    QTest::newRow("last word") << "It ends zxqv" << "It ends" << QStringList{};
+}
+
+void TestSpellingEngine::changeToNothingDeletes()
+{
+    // GIVEN a check stopped at a word, with "Change to:" empty
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, stopsAfter);
+    auto engine = make();
+    CheckRun run(*engine, text);
+    QVERIFY(run.take(engine->Start(text)));
+    const QString first = run.stops.last();
+    for (bool everywhere : {false, true}) {
+        // WHEN it is changed (once or everywhere) to nothing
+        engine->SetReplacementWord(QString());
+        run.stops.clear();
+        QVERIFY(run.take(everywhere ? engine->ChangeAll() : engine->Change()));
+        // THEN the word goes with its blank, as Delete does, and the check goes on
+        QCOMPARE(engine->Text(), expected);
+        QCOMPARE(run.stops, stopsAfter);
+        QCOMPARE(engine->IsFinished(), stopsAfter.isEmpty());
+        // and an undo brings the word back as the problem
+        if (engine->IsFinished())
+            break;
+        QVERIFY(run.take(engine->Undo()));
+        QCOMPARE(engine->Text(), text);
+        QCOMPARE(run.stops.last(), first);
+    }
+}
+
 void TestSpellingEngine::ignoreOnceAndIgnoreAll()
 {
     auto engine = make();
@@ -345,6 +385,14 @@ void TestSpellingEngine::ignoreOnceAndIgnoreAll()
     QVERIFY(run.take(engine->Ignore()));
     QVERIFY(engine->IsFinished());
     QCOMPARE(engine->WordsChecked(), 7);
+
+    // A capitalised name ignored everywhere is not asked again, on any later
+    // line; only another form of it is.
+    CheckRun names(*engine, "Wrenfield wrote.\n\nLater Wrenfield came, and wrenfield");
+    QVERIFY(names.take(engine->Start(names.mirror)));
+    QCOMPARE(names.stops.last(), QStringLiteral("NotInDictionary Wrenfield@0>Wrenfield"));
+    QVERIFY(names.take(engine->IgnoreAll()));
+    QCOMPARE(names.stops.last(), QStringLiteral("NotInDictionary wrenfield@44>wrenfield"));
 }
 
 void TestSpellingEngine::userDictionarySurvivesRestart()
