@@ -417,6 +417,9 @@ void TestSpellingEngine::userDictionarySurvivesRestart()
         QCOMPARE(run.stops.last(), QStringLiteral("NotInDictionary Wrenfield@0>Wrenfield"));
         QVERIFY(!engine->UserDictionaryWords(0).contains("Wrenfield"));
         QVERIFY(!engine->IsKnownWord("Wrenfield"));
+        QFile taken(QDir(home.path()).filePath("Dictionaries/UserDic.txt"));
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), QByteArray());
         QVERIFY(run.take(engine->AddCurrentWord(0)));
     }
     QFile file(QDir(home.path()).filePath("Dictionaries/UserDic.txt"));
