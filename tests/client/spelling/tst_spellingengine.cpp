@@ -3,6 +3,7 @@
 // suggestions, the stored options, and real messages.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -142,6 +143,7 @@ private slots:
     void changeToNothingDeletes();
     void ignoreOnceAndIgnoreAll();
     void userDictionarySurvivesRestart();
+    void userDictionaryFiles();
     void userCorrectionsSurviveRestart();
     void suggestions_data();
     void suggestions();
@@ -436,6 +438,40 @@ void TestSpellingEngine::userDictionarySurvivesRestart()
     QVERIFY(engine->RemoveFromUserDictionary("house", 0));
     QVERIFY(engine->IsKnownWord("house"));
     QVERIFY(engine->IsKnownWord("Wrenfield"));
+}
+
+void TestSpellingEngine::userDictionaryFiles()
+{
+    // GIVEN a user folder that already holds a dictionary of names, with a
+    // blank line, stray blanks and a word twice
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && QDir(home.path()).mkpath("Dictionaries"));
+    QFile alpha(QDir(home.path()).filePath("Dictionaries/Alpha.txt"));
+    QVERIFY(alpha.open(QIODevice::WriteOnly));
+    alpha.write("Zorblat\n\n  Quixby \nZorblat\n");
+    alpha.close();
+    QVERIFY(!make()->IsKnownWord("Quixby"));
+    auto engine = make({}, "en_US", home.path());
+
+    // THEN UserDic.txt comes first (the one "Add words to:" selects), and
+    // the names are read clean and known
+    QCOMPARE(engine->UserDictionaries(), (QStringList{"UserDic.txt", "Alpha.txt"}));
+    QCOMPARE(engine->UserDictionaryWords(1), (QStringList{"Zorblat", "Quixby"}));
+    QVERIFY(engine->IsKnownWord("Quixby"));
+
+    // Only one word, as the check finds words, goes into a user dictionary.
+    for (const QString& bad : {"New York", "   ", "wrdl,"})
+        QVERIFY2(!engine->AddToUserDictionary(bad, 0), qPrintable(bad));
+    QVERIFY(!engine->AddToUserDictionary("wrdl", 2));
+    QVERIFY(engine->AddToUserDictionary(" Wrenfield ", 0));
+    QCOMPARE(engine->UserDictionaryWords(0), QStringList{"Wrenfield"});
+    QVERIFY(engine->IsKnownWord("Wrenfield"));
+
+    // A new dictionary is a file of the folder; a name in use gives that one.
+    QCOMPARE(engine->CreateUserDictionary("../Outside"), -1);
+    QCOMPARE(engine->CreateUserDictionary("Places"), 2);
+    QVERIFY(QFileInfo(QDir(home.path()).filePath("Dictionaries/Places.txt")).isFile());
+    QCOMPARE(engine->CreateUserDictionary("alpha.TXT"), 1);
 }
 
 void TestSpellingEngine::userCorrectionsSurviveRestart()
