@@ -115,6 +115,9 @@ private slots:
     void formatsAndUndoOfTheEditorKept();
     void emptyText();
     void buttonStatesAndCaptions();
+    void ignoreAllSkipsLaterCopies();
+    void suggestWantsAShortWord_data();
+    void suggestWantsAShortWord();
     void optionsDialogChangesAreStored();
     void dictionariesDialog();
     void britishEnglish();
@@ -323,6 +326,53 @@ void TestSpellingChecker::buttonStatesAndCaptions()
     QVERIFY(second.toolButton(SpellTool::Add)->isEnabled());
     QVERIFY(second.toolButton(SpellTool::ChangeAll)->isEnabled());
     second.reject();
+}
+
+void TestSpellingChecker::ignoreAllSkipsLaterCopies()
+{
+    // GIVEN a name the dictionary does not know, used on two lines
+    ProgramSpellingSettings settings;
+    SpellingCheckerForm form(setup(settings));
+    form.setCheckText("Wrenfield wrote.\nLater Wrenfield came to wrdl");
+    form.show();
+    QTRY_VERIFY(form.engine().HasProblem());
+    QCOMPARE(form.problemBox()->text(), QStringLiteral("Wrenfield"));
+
+    // WHEN it is ignored everywhere
+    Click(form.toolButton(SpellTool::IgnoreAll));
+
+    // THEN the check passes its second use and stops at the next slip
+    QCOMPARE(form.problemBox()->text(), QStringLiteral("wrdl"));
+    QCOMPARE(form.checkTextBox()->textCursor().selectionStart(), 41);
+    Click(form.toolButton(SpellTool::Ignore));
+    QVERIFY(form.completed());
+    QCOMPARE((*prompts_)->boxTexts(),
+             QStringList{"Spell check finished.\n Word Count: 7 Spelling Errors: 2 Replaced: 0"});
+    form.reject();
+}
+
+void TestSpellingChecker::suggestWantsAShortWord_data()
+{
+    // "&Suggest" works below 100 bytes of the dictionary's encoding (UTF-8).
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("99 letters") << QString(99, 'x') << true;
+    QTest::newRow("100 letters") << QString(100, 'x') << false;
+    QTest::newRow("50 letters of 2 bytes") << QString(50, QChar(0xE9)) << false;
+}
+
+void TestSpellingChecker::suggestWantsAShortWord()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, enabled);
+    ProgramSpellingSettings settings;
+    SpellingCheckerForm form(setup(settings));
+    form.setCheckText("See " + word);
+    form.show();
+    QTRY_VERIFY(form.engine().HasProblem());
+    QCOMPARE(form.problemBox()->text(), word);
+    QCOMPARE(form.toolButton(SpellTool::Suggest)->isEnabled(), enabled);
+    form.reject();
 }
 
 void TestSpellingChecker::optionsDialogChangesAreStored()

@@ -3,6 +3,7 @@
 // suggestions, the stored options, and real messages.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
@@ -138,8 +139,11 @@ private slots:
     void undoStepsBack();
     void deleteDoubledWord_data();
     void deleteDoubledWord();
+    void changeToNothingDeletes_data();
+    void changeToNothingDeletes();
     void ignoreOnceAndIgnoreAll();
     void userDictionarySurvivesRestart();
+    void userDictionaryFiles();
     void userCorrectionsSurviveRestart();
     void suggestions_data();
     void suggestions();
@@ -331,6 +335,44 @@ void TestSpellingEngine::deleteDoubledWord()
     QCOMPARE(engine->Text(), expected);
 }
 
+void TestSpellingEngine::changeToNothingDeletes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("stopsAfter");
+    QTest::newRow("doubled word") << "See the the wrdl" << "See the wrdl" << QStringList{"NotInDictionary wrdl@8>wrdl"};
+    QTest::newRow("slip") << "A zxqv wrdl" << "A wrdl" << QStringList{"NotInDictionary wrdl@2>wrdl"};
+    QTest::newRow("last word") << "It ends zxqv" << "It ends" << QStringList{};
+}
+
+void TestSpellingEngine::changeToNothingDeletes()
+{
+    // GIVEN a check stopped at a word, with "Change to:" empty
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, stopsAfter);
+    auto engine = make();
+    CheckRun run(*engine, text);
+    QVERIFY(run.take(engine->Start(text)));
+    const QString first = run.stops.last();
+    for (bool everywhere : {false, true}) {
+        // WHEN it is changed (once or everywhere) to nothing
+        engine->SetReplacementWord(QString());
+        run.stops.clear();
+        QVERIFY(run.take(everywhere ? engine->ChangeAll() : engine->Change()));
+        // THEN the word goes with its blank, as Delete does, and the check goes on
+        QCOMPARE(engine->Text(), expected);
+        QCOMPARE(run.stops, stopsAfter);
+        QCOMPARE(engine->IsFinished(), stopsAfter.isEmpty());
+        // and an undo brings the word back as the problem
+        if (engine->IsFinished())
+            break;
+        QVERIFY(run.take(engine->Undo()));
+        QCOMPARE(engine->Text(), text);
+        QCOMPARE(run.stops.last(), first);
+    }
+}
+
 void TestSpellingEngine::ignoreOnceAndIgnoreAll()
 {
     auto engine = make();
@@ -345,6 +387,14 @@ void TestSpellingEngine::ignoreOnceAndIgnoreAll()
     QVERIFY(run.take(engine->Ignore()));
     QVERIFY(engine->IsFinished());
     QCOMPARE(engine->WordsChecked(), 7);
+
+    // A capitalised name ignored everywhere is not asked again, on any later
+    // line; only another form of it is.
+    CheckRun names(*engine, "Wrenfield wrote.\n\nLater Wrenfield came, and wrenfield");
+    QVERIFY(names.take(engine->Start(names.mirror)));
+    QCOMPARE(names.stops.last(), QStringLiteral("NotInDictionary Wrenfield@0>Wrenfield"));
+    QVERIFY(names.take(engine->IgnoreAll()));
+    QCOMPARE(names.stops.last(), QStringLiteral("NotInDictionary wrenfield@44>wrenfield"));
 }
 
 void TestSpellingEngine::userDictionarySurvivesRestart()
@@ -369,6 +419,9 @@ void TestSpellingEngine::userDictionarySurvivesRestart()
         QCOMPARE(run.stops.last(), QStringLiteral("NotInDictionary Wrenfield@0>Wrenfield"));
         QVERIFY(!engine->UserDictionaryWords(0).contains("Wrenfield"));
         QVERIFY(!engine->IsKnownWord("Wrenfield"));
+        QFile taken(QDir(home.path()).filePath("Dictionaries/UserDic.txt"));
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), QByteArray());
         QVERIFY(run.take(engine->AddCurrentWord(0)));
     }
     QFile file(QDir(home.path()).filePath("Dictionaries/UserDic.txt"));
@@ -385,6 +438,40 @@ void TestSpellingEngine::userDictionarySurvivesRestart()
     QVERIFY(engine->RemoveFromUserDictionary("house", 0));
     QVERIFY(engine->IsKnownWord("house"));
     QVERIFY(engine->IsKnownWord("Wrenfield"));
+}
+
+void TestSpellingEngine::userDictionaryFiles()
+{
+    // GIVEN a user folder that already holds a dictionary of names, with a
+    // blank line, stray blanks and a word twice
+    QTemporaryDir home;
+    QVERIFY(home.isValid() && QDir(home.path()).mkpath("Dictionaries"));
+    QFile alpha(QDir(home.path()).filePath("Dictionaries/Alpha.txt"));
+    QVERIFY(alpha.open(QIODevice::WriteOnly));
+    alpha.write("Zorblat\n\n  Quixby \nZorblat\n");
+    alpha.close();
+    QVERIFY(!make()->IsKnownWord("Quixby"));
+    auto engine = make({}, "en_US", home.path());
+
+    // THEN UserDic.txt comes first (the one "Add words to:" selects), and
+    // the names are read clean and known
+    QCOMPARE(engine->UserDictionaries(), (QStringList{"UserDic.txt", "Alpha.txt"}));
+    QCOMPARE(engine->UserDictionaryWords(1), (QStringList{"Zorblat", "Quixby"}));
+    QVERIFY(engine->IsKnownWord("Quixby"));
+
+    // Only one word, as the check finds words, goes into a user dictionary.
+    for (const QString& bad : {"New York", "   ", "wrdl,"})
+        QVERIFY2(!engine->AddToUserDictionary(bad, 0), qPrintable(bad));
+    QVERIFY(!engine->AddToUserDictionary("wrdl", 2));
+    QVERIFY(engine->AddToUserDictionary(" Wrenfield ", 0));
+    QCOMPARE(engine->UserDictionaryWords(0), QStringList{"Wrenfield"});
+    QVERIFY(engine->IsKnownWord("Wrenfield"));
+
+    // A new dictionary is a file of the folder; a name in use gives that one.
+    QCOMPARE(engine->CreateUserDictionary("../Outside"), -1);
+    QCOMPARE(engine->CreateUserDictionary("Places"), 2);
+    QVERIFY(QFileInfo(QDir(home.path()).filePath("Dictionaries/Places.txt")).isFile());
+    QCOMPARE(engine->CreateUserDictionary("alpha.TXT"), 1);
 }
 
 void TestSpellingEngine::userCorrectionsSurviveRestart()
