@@ -110,7 +110,58 @@ const Reverse* ReverseTable(int codePage) {
     }
 }
 
+// The full case folding of the characters the supported code pages hold;
+// every other one is left as it is. Letters of these pages fold in a few
+// ranges: Latin-1 capitals, Greek capitals (437), Cyrillic (866, 1251), and
+// the odd ones of 1252 and 437.
+void AppendCaseFolded(std::string& out, char32_t c) {
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    else if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
+             (c >= 0x410 && c <= 0x42F)) c += 0x20;
+    else if (c >= 0x400 && c <= 0x40F) c += 0x50;
+    else if (c == 0x152 || c == 0x160 || c == 0x17D || c == 0x490) c += 1;
+    else if (c == 0x178) c = 0xFF;
+    else if (c == 0xB5) c = 0x3BC;  // micro sign: Greek small mu
+    else if (c == 0xDF) {
+        out += "ss";
+        return;
+    }
+    AppendUtf8(out, c);
+}
+
+// The folding of each byte of a code page, made once per page.
+using FoldTable = std::array<std::string, 256>;
+FoldTable MakeFoldTable(int codePage) {
+    FoldTable t;
+    for (int b = 0; b < 256; ++b) AppendCaseFolded(t[b], CodePageToUnicode(codePage, static_cast<unsigned char>(b)));
+    return t;
+}
+const FoldTable& FoldTableFor(int codePage) {
+    static const FoldTable f437 = MakeFoldTable(437), f866 = MakeFoldTable(866), f1251 = MakeFoldTable(1251),
+                           f1252 = MakeFoldTable(1252), fLatin1 = MakeFoldTable(28591), fNone = MakeFoldTable(0);
+    switch (codePage) {
+    case 437: return f437;
+    case 866: return f866;
+    case 1251: return f1251;
+    case 1252: return f1252;
+    case 28591: return fLatin1;
+    default: return fNone;
+    }
+}
+
 }  // namespace
+
+void CaseFoldToUtf8(std::string_view bytes, int codePage, std::string& out) {
+    const FoldTable& table = FoldTableFor(codePage);
+    out.clear();
+    for (char ch : bytes) out += table[static_cast<unsigned char>(ch)];
+}
+
+std::string CaseFoldedUtf8(std::string_view bytes, int codePage) {
+    std::string out;
+    CaseFoldToUtf8(bytes, codePage, out);
+    return out;
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {

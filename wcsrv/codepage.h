@@ -28,6 +28,13 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage);
 // From one code page to another, byte for byte; unmappable bytes become '?'.
 std::string ConvertCodePage(std::string_view bytes, int from, int to, std::size_t* unmapped = nullptr);
 
+// The text of bytes in a supported code page with its letter case folded by
+// Unicode's full case folding (Ё and ё both give ё, ß gives "ss"), as UTF-8
+// in out (replaced). Two texts are the same without regard to letter case
+// when their foldings are; one holds the other when its folding does.
+void CaseFoldToUtf8(std::string_view bytes, int codePage, std::string& out);
+std::string CaseFoldedUtf8(std::string_view bytes, int codePage);
+
 // One character as UTF-8, appended to out.
 void AppendUtf8(std::string& out, char32_t c);
 // Decodes one UTF-8 character at i; false (and one byte consumed) for a

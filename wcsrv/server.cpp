@@ -30,6 +30,34 @@ uint32_t ErrorOf(Found f) {
     return WC_DATABASE_ERROR;
 }
 
+// A search that looks at subjects ignores letter case by Unicode's rules on
+// the decoded subject, which the two stores' SQL cannot do alike: the
+// conference's messages are read in id order from startId and tested here,
+// until at least a read-ahead's worth matched or the conference ended. Names
+// are still compared by their stored key form.
+bool FindWithSubjects(Store& s, int32_t conference, int32_t startId, uint32_t fields, const std::string& key,
+                      std::vector<MessageRow>& rows, bool& complete) {
+    const int codePage = s.textCodePage();
+    const std::string wanted = CaseFoldedUtf8(key, codePage);
+    std::string subject;
+    std::vector<MessageRow> batch;
+    rows.clear();
+    for (int32_t from = startId;;) {
+        if (!s.findMessages(conference, from, 0, {}, kReadAhead, batch)) return false;
+        for (MessageRow& r : batch) {
+            const TMsgHeader& h = r.header;
+            CaseFoldToUtf8(h.Subject.str(), codePage, subject);
+            if (((fields & MsgSearchFrom) && NameKey(h.From.Name.str()) == key) ||
+                ((fields & MsgSearchTo) && NameKey(h.To.Name.str()) == key) ||
+                subject.find(wanted) != std::string::npos)
+                rows.push_back(std::move(r));
+        }
+        complete = batch.size() < kReadAhead || batch.back().header.Id == INT32_MAX;
+        if (complete || rows.size() >= kReadAhead) return true;
+        from = batch.back().header.Id + 1;
+    }
+}
+
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
@@ -343,11 +371,14 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
     c->coverStart = startId;
     c->stamp = stamp;
     c->next = 0;
-    if (!s->findMessages(conference, startId, fields, key, kReadAhead, c->rows)) {
+    const bool read = (fields & MsgSearchSubject)
+                          ? FindWithSubjects(*s, conference, startId, fields, key, c->rows, c->complete)
+                          : s->findMessages(conference, startId, fields, key, kReadAhead, c->rows);
+    if (!read) {
         cursor_.reset();
         return report(WC_DATABASE_ERROR);
     }
-    c->complete = c->rows.size() < kReadAhead;
+    if (!(fields & MsgSearchSubject)) c->complete = c->rows.size() < kReadAhead;
     if (c->rows.empty()) return report(WC_NOT_FOUND);
     header = c->rows.front().header;
     c->next = 1;

@@ -231,7 +231,6 @@ public:
     // empty. Not inside a batch.
     virtual bool refreshStatistics() = 0;
 
-protected:
     // The base's code page, the texts' code page: read once, as it is fixed
     // when the base is made.
     int32_t textCodePage() {

@@ -255,9 +255,11 @@ public:
     bool vbGetText(std::string_view path, std::string& text);
     // The first message of the conference with id >= startId whose flagged
     // fields match text: From (2) / To (4) compare the whole name, trimmed and
-    // upper-cased, with text; Subject (8) is a substring test on the upper-cased
-    // subject. With several field flags any one matching is enough. Empty text,
-    // or no field flag, matches every message. Upper-casing is ASCII only.
+    // upper-cased (ASCII letters only), with text; Subject (8) looks for the
+    // trimmed text in the subject without regard to letter case, by Unicode's
+    // full case folding of both in the base's code page. With several field
+    // flags any one matching is enough. Empty text, or no field flag, matches
+    // every message.
     // Called with startId = previous hit + 1 it streams: a conference listed
     // this way costs about what one SQL select of the same rows costs.
     bool vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags, std::string_view text,

@@ -134,7 +134,7 @@ std::optional<ContactRecord> ReadContact(const QString& programDir, const QStrin
 qint64 AddContact(const QString& programDir, const QString& group, const ContactRecord& record)
 {
     const QString path = GroupFilePath(programDir, group);
-    if (path.isEmpty() || !QDir().mkpath(PabDataDir(programDir)))
+    if (path.isEmpty() || !ContactUnstorableCharacters(record).isEmpty() || !QDir().mkpath(PabDataDir(programDir)))
         return 0;
     return AppendRecord(path, ContactRecordLength, ContactRecordBytes(record));
 }
@@ -142,7 +142,8 @@ qint64 AddContact(const QString& programDir, const QString& group, const Contact
 bool WriteContact(const QString& programDir, const QString& group, qint64 n, const ContactRecord& record)
 {
     const QString path = GroupFilePath(programDir, group);
-    return !path.isEmpty() && WriteRecord(path, ContactRecordLength, n, ContactRecordBytes(record));
+    return !path.isEmpty() && ContactUnstorableCharacters(record).isEmpty() &&
+           WriteRecord(path, ContactRecordLength, n, ContactRecordBytes(record));
 }
 
 bool DeleteContact(const QString& programDir, const QString& group, qint64 n)

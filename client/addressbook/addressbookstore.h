@@ -57,7 +57,8 @@ std::optional<std::vector<ContactEntry>> ReadContacts(const QString& programDir,
 // Record n of a group, whatever its kind; nothing when it is not there.
 std::optional<ContactRecord> ReadContact(const QString& programDir, const QString& group, qint64 n);
 // Appends a contact (a missing group file is created, without a header) and
-// returns its record number; 0 on failure.
+// returns its record number; 0 on failure. A contact the local code page
+// cannot hold (ContactUnstorableCharacters) is neither added nor written.
 qint64 AddContact(const QString& programDir, const QString& group, const ContactRecord& record);
 // Overwrites the existing record n with a contact, or with the deleted mark.
 bool WriteContact(const QString& programDir, const QString& group, qint64 n, const ContactRecord& record);

@@ -307,6 +307,11 @@ void frmProps::save()
                 QStringLiteral("Incomplete Entry"), this);
         return;
     }
+    if (const QString missing = ContactUnstorableCharacters(record); !missing.isEmpty()) {
+        InfoBox(UnstorableTextMessage(QStringLiteral("The contact \"%1\"").arg(ContactDisplayName(record)), missing),
+                QString::fromLatin1(UnstorableTextTitle), this);
+        return;
+    }
     const bool written = ContactIsNew ? AddContact(programDir_, ContactGroup, record) != 0
                                       : WriteContact(programDir_, ContactGroup, ContactRecordNumber, record);
     if (!written) {

@@ -57,6 +57,14 @@ const ContactFieldLayout& ContactLayout(ContactField field)
     return Layout[std::size_t(field)];
 }
 
+QString ContactUnstorableCharacters(const ContactRecord& record)
+{
+    QString all;
+    for (const ContactFieldLayout& f : Layout)
+        all += record.*f.Member;
+    return UnstorableCharacters(all);
+}
+
 QByteArray ContactRecordBytes(const ContactRecord& record, ContactFieldSet written)
 {
     QByteArray bytes(ContactRecordLength, '\0');

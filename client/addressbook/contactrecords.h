@@ -1,7 +1,7 @@
 // The records of the personal address book, read and written field by field:
 // the contact record of a group file (3,740 bytes) and the entry of the old
 // single-file address book PAB.dat (400 bytes). Text fields are single-byte
-// text in code page 1252, blank-padded.
+// text in the local code page (see recordfile.h), blank-padded.
 #pragma once
 
 #include <QByteArray>
@@ -60,6 +60,10 @@ const ContactFieldLayout& ContactLayout(ContactField field);
 using ContactFieldSet = quint32;
 constexpr ContactFieldSet ContactFieldBit(ContactField f) { return ContactFieldSet(1) << int(f); }
 inline constexpr ContactFieldSet AllContactFields = (ContactFieldSet(1) << ContactFieldCount) - 1;
+
+// The characters of the record's fields the local code page cannot hold,
+// each once (see UnstorableCharacters); a contact holding any is not stored.
+QString ContactUnstorableCharacters(const ContactRecord& record);
 
 // The record's bytes. Fields in written are stored trimmed, cut at their
 // width and blank-padded; the others, and the reserved bytes, are zero.

@@ -1,5 +1,6 @@
 #include "client/browser/messagerows.h"
 
+#include "common/text/casefold.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 
@@ -105,7 +106,7 @@ QString ServerUpperName(const QString& name)
 
 bool IsMyName(const QString& name, const QString& myName)
 {
-    return TrimBlanks(name).toUpper() == TrimBlanks(myName).toUpper();
+    return SameFolded(TrimBlanks(name), TrimBlanks(myName));
 }
 
 SearchParams ListSearchParams(const ListFilters& filters, const QString& myName)

@@ -87,8 +87,8 @@ SearchParams ListSearchParams(const ListFilters& filters, const QString& myName)
 // Only ASCII letters are upper-cased, as the server does on both sides, so
 // "Díaz" searches as "DíAZ" (code page 437 has no capital Í).
 QString ServerUpperName(const QString& name);
-// Whether a header name is MyName: both blank-trimmed and upper-cased fully
-// ("Åberg" is "åBERG").
+// Whether a header name is MyName: both blank-trimmed, compared without
+// regard to letter case ("Åberg" is "åBERG", "Weiß" is "WEISS").
 bool IsMyName(const QString& name, const QString& myName);
 
 // A fixed-width record field as text: up to the first NUL, blanks trimmed,

@@ -28,6 +28,7 @@
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/version.h"
+#include "client/folders/recordfile.h"
 #include "client/help/aboutbox.h"
 #include "client/help/contextids.h"
 #include "client/help/whatsnew.h"
@@ -403,6 +404,7 @@ bool WrenMessage::load(frmSplash* splash)
     SetupHelp(this);
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
+    applyLocalCodePage();
     applySettings(view);
     ShowValue(statusPanels_[0], TrimBlanks(state_.MyName));
 
@@ -496,6 +498,12 @@ MainViewSettings WrenMessage::currentView() const
     v.Minimised = isMinimized();
     v.SelectedGroupText = combo1_->currentText().trimmed();
     return v;
+}
+
+void WrenMessage::applyLocalCodePage()
+{
+    pages_.ansi = ChooseLocalCodePage(state_.Settings.LocalCodePage, pages_.oem);
+    SetLocalCodePage(pages_.ansi);
 }
 
 void WrenMessage::applySettings(const MainViewSettings& view)

@@ -97,6 +97,10 @@ public:
     // The preview takes the message font and colours; the list and the tree
     // take theirs when asked.
     void applyFonts(bool list, bool tree);
+    // The local files' code page follows the LocalCodePage setting, or the
+    // base's code page when none is chosen: kept as pages().ansi and set for
+    // the whole program (SetLocalCodePage).
+    void applyLocalCodePage();
     // The snoop box, "Mark as read" and the caption follow SnoopMode.
     void showSnoopMode();
     // The conference nodes take the pictures of the special conferences.

@@ -21,6 +21,7 @@ struct SettingsValues {
     bool CloseOriginal = false;
     bool PlainBackground = false;
     bool ShowNewCounts = true;  // the tree shows new-message counts
+    QString LocalCodePage;      // the local files' code page as stored ("" = from the base)
     int KillConfNumber = 0;
     QString KillConfName;
     int SentConfNumber = 0;

@@ -70,6 +70,9 @@ inline constexpr QLatin1StringView SentName{"SentName"};
 inline constexpr QLatin1StringView SentNumber{"SentNumber"};
 // "1" (or unset): the tree shows new-message counts; "0": it does not.
 inline constexpr QLatin1StringView ShowNewCounts{"ShowNewCounts"};
+// The code page of the local files' text (folders, address book): "1252" or
+// "1251"; unset or empty: the one that goes with the base's code page.
+inline constexpr QLatin1StringView LocalCodePage{"LocalCodePage"};
 
 // The list column widths (columns 1 to 7) and the five filter boxes of the
 // main window, in stored order ("To me", "From me", "New Mail", "Users Only",

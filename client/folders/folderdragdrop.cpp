@@ -154,6 +154,8 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
                 items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to,
                                  row.from, row.subject});
             }
+            if (const QString refusal = FolderCopyRefusal(items); !refusal.isEmpty())
+                InfoBox(refusal, QString::fromLatin1(UnstorableTextTitle), &window_);
             for (int position : CopyServerMessagesToFolder(programDir, targetId, items, serverMessages_))
                 copiedRows.push_back(position - 1);
         } else {

@@ -45,8 +45,8 @@ QString NewFolderMessagePath(const QString& trimmedName)
 {
     QString name = trimmedName;
     for (QChar& c : name) {
-        // Characters outside code page 1252 would be stored as "?".
-        if (UnfitForFileName(c) || TextToAnsiBytes(QString(c)) == "?")
+        // Characters outside the local code page would be stored as "?".
+        if (UnfitForFileName(c) || !UnstorableCharacters(QStringView(&c, 1)).isEmpty())
             c = u'_';
     }
     const qsizetype room = MessageFilePathWidth - MessagePathPrefix.size() - MessageFileExtension.size();
@@ -57,7 +57,7 @@ QString NewFolderMessagePath(const QString& trimmedName)
 
 std::optional<PersonalFolder> AddFolder(const QString& programDir, const QString& answer)
 {
-    if (answer.isEmpty())
+    if (answer.isEmpty() || !UnstorableCharacters(answer).isEmpty())
         return std::nullopt;
     FolderIndexRecord record;
     record.FolderName = TrimAtNul(answer);
@@ -102,7 +102,8 @@ DeleteFolderOutcome DeleteFolder(const QString& programDir, qint64 folderId)
 std::optional<FolderIndexRecord> SetFolderProperties(const QString& programDir, qint64 folderId,
                                                      const QString& name, const QString& messagePath)
 {
-    if (folderId <= 0 || folderId > std::numeric_limits<qint32>::max())
+    if (folderId <= 0 || folderId > std::numeric_limits<qint32>::max() ||
+        !UnstorableCharacters(name + messagePath).isEmpty())
         return std::nullopt;
     FolderIndexRecord record;
     record.FolderId = qint32(folderId);
@@ -113,13 +114,25 @@ std::optional<FolderIndexRecord> SetFolderProperties(const QString& programDir, 
     return ReadFolderIndex(programDir, folderId);
 }
 
+QString FolderCopyRefusal(const std::vector<ServerDropItem>& selected)
+{
+    for (const ServerDropItem& item : selected) {
+        const QString missing = UnstorableCharacters(item.ToName + item.FromName + item.Subject);
+        if (!missing.isEmpty())
+            return UnstorableTextMessage(
+                QStringLiteral("The message \"%1\" from %2 to %3").arg(item.Subject, item.FromName, item.ToName),
+                missing);
+    }
+    return {};
+}
+
 std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
                                             const std::vector<ServerDropItem>& selected,
                                             const std::vector<DraggedServerMessage>& captured)
 {
     std::vector<int> copied;
     const auto target = TargetFolder(programDir, targetFolderId);
-    if (!target)
+    if (!target || !FolderCopyRefusal(selected).isEmpty())
         return copied;
     for (const ServerDropItem& item : selected) {
         const DraggedServerMessage* entry = nullptr;
@@ -138,7 +151,7 @@ std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 ta
         record.FromName = item.FromName;
         record.ToName = item.ToName;
         record.Subject = item.Subject;
-        record.MessageText = AnsiBytesToText(entry->Text);
+        record.MessageText = LocalCodePageText(entry->Text);
         if (AppendFolderMessage(target->File, record) != 0)
             copied.push_back(item.ListPosition);
     }

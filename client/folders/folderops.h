@@ -22,7 +22,8 @@ QString NewFolderMessagePath(const QString& trimmedName);
 
 // Adds a folder named by the answer of the "Add new Folder" box, trimmed (an
 // answer of blanks gives a folder with an empty name). Nothing is added for
-// an empty answer or when the index cannot be written.
+// an empty answer, a name the local code page cannot hold, or when the index
+// cannot be written.
 std::optional<PersonalFolder> AddFolder(const QString& programDir, const QString& answer);
 
 enum class DeleteFolderOutcome {
@@ -38,7 +39,8 @@ DeleteFolderOutcome DeleteFolder(const QString& programDir, qint64 folderId);
 
 // Writes the properties dialog's values into record n (which must exist):
 // FolderId n, the trimmed name and path cut at their widths. Returns the
-// record as stored (its FolderName is the node's new text).
+// record as stored (its FolderName is the node's new text); nothing when the
+// local code page cannot hold the name or path.
 std::optional<FolderIndexRecord> SetFolderProperties(const QString& programDir, qint64 folderId,
                                                      const QString& name, const QString& messagePath);
 
@@ -57,9 +59,13 @@ struct ServerDropItem {
     QString FromName;
     QString Subject;
 };
+// The box text refusing a copy of the selected items when a name or subject
+// of one holds characters the local code page lacks; empty when all fit.
+QString FolderCopyRefusal(const std::vector<ServerDropItem>& selected);
 // Appends one record per selected item whose text was captured, in list
 // order, to the target folder's message file; the text is kept byte for
-// byte. Returns the list positions copied: a move kills only those.
+// byte. Nothing is copied when FolderCopyRefusal refuses the items. Returns
+// the list positions copied: a move kills only those.
 std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
                                             const std::vector<ServerDropItem>& selected,
                                             const std::vector<DraggedServerMessage>& captured);

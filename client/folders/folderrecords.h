@@ -1,8 +1,8 @@
 // The two record kinds of the personal folders, read and written field by
 // field: the folder index (Trees.dat, 108 bytes a record) and the folder
 // message file (32,471 bytes a record). Text fields are single-byte text in
-// code page 1252, blank-padded; integers 4-byte little-endian; dates 8-byte
-// OLE Automation dates.
+// the local code page (see recordfile.h), blank-padded; integers 4-byte
+// little-endian; dates 8-byte OLE Automation dates.
 #pragma once
 
 #include <QByteArray>
@@ -65,7 +65,7 @@ struct FolderMessageRecord {
     QString Subject;
     double MessageDate = 0.0;
     // Stored one byte per character; a server text kept byte for byte is
-    // carried here as its code page 1252 reading (see AnsiBytesToText).
+    // carried here as its local code page reading (see LocalCodePageText).
     QString MessageText;
     qint32 MessageNumber = 0;
 };

@@ -60,6 +60,12 @@ FolderSet::FolderSet(const QString& programDir, const QString& nodeText, const Q
 
 void FolderSet::save()
 {
+    if (const QString missing = UnstorableCharacters(name_->text() + path_->text()); !missing.isEmpty()) {
+        InfoBox(UnstorableTextMessage(QStringLiteral("The folder name \"%1\" or its path").arg(name_->text().trimmed()),
+                                      missing),
+                QString::fromLatin1(UnstorableTextTitle), this);
+        return;
+    }
     saved_ = SetFolderProperties(programDir_, FolderNumberFromKey(key_->text()), name_->text().trimmed(),
                                  path_->text().trimmed());
     if (!saved_) {

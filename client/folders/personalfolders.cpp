@@ -43,6 +43,11 @@ void PersonalFolders::addFolder()
                                            QString(), &window_);
     if (!answer || answer->isEmpty())
         return;
+    if (const QString missing = UnstorableCharacters(*answer); !missing.isEmpty()) {
+        InfoBox(UnstorableTextMessage(QStringLiteral("The folder name \"%1\"").arg(answer->trimmed()), missing),
+                QString::fromLatin1(UnstorableTextTitle), &window_);
+        return;
+    }
     const auto folder = AddFolder(window_.programDir(), *answer);
     if (!folder) {
         InfoBox(QStringLiteral("The folder could not be added to the folder index."), QStringLiteral("Folder Error"),

@@ -7,17 +7,88 @@
 
 #include "common/server/servertext.h"
 #include "common/text/textutil.h"
+#include "wcsrv/codepage.h"
 
 namespace wren {
 
+namespace {
+
+int localCodePage = 1252;
+
+CodePages LocalPages()
+{
+    CodePages pages;
+    pages.ansi = localCodePage;
+    return pages;
+}
+
+}  // namespace
+
+int LocalCodePage()
+{
+    return localCodePage;
+}
+
+void SetLocalCodePage(int codePage)
+{
+    localCodePage = codePage;
+}
+
+QString LocalCodePageName(int codePage)
+{
+    switch (codePage) {
+    case 1252:
+        return QStringLiteral("Western European (1252)");
+    case 1251:
+        return QStringLiteral("Cyrillic (1251)");
+    }
+    return QStringLiteral("Code page %1").arg(codePage);
+}
+
+int ChooseLocalCodePage(const QString& choice, int baseOemCodePage)
+{
+    const int chosen = choice.trimmed().toInt();
+    for (int offered : LocalCodePageChoices)
+        if (chosen == offered)
+            return chosen;
+    return CodePages::forOem(baseOemCodePage).ansi;
+}
+
+QString UnstorableCharacters(QStringView text)
+{
+    QString missing;
+    for (char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (wcsrv::UnicodeToCodePage(localCodePage, c) < 0 && !missing.contains(character))
+            missing += character;
+    }
+    return missing;
+}
+
+QString UnstorableTextMessage(const QString& what, const QString& characters)
+{
+    QStringList listed;
+    for (char32_t c : characters.toUcs4())
+        listed << QString::fromUcs4(&c, 1);
+    return QStringLiteral("%1 cannot be stored: the code page of your local files, %2, has no %3.\n\n"
+                          "Nothing was saved. The code page of your local files is chosen in Preferences "
+                          "(General Settings).")
+        .arg(what, LocalCodePageName(localCodePage), listed.join(QStringLiteral(" ")));
+}
+
+QString LocalCodePageText(QByteArrayView bytes)
+{
+    return AnsiBytesToText(bytes, LocalPages());
+}
+
 QString ReadTextField(QByteArrayView record, int offset, int width)
 {
-    return AnsiBytesToText(TrimAtNul(ReadFixedField(record, offset, width)));
+    return AnsiBytesToText(TrimAtNul(ReadFixedField(record, offset, width)), LocalPages());
 }
 
 void WriteTextField(QByteArray& record, int offset, int width, const QString& value)
 {
-    WriteFixedField(record, offset, width, TrimAtNul(TextToAnsiBytes(value)));
+    WriteFixedField(record, offset, width, TrimAtNul(TextToAnsiBytes(value, LocalPages())));
 }
 
 QByteArray TrimmedFieldBytes(QByteArrayView record, int offset, int width)

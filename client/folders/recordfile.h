@@ -1,7 +1,7 @@
 // Local record files: random-access files of fixed-length records numbered
 // from 1, with no header and nothing between records, and their single-byte
-// text fields in the windows' code page (1252), blank-padded. Shared by the
-// personal folders and the address book.
+// text fields in the local code page, blank-padded. Shared by the personal
+// folders and the address book.
 #pragma once
 
 #include <QByteArray>
@@ -13,10 +13,39 @@
 
 namespace wren {
 
+// The local code page: the single-byte code page of the text fields of every
+// local file (the personal folders, the address book groups and the old
+// address book). One for the whole program, set when it connects to its base
+// (ChooseLocalCodePage); 1252 until then.
+int LocalCodePage();
+void SetLocalCodePage(int codePage);
+
+// The code pages a user can choose for the local files, and how they are
+// named to the user ("Western European (1252)").
+inline constexpr int LocalCodePageChoices[] = {1252, 1251};
+QString LocalCodePageName(int codePage);
+// The local code page of a stored choice: "1252" or "1251"; for no choice
+// (or one naming no code page offered) the windows' code page that goes with
+// the base's OEM code page (437 -> 1252, 866 -> 1251).
+int ChooseLocalCodePage(const QString& choice, int baseOemCodePage);
+
+// The characters of text the local code page has no byte for, each once, in
+// order; empty when the text can be stored as it is. Such text is refused,
+// never stored with "?" in their place.
+QString UnstorableCharacters(QStringView text);
+// The box text refusing to store a value: what names it ("The name \"Иван\"").
+QString UnstorableTextMessage(const QString& what, const QString& characters);
+inline constexpr char UnstorableTextTitle[] = "Code Page";
+
+// Bytes in the local code page as text: written to a text field, the text
+// gives back the same bytes.
+QString LocalCodePageText(QByteArrayView bytes);
+
 // Text fields. Reading takes the bytes up to the first NUL with the blanks at
 // both ends removed; writing stores the text with its end blanks removed, cut
-// at the width and padded with blanks. Every byte maps to one character and
-// back, so text read and written again keeps its bytes.
+// at the width and padded with blanks, both in the local code page. Every
+// byte maps to one character and back, so text read and written again keeps
+// its bytes.
 QString ReadTextField(QByteArrayView record, int offset, int width);
 void WriteTextField(QByteArray& record, int offset, int width, const QString& value);
 // The field's bytes with the blanks at both ends removed (NULs kept), for the

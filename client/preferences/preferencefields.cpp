@@ -1,9 +1,11 @@
 #include "client/preferences/preferencefields.h"
 
+#include <iterator>
 #include <type_traits>
 
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
+#include "client/folders/recordfile.h"
 
 namespace wren {
 namespace {
@@ -32,6 +34,21 @@ void SetTarget(MainState& state, const PrefTarget& target, const QVariant& value
             }
         },
         target);
+}
+
+// The stored choice of a local code page list entry (0: the base's, "").
+QString CodePageChoiceText(int index)
+{
+    const int count = int(std::size(LocalCodePageChoices));
+    return index >= 1 && index <= count ? QString::number(LocalCodePageChoices[index - 1]) : QString();
+}
+
+int CodePageChoiceIndex(const QString& stored)
+{
+    for (int i = 0; i < int(std::size(LocalCodePageChoices)); ++i)
+        if (stored.trimmed() == QString::number(LocalCodePageChoices[i]))
+            return i + 1;
+    return 0;
 }
 
 // Text with CR LF line ends, whatever ends its lines had.
@@ -83,6 +100,7 @@ const std::vector<PrefField>& PreferenceFields()
         {N::TVBackColor, F::Colour, &S::TreeBackColor},
         {N::BackGround, F::OneZero, &S::PlainBackground},
         {N::ShowNewCounts, F::OneZero, &S::ShowNewCounts},
+        {N::LocalCodePage, F::CodePage, &S::LocalCodePage},
         {N::Dictionary, F::Number, &S::DictionaryIndex},
         {N::DLDirectory, F::Text, &S::DownloadDir},
         {N::ULDirectory, F::Text, &S::UploadDir},
@@ -114,6 +132,8 @@ QVariant FieldValue(const MainState& state, const PrefField& field)
         return value.toInt() != 0;
     case PrefForm::Lines:
         return QString(value.toString()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    case PrefForm::CodePage:
+        return CodePageChoiceIndex(value.toString());
     case PrefForm::Text:
     case PrefForm::TextAsShown:
     case PrefForm::Number:
@@ -139,6 +159,8 @@ QString StoredText(const PrefField& field, const QVariant& value)
         return CrLfLines(value.toString().trimmed());
     case PrefForm::Colour:
         return VbColorText(value.value<QColor>());
+    case PrefForm::CodePage:
+        return CodePageChoiceText(value.toInt());
     }
     return {};
 }
@@ -161,6 +183,9 @@ void TakeFieldValue(MainState& state, const PrefField& field, const QVariant& va
         return;
     case PrefForm::Colour:
         SetTarget(state, field.Target, value.value<QColor>());
+        return;
+    case PrefForm::CodePage:
+        SetTarget(state, field.Target, StoredText(field, value));
         return;
     }
 }

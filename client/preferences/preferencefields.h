@@ -27,6 +27,7 @@ enum class PrefForm {
     Lines,        // several lines, trimmed, stored with CR LF line ends (QString with LF)
     Number,       // whole number as decimal text: sizes, a list's index (QString or int)
     Colour,       // red + 256 x green + 65536 x blue (QColor)
+    CodePage,     // list: "" for the base's own, else a code page of LocalCodePageChoices (its index, 0 the base's)
 };
 
 // Where the running program keeps a value.

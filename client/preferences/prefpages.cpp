@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "client/browser/wrenmessage.h"
 #include "client/core/settingnames.h"
+#include "client/folders/recordfile.h"
 #include "client/preferences/colourswatch.h"
 #include "client/preferences/wrenprefs.h"
 
@@ -100,6 +102,18 @@ QWidget* WrenPrefs::buildGeneralPage()
     dictionary->addItems({QStringLiteral("English (American)"), QStringLiteral("English (British)")});
     grid->addWidget(buddyLabel(QStringLiteral("Dictionary:"), dictionary), row, 0);
     grid->addWidget(dictionary, row++, 1);
+
+    // Entries in the order of LocalCodePageChoices, after the base's own.
+    auto* codePage = bound(N::LocalCodePage, new QComboBox(page),
+                           QStringLiteral("The code page names and subjects are kept in, in your personal folders "
+                                          "and address book"));
+    codePage->setAccessibleName(QStringLiteral("Local files' code page"));
+    codePage->addItem(QStringLiteral("As the message base: ") +
+                      LocalCodePageName(CodePages::forOem(main_.pages().oem).ansi));
+    for (int choice : LocalCodePageChoices)
+        codePage->addItem(LocalCodePageName(choice));
+    grid->addWidget(buddyLabel(QStringLiteral("Local files' code page:"), codePage), row, 0);
+    grid->addWidget(codePage, row++, 1);
 
     sentMail_ = new QComboBox(page);
     sentMail_->setObjectName(QStringLiteral("SentMail"));

@@ -250,6 +250,7 @@ void WrenPrefs::save()
     written = WriteTwitList(twits) && written;
 
     TakePreferences(main_.state(), values, sent, kill);
+    main_.applyLocalCodePage();
     main_.applyFonts(true, true);
     main_.showSnoopMode();
     main_.refreshConferencePictures();

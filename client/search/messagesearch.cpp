@@ -1,5 +1,6 @@
 #include "client/search/messagesearch.h"
 
+#include "common/text/casefold.h"
 #include "common/ui/prompts.h"
 #include "wcsrv/fulltext.h"
 
@@ -48,7 +49,7 @@ uint32_t SearchFlags(SearchKind kind)
 bool HitCounts(SearchKind kind, const SearchTerms& terms, const QString& fromName, const QString& subject)
 {
     auto holds = [](const QString& field, const QString& term) {
-        return term.isEmpty() || field.contains(term, Qt::CaseInsensitive);
+        return term.isEmpty() || ContainsFolded(field, term);
     };
     switch (kind) {
     case SearchKind::ByTo:
@@ -68,15 +69,15 @@ bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QStrin
     const SearchKind kind = ChooseSearchKind(terms);
     switch (kind) {
     case SearchKind::ByTo:
-        if (toName.compare(terms.To, Qt::CaseInsensitive) != 0)
+        if (!SameFolded(toName, terms.To))
             return false;
         break;
     case SearchKind::ByFrom:
-        if (fromName.compare(terms.From, Qt::CaseInsensitive) != 0)
+        if (!SameFolded(fromName, terms.From))
             return false;
         break;
     case SearchKind::BySubject:
-        if (!subject.contains(terms.Subject, Qt::CaseInsensitive))
+        if (!ContainsFolded(subject, terms.Subject))
             return false;
         break;
     case SearchKind::None:

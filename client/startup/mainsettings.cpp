@@ -220,6 +220,7 @@ void InitialINILoader(MainState& state, MainViewSettings& view, const QString& p
     s.PlainBackground = ParseInteger(Read(SettingName::BackGround)) == 1;
     // On unless turned off: older settings files do not have it.
     s.ShowNewCounts = Read(SettingName::ShowNewCounts) != QLatin1String("0");
+    s.LocalCodePage = Read(SettingName::LocalCodePage).trimmed();
 
     LoadPaneSize(SettingName::FolderSplit, 5385, view.TreePaneWidth);
     LoadPaneSize(SettingName::MSGSplit, 2295, view.ListPaneHeight);

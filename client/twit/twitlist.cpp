@@ -2,6 +2,7 @@
 
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
+#include "common/text/casefold.h"
 
 namespace wren {
 
@@ -22,7 +23,7 @@ QString Numbered(QLatin1StringView name, int n)
 
 bool SameText(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return SameFolded(a, b);
 }
 
 QString Comparable(TwitField field, const QString& text)

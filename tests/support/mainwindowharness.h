@@ -21,7 +21,10 @@ struct MainWindowHarness {
     StartupState startup;
     std::unique_ptr<WrenMessage> window;
 
-    MainWindowHarness() { base = std::make_unique<FixtureBase>(env.basePath()); }
+    explicit MainWindowHarness(const FixtureOptions& options = {})
+    {
+        base = std::make_unique<FixtureBase>(env.basePath(), options);
+    }
 
     // Connects to the base and makes the main window, not yet loaded; false
     // when the base or the connection is missing.

@@ -115,6 +115,7 @@ void TestMessageRows::names_data()
     QTest::addColumn<bool>("isMe");
     QTest::newRow("blanks and case") << " sysop  " << "SYSOP" << true;
     QTest::newRow("accented capital") << QStringLiteral("ÅBERG") << QStringLiteral("Åberg") << true;
+    QTest::newRow("cyrillic capitals") << QStringLiteral("ИВАН ПЕТРОВ") << QStringLiteral("Иван Петров") << true;
     QTest::newRow("accented small letter") << QStringLiteral("åBERG") << QStringLiteral("Åberg") << true;
     QTest::newRow("accented, mixed") << QStringLiteral("DÍAZ") << QStringLiteral("Díaz") << true;
     QTest::newRow("accent matters") << QStringLiteral("DIAZ") << QStringLiteral("Díaz") << false;

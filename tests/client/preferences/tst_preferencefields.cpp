@@ -59,6 +59,9 @@ void TestPreferenceFields::storedText_data()
                                      << "John\r\nWren BBS";
     QTest::newRow("size from a box") << QString(N::ListFontSize) << QVariant(QStringLiteral(" 12")) << "12";
     QTest::newRow("list index") << QString(N::Dictionary) << QVariant(1) << "1";
+    QTest::newRow("code page as the base") << QString(N::LocalCodePage) << QVariant(0) << "";
+    QTest::newRow("code page 1252") << QString(N::LocalCodePage) << QVariant(1) << "1252";
+    QTest::newRow("code page 1251") << QString(N::LocalCodePage) << QVariant(2) << "1251";
     QTest::newRow("green") << QString(N::MSGReplyColor) << QVariant(QColor(0, 255, 0)) << "65280";
     QTest::newRow("red low byte") << QString(N::ListBackColor) << QVariant(QColor(1, 2, 3)) << "197121";
 }
@@ -85,13 +88,15 @@ void TestPreferenceFields::saveWritesEveryValueInOrder()
                                  "MSGBackground", "MSGSnoop",       "MSGHeader",     "ListFont",      "ListFontSize",
                                  "ListFontBold",  "ListFontItalic", "ListTextColor", "ListBackColor", "TVFont",
                                  "TVFontSize",    "TVFontBold",     "TVFontItalic",  "TVTextColor",   "TVBackColor",
-                                 "BackGround",    "ShowNewCounts",  "Dictionary",    "DLDirectory",   "ULDirectory",
-                                 "SentNumber",    "SentName",       "KillNumber",    "KillName"}));
+                                 "BackGround",    "ShowNewCounts",  "LocalCodePage", "Dictionary",    "DLDirectory",
+                                 "ULDirectory",   "SentNumber",     "SentName",      "KillNumber",    "KillName"}));
     // "(None)" for sent mail: "0" and nothing.
-    QCOMPARE(pairs[35], (SettingPair{"SentNumber", "0"}));
-    QCOMPARE(pairs[36], (SettingPair{"SentName", ""}));
-    QCOMPARE(pairs[37], (SettingPair{"KillNumber", "12"}));
-    QCOMPARE(pairs[38], (SettingPair{"KillName", "Trash"}));
+    QCOMPARE(pairs[36], (SettingPair{"SentNumber", "0"}));
+    QCOMPARE(pairs[37], (SettingPair{"SentName", ""}));
+    QCOMPARE(pairs[38], (SettingPair{"KillNumber", "12"}));
+    QCOMPARE(pairs[39], (SettingPair{"KillName", "Trash"}));
+    // The base's own code page is stored as nothing.
+    QCOMPARE(pairs[32], (SettingPair{"LocalCodePage", ""}));
     QCOMPARE(pairs[0], (SettingPair{"SysopName", "SYSOP"}));
 }
 
@@ -113,6 +118,7 @@ void TestPreferenceFields::saveTakesTheValuesIntoTheProgram()
     values[N::NOQuote] = true;
     values[N::DLDirectory] = QStringLiteral(" /tmp/in ");
     values[N::Dictionary] = 1;
+    values[N::LocalCodePage] = 2;
     values[N::MSGFontSize] = QStringLiteral("not a size");
 
     MainState state = before;
@@ -130,6 +136,8 @@ void TestPreferenceFields::saveTakesTheValuesIntoTheProgram()
     QVERIFY(!s.QuotingOn);
     QCOMPARE(s.DownloadDir, QStringLiteral("/tmp/in"));
     QCOMPARE(s.DictionaryIndex, 1);
+    QCOMPARE(s.LocalCodePage, QStringLiteral("1251"));
+    QCOMPARE(FieldValue(state, FieldOf(N::LocalCodePage)).toInt(), 2);
     QCOMPARE(s.MsgFontSize, before.Settings.MsgFontSize);  // unreadable: kept
     QCOMPARE(s.SentConfNumber, 10);
     QCOMPARE(s.SentConfName, QStringLiteral("Sent Mail"));

@@ -66,6 +66,8 @@ void TestTwitList::matching_data()
     QTest::newRow("author exact") << A << "Bob Smith" << "Bob Smith" << "x" << true;
     QTest::newRow("author case and blanks") << A << "  bob SMITH " << "BOB SMITH  " << "x" << true;
     QTest::newRow("author non-ASCII case") << A << "åberg" << "ÅBERG" << "x" << true;
+    QTest::newRow("author in Cyrillic") << A << "иван петров" << "ИВАН ПЕТРОВ" << "x" << true;
+    QTest::newRow("subject with sharp s") << S << "STRASSE" << "Ann" << "Re: Straße" << true;
     QTest::newRow("author is whole name, not a part") << A << "Bob" << "Bob Smith" << "x" << false;
     QTest::newRow("author longer than name") << A << "Bob Smithers" << "Bob Smith" << "x" << false;
     QTest::newRow("author entry does not look at subject") << A << "Bob" << "Ann" << "Bob" << false;

@@ -1,0 +1,188 @@
+// The local files' code page through the real windows, offscreen: beside a
+// code page 866 base a dragged Cyrillic message keeps its names in 1251; a
+// code page chosen in the preferences applies at once; a drop or a contact
+// the chosen code page cannot hold is refused with a box and writes nothing.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "client/addressbook/contactdialog.h"
+#include "client/browser/messagelistmodel.h"
+#include "client/compose/runmaintool.h"
+#include "client/core/settingnames.h"
+#include "client/core/settingsstore.h"
+#include "client/folders/folderdragdrop.h"
+#include "client/folders/personalfolders.h"
+#include "client/preferences/wrenprefs.h"
+#include "tests/support/localrecords.h"
+#include "tests/support/mainwindowharness.h"
+
+using namespace wren;
+using namespace wren::test;
+
+namespace {
+
+FixtureOptions CodePage(int codePage)
+{
+    FixtureOptions o;
+    o.codePage = codePage;
+    return o;
+}
+
+struct Harness : MainWindowHarness {
+    PersonalFolders* folders = nullptr;
+
+    explicit Harness(int codePage) : MainWindowHarness(CodePage(codePage)) {}
+    bool open()
+    {
+        if (!makeWindow())
+            return false;
+        folders = new PersonalFolders(*window);
+        InstallMainCommands(*window);
+        return window->load();
+    }
+    void click(const QString& key)
+    {
+        window->selectNode(key);
+        window->nodeClick(window->node(key));
+    }
+    // Drops the list's first row on folder node key, as a copy (Ctrl) or a move.
+    void dropFirstRowOn(const QString& key, Qt::KeyboardModifiers modifiers)
+    {
+        MessageListModel& m = *window->model();
+        window->list()->selectionModel()->select(
+            QItemSelection(m.index(0, 0), m.index(0, MessageListModel::ColumnCount - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        FolderDragDrop& drag = folders->dragDrop();
+        std::unique_ptr<QMimeData> data(drag.startDrag());
+        QVERIFY(drag.dragOver(window->node(key), data.get()));
+        drag.drop(data.get(), modifiers);
+    }
+    QString setting(QLatin1StringView name) { return ReadSetting(kSettingsHive, QString::fromLatin1(kSettingsKey), name); }
+};
+
+const QString kIvan = QStringLiteral("Иван Петров");
+const QString kGreeting = QStringLiteral("Привет из Москвы");
+
+}  // namespace
+
+class TestLocalCodePageWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetLocalCodePage(1252); }
+    void cyrillicBaseKeepsCyrillicNames();
+    void chosenCodePageRefusesTheDrop();
+    void preferencesChooseTheCodePage();
+    void contactDialogRefusesWhatDoesNotFit();
+};
+
+void TestLocalCodePageWindows::cyrillicBaseKeepsCyrillicNames()
+{
+    Harness h(866);
+    h.base->post(FixtureBase::General, kIvan, QStringLiteral("SYSOP"), kGreeting, QStringLiteral("Привет"));
+    h.boxes().queueInput(QStringLiteral("Входящие"));
+    QVERIFY(h.open());
+    QCOMPARE(LocalCodePage(), 1251);
+    QCOMPARE(h.window->pages().ansi, 1251);
+    h.window->menuItem("mnuToolsAddPF")->trigger();
+    QCOMPARE(h.window->node("P1")->text(0), QStringLiteral("Входящие"));
+
+    h.click("A1");
+    h.dropFirstRowOn("P1", Qt::ControlModifier);
+    const QByteArray file = ReadBytes(h.file(QStringLiteral("Folders/Входящие.dat")));
+    QCOMPARE(file.size(), 32471);
+    QCOMPARE(file.mid(54, 11), QByteArray("SYSOP") + QByteArray(6, ' '));
+    QCOMPARE(file.mid(129, 12), QByteArray("\xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2 "));
+    QCOMPARE(file.mid(204, 17), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 \xe8\xe7 \xcc\xee\xf1\xea\xe2\xfb "));
+    // The text as the server holds it, in 866.
+    QCOMPARE(file.mid(467, 7), QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2 "));
+
+    h.click("P1");
+    QCOMPARE(h.window->model()->rowCount(), 1);
+    QCOMPARE(h.window->model()->row(0).from, kIvan);
+    QCOMPARE(h.window->model()->row(0).subject, kGreeting);
+}
+
+void TestLocalCodePageWindows::chosenCodePageRefusesTheDrop()
+{
+    Harness h(866);
+    h.base->post(FixtureBase::General, kIvan, QStringLiteral("SYSOP"), kGreeting, QStringLiteral("Привет"));
+    QVERIFY(WriteSetting(kSettingsHive, QString::fromLatin1(kSettingsKey), SettingName::LocalCodePage,
+                         QStringLiteral("1252")));
+    h.boxes().queueInput(QStringLiteral("Keep"));
+    QVERIFY(h.open());
+    QCOMPARE(LocalCodePage(), 1252);
+    h.window->menuItem("mnuToolsAddPF")->trigger();
+    int kills = 0;
+    h.folders->dragDrop().setMoveKill([&] { ++kills; });
+
+    h.click("A1");
+    h.dropFirstRowOn("P1", {});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Code Page"));
+    QVERIFY2(h.boxes().last().text.startsWith(QStringLiteral("The message \"Привет из Москвы\" from Иван Петров to "
+                                                             "SYSOP cannot be stored")),
+             qPrintable(h.boxes().last().text));
+    QVERIFY(!QFileInfo::exists(h.file(QStringLiteral("Folders/Keep.dat"))));
+    QCOMPARE(kills, 0);
+}
+
+void TestLocalCodePageWindows::preferencesChooseTheCodePage()
+{
+    Harness h(866);
+    QVERIFY(h.open());
+    auto choose = [&](int index) {
+        WrenPrefs d(*h.window);
+        auto* list = qobject_cast<QComboBox*>(d.control(SettingName::LocalCodePage));
+        QVERIFY(list);
+        QCOMPARE(list->itemText(0), QStringLiteral("As the message base: Cyrillic (1251)"));
+        list->setCurrentIndex(index);
+        d.saveButton()->click();
+    };
+    choose(1);
+    QCOMPARE(h.setting(SettingName::LocalCodePage), QStringLiteral("1252"));
+    QCOMPARE(LocalCodePage(), 1252);
+    QCOMPARE(h.window->pages().ansi, 1252);
+    {
+        WrenPrefs d(*h.window);
+        QCOMPARE(qobject_cast<QComboBox*>(d.control(SettingName::LocalCodePage))->currentText(),
+                 QStringLiteral("Western European (1252)"));
+    }
+    choose(0);
+    QCOMPARE(h.setting(SettingName::LocalCodePage), QString());
+    QCOMPARE(LocalCodePage(), 1251);
+}
+
+void TestLocalCodePageWindows::contactDialogRefusesWhatDoesNotFit()
+{
+    Harness h(437);
+    QVERIFY(h.open());
+    QCOMPARE(LocalCodePage(), 1252);
+    const QString home = h.env.homeDir();
+    const QByteArray before = ReadBytes(h.file(QStringLiteral("PABData/Personal.PAB")));
+    frmProps d(home, h.window.get());
+    d.prepareNew(QStringLiteral("Personal"));
+    QTimer::singleShot(0, &d, [&] {
+        d.box(ContactField::First)->setText(QStringLiteral("Иван"));
+        d.box(ContactField::Last)->setText(QStringLiteral("Петров"));
+        d.box(ContactField::Email)->setText(QStringLiteral("ivan@example.ru"));
+        d.saveButton()->click();
+        QVERIFY(d.isVisible());
+        d.cancelButton()->click();
+    });
+    d.exec();
+    QVERIFY(!d.ContactSaved);
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Code Page"));
+    QCOMPARE(h.boxes().last().text,
+             QStringLiteral("The contact \"Петров, Иван\" cannot be stored: the code page of your local files, "
+                            "Western European (1252), has no И в а н П е т р о.\n\nNothing was saved. The code "
+                            "page of your local files is chosen in Preferences (General Settings)."));
+    QCOMPARE(ReadBytes(h.file(QStringLiteral("PABData/Personal.PAB"))), before);
+}
+
+QTEST_MAIN(TestLocalCodePageWindows)
+#include "tst_localcodepagewindows.moc"
