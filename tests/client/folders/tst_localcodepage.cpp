@@ -14,10 +14,12 @@ using namespace wren::test;
 
 namespace {
 
-// Contact: Description 0 (50), First 50 (50), Last 150 (50), Email 250 (75), Notes 740 (2000).
+// A contact as written: its sixteen text fields, from Description at 0 to
+// Notes ending at 2740, blank-padded (First 50 (50), Last 150 (50), Email 250
+// (75) set here), then 1,000 reserved zero bytes.
 QByteArray ContactBytes(const QByteArray& first, const QByteArray& last, const QByteArray& email)
 {
-    QByteArray r(3740, '\0');
+    QByteArray r = QByteArray(2740, ' ') + QByteArray(1000, '\0');
     PutText(r, 50, 50, first);
     PutText(r, 150, 50, last);
     PutText(r, 250, 75, email);
