@@ -1,7 +1,8 @@
 // The local files' code page through the real windows, offscreen: beside a
-// code page 866 base a dragged Cyrillic message keeps its names in 1251; a
-// code page chosen in the preferences applies at once; a drop or a contact
-// the chosen code page cannot hold is refused with a box and writes nothing.
+// code page 866 base a dragged Cyrillic message keeps its names in 1251 and a
+// new contact is stored in 1251 and listed as typed; a code page chosen in the
+// preferences applies at once; a drop or a contact the chosen code page cannot
+// hold is refused with a box and writes nothing.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "client/addressbook/addressbooklauncher.h"
 #include "client/addressbook/contactdialog.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/compose/runmaintool.h"
@@ -78,7 +80,7 @@ private slots:
     void cyrillicBaseKeepsCyrillicNames();
     void chosenCodePageRefusesTheDrop();
     void preferencesChooseTheCodePage();
-    void contactDialogRefusesWhatDoesNotFit();
+    void newContactsInTheAddressBook();
 };
 
 void TestLocalCodePageWindows::cyrillicBaseKeepsCyrillicNames()
@@ -157,31 +159,56 @@ void TestLocalCodePageWindows::preferencesChooseTheCodePage()
     QCOMPARE(LocalCodePage(), 1251);
 }
 
-void TestLocalCodePageWindows::contactDialogRefusesWhatDoesNotFit()
+// New Contact in the address book window beside a code page 866 base: a
+// Cyrillic name is stored in 1251 and listed as typed; a Western name 1251
+// lacks is refused with a box, the dialog stays open and nothing is written.
+void TestLocalCodePageWindows::newContactsInTheAddressBook()
 {
-    Harness h(437);
+    Harness h(866);
     QVERIFY(h.open());
-    QCOMPARE(LocalCodePage(), 1252);
-    const QString home = h.env.homeDir();
-    const QByteArray before = ReadBytes(h.file(QStringLiteral("PABData/Personal.PAB")));
-    frmProps d(home, h.window.get());
-    d.prepareNew(QStringLiteral("Personal"));
-    QTimer::singleShot(0, &d, [&] {
+    auto* launcher = new AddressBookLauncher(*h.window);
+    std::function<void(frmProps&)> fill;
+    QObject::connect(launcher, &AddressBookLauncher::contactDialogOpened, [&](QDialog* d) {
+        QTimer::singleShot(0, d, [&, d] { fill(static_cast<frmProps&>(*d)); });
+    });
+    msgContacts& book = *launcher->open();
+    book.showGroup(QStringLiteral("Personal"));
+    const QString group = h.file(QStringLiteral("PABData/Personal.PAB"));
+    const QByteArray header = ReadBytes(group);
+
+    fill = [](frmProps& d) {
         d.box(ContactField::First)->setText(QStringLiteral("Иван"));
         d.box(ContactField::Last)->setText(QStringLiteral("Петров"));
         d.box(ContactField::Email)->setText(QStringLiteral("ivan@example.ru"));
         d.saveButton()->click();
-        QVERIFY(d.isVisible());
+    };
+    book.tool(msgContacts::ABNewContact)->trigger();
+    QCOMPARE(book.list()->topLevelItemCount(), 1);
+    QCOMPARE(book.list()->topLevelItem(0)->text(msgContacts::ColName), QStringLiteral("Петров, Иван"));
+    const QByteArray written = ReadBytes(group);
+    QCOMPARE(written.size(), 2 * 3740);
+    QCOMPARE(written.left(3740), header);
+    QCOMPARE(written.mid(3740 + 50, 5), QByteArray("\xc8\xe2\xe0\xed "));
+    QCOMPARE(written.mid(3740 + 150, 7), QByteArray("\xcf\xe5\xf2\xf0\xee\xe2 "));
+
+    bool stayedOpen = false;
+    fill = [&](frmProps& d) {
+        d.box(ContactField::First)->setText(QStringLiteral("José"));
+        d.box(ContactField::Last)->setText(QStringLiteral("Müller"));
+        d.box(ContactField::Email)->setText(QStringLiteral("jm@example.de"));
+        d.saveButton()->click();
+        stayedOpen = d.isVisible();
         d.cancelButton()->click();
-    });
-    d.exec();
-    QVERIFY(!d.ContactSaved);
+    };
+    book.tool(msgContacts::ABNewContact)->trigger();
+    QVERIFY(stayedOpen);
     QCOMPARE(h.boxes().last().title, QStringLiteral("Code Page"));
     QCOMPARE(h.boxes().last().text,
-             QStringLiteral("The contact \"Петров, Иван\" cannot be stored: the code page of your local files, "
-                            "Western European (1252), has no И в а н П е т р о.\n\nNothing was saved. The code "
-                            "page of your local files is chosen in Preferences (General Settings)."));
-    QCOMPARE(ReadBytes(h.file(QStringLiteral("PABData/Personal.PAB"))), before);
+             QStringLiteral("The contact \"Müller, José\" cannot be stored: the code page of your local files, "
+                            "Cyrillic (1251), has no é ü.\n\nNothing was saved. The code page of your local "
+                            "files is chosen in Preferences (General Settings)."));
+    QCOMPARE(ReadBytes(group), written);
+    QCOMPARE(book.list()->topLevelItemCount(), 1);
 }
 
 QTEST_MAIN(TestLocalCodePageWindows)
