@@ -181,6 +181,8 @@ void TestLocalCodePageWindows::newContactsInTheAddressBook()
         d.box(ContactField::Last)->setText(QStringLiteral("Петров"));
         d.box(ContactField::Email)->setText(QStringLiteral("ivan@example.ru"));
         d.saveButton()->click();
+        if (d.isVisible())  // refused: closed, so the test goes on to fail
+            d.cancelButton()->click();
     };
     book.tool(msgContacts::ABNewContact)->trigger();
     QCOMPARE(book.list()->topLevelItemCount(), 1);
