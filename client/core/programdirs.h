@@ -1,5 +1,6 @@
-// The program folder and its subfolders (Work, Groups, TagLines.txt), and the
-// folder of the files shipped with the program.
+// The program folder and its subfolders (Groups, TagLines.txt), the work
+// folder of temporary copies, and the folder of the files shipped with the
+// program.
 #pragma once
 
 #include <QString>
@@ -11,8 +12,8 @@ namespace wren {
 // the environment's choice.
 void SetProgramDirOverride(const QString& dir);
 
-// The program folder, created when missing: the --home folder, else
-// $WRENMSG_HOME, else $XDG_DATA_HOME/WrenMSG. Absolute and clean.
+// The program folder, created (private, 0700) when missing: the --home
+// folder, else $WRENMSG_HOME, else $XDG_DATA_HOME/WrenMSG. Absolute and clean.
 QString ProgramDir();
 
 // The folder of the files that ship with the program (help pages, what's new,
@@ -34,16 +35,34 @@ QStringList PluginDirs();
 // absolute path; empty when there is none.
 QString FindChildDirNoCase(const QString& parent, const QString& name);
 
-// The work folder: an existing "work" folder in any letter case, else
-// <programDir>/Work (which may not exist yet).
-QString WorkDir(const QString& programDir);
-// The Groups folder, found in any letter case like WorkDir.
+// The work folder of the program's temporary copies (message texts, opened
+// attachments): $XDG_CACHE_HOME/WrenMSG/work. Nothing else is kept there, and
+// the program deletes only the files it noted as made (NoteWorkFile).
+QString WorkDir();
+// Makes a folder and any missing parent private to the user (0700) as it
+// creates them; an existing folder is left as it is. False when the path
+// cannot be a folder.
+bool MakePrivateDir(const QString& dir);
+// Makes the work folder (private) when missing and makes an existing one
+// private too. False when it cannot be made.
+bool MakeWorkDir(const QString& workDir);
+// Notes that the program is making the file name in workDir, before it makes
+// it, so that a run that ends without cleaning up leaves it to the next one.
+// The names are kept in the folder's hidden file ".wrenmsg-made".
+void NoteWorkFile(const QString& workDir, const QString& name);
+// Deletes the files noted as made in workDir (by this run or an earlier one),
+// and nothing else: a noted name that is not a plain file name of the folder
+// is passed over. Returns how many were deleted.
+int DeleteWorkFiles(const QString& workDir);
+// Where saved files start when no download folder is set: the desktop's
+// download folder (XDG_DOWNLOAD_DIR, usually ~/Downloads), or the home folder
+// when that does not exist.
+QString DownloadFolder();
+
+// The Groups folder: an existing "Groups" folder in any letter case, else
+// <programDir>/Groups (which may not exist yet).
 QString GroupsDir(const QString& programDir);
 // The tag line file: TagLines.txt in any letter case, else its usual path.
 QString TagLinesPath(const QString& programDir);
-
-// Deletes the *.tmp files (any letter case) of the work folder; returns how
-// many were deleted.
-int DeleteWorkTempFiles(const QString& programDir);
 
 }  // namespace wren

@@ -22,8 +22,8 @@ void ApplyStartupOptions(const StartupOptions& options)
 bool PrepareProgramDirs(const QString& programDir)
 {
     bool ok = QDir().mkpath(GroupsDir(programDir));
-    ok = QDir().mkpath(WorkDir(programDir)) && ok;
-    DeleteWorkTempFiles(programDir);
+    ok = MakeWorkDir(WorkDir()) && ok;
+    DeleteWorkFiles(WorkDir());
     return ok;
 }
 

@@ -13,8 +13,9 @@ struct StartupOptions;
 // the --server base that WildcatServerConnect opens by default.
 void ApplyStartupOptions(const StartupOptions& options);
 
-// Creates Groups and Work when missing (in any letter case) and deletes the
-// work folder's *.tmp files. False when a folder could not be created.
+// Creates Groups when missing (in any letter case) and the private work
+// folder of temporary copies, and deletes the copies an earlier run left
+// there. False when a folder could not be created.
 bool PrepareProgramDirs(const QString& programDir);
 
 struct TagLines {

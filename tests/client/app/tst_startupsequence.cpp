@@ -258,7 +258,9 @@ void TestStartupSequence::normalStartShowsTheMainWindow()
     QCOMPARE(program.window->groupSelector()->currentText(), QStringLiteral("(All)"));
     QCOMPARE(program.window->state().MyName, QStringLiteral("SYSOP"));
     QCOMPARE(program.startup.Tags.Lines, (QStringList{"  first tag  ", "second"}));
-    QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    // Temporary copies go to the cache's work folder, not the program folder.
+    QVERIFY(!QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    QVERIFY(QFileInfo(env_->path(QStringLiteral("cache/WrenMSG/work"))).isDir());
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
     QCOMPARE(prompts->boxes().size(), 0);
 
