@@ -37,6 +37,7 @@ private slots:
     void tagLines_data();
     void tagLines();
     void tagLinesMissingOrFoundInAnyCase();
+    void tagLinesAreReadBounded();
 };
 
 void TestAppDirs::programDirChoiceAndCreation()
@@ -186,6 +187,42 @@ void TestAppDirs::tagLinesMissingOrFoundInAnyCase()
     QTemporaryDir other;
     QVERIFY(QDir(other.path()).mkdir("TagLines.txt"));
     QVERIFY(!LoadTagLines(other.filePath("TagLines.txt")).Loaded);
+}
+
+void TestAppDirs::tagLinesAreReadBounded()
+{
+    QTemporaryDir prog;
+    const QString path = prog.filePath("TagLines.txt");
+    // A long line among short ones, then more than 1 MB of tag lines; the
+    // cap falls in the middle of a line, which is not taken either.
+    QByteArray content = "first\n" + QByteArray(256, 'L') + "\n" + QByteArray(255, 's') + "\n";
+    const QByteArray line = "tag 0123456789\n";  // 15 bytes
+    while (content.size() < 3 * (1 << 20))
+        content += line;
+    Touch(path, content);
+    const TagLines tags = LoadTagLines(path);
+    QVERIFY(tags.Loaded);
+    const qsizetype whole = ((1 << 20) - 6 - 257 - 256) / line.size();
+    QCOMPARE(tags.Lines.size(), 2 + whole);
+    QCOMPARE(tags.Lines.first(), QStringLiteral("first"));
+    QCOMPARE(tags.Lines.at(1), QString(255, u's'));
+    QCOMPARE(tags.Lines.last(), QStringLiteral("tag 0123456789"));
+    QCOMPARE(tags.Warning, QStringLiteral("The tag line file ") + path +
+                               QStringLiteral(" is larger than 1 MB; only the tag lines of its first 1 MB were read.\n"
+                                              "1 line of the tag line file ") +
+                               path +
+                               QStringLiteral(" is longer than 255 characters and was left out: a tag line is one "
+                                              "short line."));
+
+    // A small file says nothing; two long lines are counted.
+    Touch(path, "ok\n" + QByteArray(300, 'a') + "\r\n" + QByteArray(300, 'b'));
+    const TagLines small = LoadTagLines(path);
+    QCOMPARE(small.Lines, QStringList{"ok"});
+    QCOMPARE(small.Warning, QStringLiteral("2 lines of the tag line file ") + path +
+                                QStringLiteral(" are longer than 255 characters and were left out: a tag line is one "
+                                               "short line."));
+    Touch(path, "ok\n");
+    QCOMPARE(LoadTagLines(path).Warning, QString());
 }
 
 QTEST_GUILESS_MAIN(TestAppDirs)
