@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "common/buildtree/buildtree.h"
+
 namespace wren {
 
 namespace {
@@ -59,22 +61,26 @@ QString ProgramDir()
     return dir;
 }
 
-QString InstallDataDir()
+QString InstallDataDir(const QString& programFolder)
 {
     QStringList candidates;
 #ifdef WREN_DATA_DIR
     candidates << QStringLiteral(WREN_DATA_DIR);
 #endif
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(WREN_BIN_TO_DATA));
-#ifdef WREN_SOURCE_DOCS_DIR
-    candidates << QStringLiteral(WREN_SOURCE_DOCS_DIR);
-#endif
+    if (!programFolder.isEmpty())
+        candidates << QDir(programFolder).filePath(QStringLiteral(WREN_BIN_TO_DATA));
+    if (const auto tree = BuildTreeOf(programFolder); tree && !tree->DataDir.isEmpty())
+        candidates << tree->DataDir;
     for (const QString& c : candidates) {
         if (QFileInfo(c).isDir())
             return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
     }
     return {};
+}
+
+QString InstallDataDir()
+{
+    return InstallDataDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 QStringList PluginDirs()

@@ -17,18 +17,20 @@ void SetProgramDirOverride(const QString& dir);
 QString ProgramDir();
 
 // The folder of the files that ship with the program (help pages, what's new,
-// the spelling checker's corrections). The first that exists of: the folder
-// compiled in as WREN_DATA_DIR (set by packagers), the install's data folder
-// found from the folder of the program (<bin>/../share/wrenmsg under any
-// prefix), the source tree's docs/ folder (a build tree). Empty when none
-// exists.
+// the spelling checker's corrections), for a program in programFolder. The
+// first that exists of: the folder compiled in as WREN_DATA_DIR (set by
+// packagers), the install's data folder found from the program's folder
+// (<bin>/../share/wrenmsg under any prefix), and, only for a program of the
+// build tree (the build's marker beside it), the source tree's docs/ folder.
+// Empty when none exists. Without an argument, for the running program.
+QString InstallDataDir(const QString& programFolder);
 QString InstallDataDir();
 
 // The folders searched for plugins, best first, found from the folder of the
 // program: the install's plugin folder (<bin>/../lib/<multiarch>/wrenmsg/plugins
 // or <bin>/../lib/wrenmsg/plugins, as configured), then the other of the two
-// forms. Empty before the application object exists. A build tree adds its
-// own plugin folder after these.
+// forms. Empty before the application object exists. (The plugin's loader
+// adds a build tree's own plugin folder after these.)
 QStringList PluginDirs();
 
 // The subfolder of parent whose name matches name in any letter case, as an

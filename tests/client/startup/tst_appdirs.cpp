@@ -34,6 +34,7 @@ private slots:
     void prepareCreatesFoldersOnce_data();
     void prepareCreatesFoldersOnce();
     void onlyTheProgramsOwnCopiesAreDeleted();
+    void shippedFilesOfTheBuildTreeOnlyFromIt();
     void tagLines_data();
     void tagLines();
     void tagLinesMissingOrFoundInAnyCase();
@@ -145,6 +146,21 @@ void TestAppDirs::onlyTheProgramsOwnCopiesAreDeleted()
     QVERIFY(QFile::exists(outside));
     QCOMPARE(DeleteWorkFiles(WorkDir()), 0);
     QCOMPARE(DeleteWorkFiles(env.path(QStringLiteral("nowhere"))), 0);
+}
+
+void TestAppDirs::shippedFilesOfTheBuildTreeOnlyFromIt()
+{
+    // The test runs from the build tree, which reads the source tree's docs.
+    QCOMPARE(InstallDataDir(), QDir::cleanPath(QStringLiteral(WREN_SOURCE_DIR "/docs")));
+
+    // An installed program reads its install's files, or none: never the build tree's.
+    QTemporaryDir installed;
+    QDir root(installed.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    const QString bin = installed.filePath(QStringLiteral("bin"));
+    QCOMPARE(InstallDataDir(bin), QString());
+    QVERIFY(root.mkpath(QStringLiteral("share/wrenmsg")));
+    QCOMPARE(InstallDataDir(bin), installed.filePath(QStringLiteral("share/wrenmsg")));
 }
 
 void TestAppDirs::tagLines_data()
