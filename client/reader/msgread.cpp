@@ -79,7 +79,7 @@ msgREAD::msgREAD(WrenMessage& main)
     applyLook();
     header_->setPlainText(main_.state().CurrentHeaderBlock);
     refreshFromMain();
-    ScanLinks(message_, urls_, nullptr);
+    ScanLinks(message_, messageText_, urls_, nullptr);
 }
 
 msgREAD::~msgREAD() = default;
@@ -261,7 +261,7 @@ bool msgREAD::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && firstActivation_) {
         firstActivation_ = false;
-        ScanLinks(message_, urls_, nullptr);
+        ScanLinks(message_, messageText_, urls_, nullptr);
         mirrorPrevNext();
     }
     return QWidget::event(event);
@@ -295,6 +295,7 @@ void msgREAD::copyPreview(bool scanLinks)
     const MainState& st = main_.state();
     msgId_ = st.CurrentMsgId;
     msgConf_ = st.CurrentMsgConf;
+    messageText_ = main_.previewPlainText();
     message_->clear();
     QTextCursor(message_->document()).insertFragment(QTextDocumentFragment(main_.previewText()->document()));
     message_->moveCursor(QTextCursor::Start);
@@ -305,7 +306,7 @@ void msgREAD::copyPreview(bool scanLinks)
     header_->setPlainText(st.CurrentHeaderBlock.isEmpty() ? QStringLiteral("(No Header Available)")
                                                           : st.CurrentHeaderBlock);
     if (scanLinks)
-        ScanLinks(message_, urls_, nullptr);
+        ScanLinks(message_, messageText_, urls_, nullptr);
 }
 
 void msgREAD::refreshFromMain()

@@ -81,6 +81,9 @@ private:
     WrenMessage& main_;
     int msgId_ = 0;
     int msgConf_ = 0;
+    // The shown message's own text, as the preview keeps it: saving and the
+    // link scan read it, not the pane's rendering of it.
+    QString messageText_;
     bool firstActivation_ = true;
 
     QToolBar* band1_ = nullptr;
