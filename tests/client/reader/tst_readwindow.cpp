@@ -95,6 +95,7 @@ private slots:
     void mainToolsSaveAndDeleteTheAttachment();
     void saveWritesTheWindowsTextAndFields();
     void savedTextAndLinksAreTheMessagesOwn();
+    void attachFieldShowsControlCharactersReplaced();
     void placeIsStoredAndHeaderTab();
 };
 
@@ -366,6 +367,27 @@ void TestReadWindow::savedTextAndLinksAreTheMessagesOwn()
         QVERIFY(blueAt(start));
         QVERIFY(blueAt(start + link.size() - 1));
     }
+}
+
+void TestReadWindow::attachFieldShowsControlCharactersReplaced()
+{
+    Harness h;
+    PostOptions o;
+    o.attachmentName = QStringLiteral("a\x1b[2Jb\x07.txt");
+    o.attachmentData = "x";
+    h.post("JOHN DOE", "SYSOP", "Files", QStringLiteral("attached"), o);
+    QVERIFY(h.openGeneral());
+    const QString shown = QStringLiteral("a\u241b[2Jb\u2407.txt");
+    QCOMPARE(h.window->headerFieldText(QStringLiteral("Attach")), shown);
+    // The name itself is kept for the attachment's commands.
+    QCOMPARE(h.window->state().Preview.PreviewAttachment, o.attachmentName);
+    msgREAD* read = h.open(0);
+    QVERIFY(read);
+    QCOMPARE(read->fieldText(QStringLiteral("Attach")), shown);
+    h.boxes().queueFileName(QString());
+    read->attachmentMenu()->findChild<QAction*>(QStringLiteral("mnu_SaveAttach"))->trigger();
+    const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
+    QVERIFY2(dialog.detail.endsWith(QStringLiteral("/a[2Jb.txt")), qPrintable(dialog.detail));
 }
 
 void TestReadWindow::placeIsStoredAndHeaderTab()
