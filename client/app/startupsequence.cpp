@@ -72,6 +72,8 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     if (QFileInfo::exists(tagPath))
         splash.setStatus(QStringLiteral("Loading Taglines..."));
     startup.Tags = LoadTagLines(tagPath);
+    if (!startup.Tags.Warning.isEmpty())
+        InfoBox(startup.Tags.Warning, QStringLiteral("Loading Taglines"));
     if (startup.StartupDone)
         return std::nullopt;
     startup.StartupDone = true;

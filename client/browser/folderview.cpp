@@ -36,6 +36,7 @@ FolderView ListFolderView(const QString& programDir, const QString& key)
     view.FolderFile = listing.FolderFile;
     view.Rows = FolderMessageRows(listing.Rows);
     view.Listed = !view.Rows.empty();
+    view.Damage = DescribeFolderDamage(listing);
     return view;
 }
 

@@ -360,7 +360,7 @@ QString WrenMessage::headerFieldText(const QString& name) const
 
 QString WrenMessage::workDir() const
 {
-    return WorkDir(programDir_);
+    return WorkDir();
 }
 
 QDateTime WrenMessage::now() const
@@ -640,7 +640,7 @@ void WrenMessage::closeEvent(QCloseEvent* event)
         hide();
         QApplication::processEvents();
         CloseINILoader(state_, view);
-        DeleteWorkTempFiles(programDir_);
+        DeleteWorkFiles(WorkDir());
         server_.WildcatServerDeleteContext();
         const auto windows = QApplication::topLevelWidgets();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)

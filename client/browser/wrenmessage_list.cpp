@@ -265,7 +265,7 @@ void WrenMessage::showPreviewFields(const PreviewFields& fields)
     state_.Preview = fields;
     ShowValue(headerFields_.value(QStringLiteral("To")), fields.PreviewTo);
     ShowValue(headerFields_.value(QStringLiteral("From")), fields.PreviewFrom);
-    ShowValue(headerFields_.value(QStringLiteral("Attach")), fields.PreviewAttachment);
+    ShowValue(headerFields_.value(QStringLiteral("Attach")), ShownName(fields.PreviewAttachment));
     ShowValue(headerFields_.value(QStringLiteral("Flags")), fields.PreviewFlags);
 }
 

@@ -279,6 +279,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
 
 void WrenMessage::showFolder(QTreeWidgetItem* item)
 {
+    FolderDamage damage;
     {
         BusyCursor busy;
         state_.CurrentFolderFile.clear();
@@ -290,7 +291,10 @@ void WrenMessage::showFolder(QTreeWidgetItem* item)
         setToolEnabled(ABKilla, false);
         setToolEnabled(ABDownload, false);
         setNoMessageState(view.Listed, view.Listed);
+        damage = std::move(view.Damage);
     }
+    if (!damage.Text.isEmpty())
+        prompts().detailedInfoBox(damage.Text, QStringLiteral("Damaged Folder"), damage.Details, this);
     setStatusCount();
     if (model_->rowCount() > 0) {
         selectOnly(0);

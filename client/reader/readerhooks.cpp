@@ -134,11 +134,11 @@ void WirePreviewLinks(WrenMessage& w, frmURL* urls)
     QTextEdit* preview = w.previewText();
     auto* button = w.previewHeaderPanel()->findChild<QPushButton*>(QStringLiteral("URLButton"));
     auto scanning = std::make_shared<bool>(false);
-    QObject::connect(preview, &QTextEdit::textChanged, urls, [preview, urls, button, scanning] {
+    QObject::connect(preview, &QTextEdit::textChanged, urls, [&w, preview, urls, button, scanning] {
         if (*scanning)
             return;
         *scanning = true;
-        ScanLinks(preview, urls->list(), button);
+        ScanLinks(preview, w.previewPlainText(), urls->list(), button);
         urls->list()->setVisible(true);  // the window shows its list, even an empty one
         *scanning = false;
     });
@@ -176,7 +176,7 @@ void InstallReader(WrenMessage& w)
 
     Connect(w, "mnuMSGPrint", [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
     Connect(w, "mnuMSGSave", [&w] {
-        SaveMessageAsText(&w, w.previewText()->toPlainText(), w.headerFieldText(QStringLiteral("To")),
+        SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });
     WireHeaderButtons(w, BuildAttachmentMenu(w));

@@ -58,6 +58,7 @@ private slots:
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
+    void oversizedTagLineFileIsSaidAtStart();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -258,7 +259,9 @@ void TestStartupSequence::normalStartShowsTheMainWindow()
     QCOMPARE(program.window->groupSelector()->currentText(), QStringLiteral("(All)"));
     QCOMPARE(program.window->state().MyName, QStringLiteral("SYSOP"));
     QCOMPARE(program.startup.Tags.Lines, (QStringList{"  first tag  ", "second"}));
-    QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    // Temporary copies go to the cache's work folder, not the program folder.
+    QVERIFY(!QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    QVERIFY(QFileInfo(env_->path(QStringLiteral("cache/WrenMSG/work"))).isDir());
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
     QCOMPARE(prompts->boxes().size(), 0);
 
@@ -317,6 +320,26 @@ void TestStartupSequence::personalStartOpensTheInbox()
     QCOMPARE(w.state().CurrentConf, QStringLiteral("Inbox"));
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1"));
     QCOMPARE(prompts->boxes().size(), 0);
+}
+
+void TestStartupSequence::oversizedTagLineFileIsSaidAtStart()
+{
+    const QString path = QDir(env_->homeDir()).filePath(QStringLiteral("TagLines.txt"));
+    QFile tags(path);
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray(40, 'x') + '\n';
+    for (int i = 0; i < (2 << 20) / line.size(); ++i)
+        tags.write(line);
+    tags.close();
+    // The base is never made: the start ends after the tag lines.
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(prompts->count(QStringLiteral("The tag line file ") + path +
+                            QStringLiteral(" is larger than 1 MB; only the tag lines of its first 1 MB were read.")),
+             1);
+    QCOMPARE(program.startup.Tags.Lines.size(), (1 << 20) / line.size());
 }
 
 void TestStartupSequence::helpAndVersionNeedNoDisplay()

@@ -643,20 +643,40 @@ void TestWrenMessage::filterBoxesOnScanViews()
 void TestWrenMessage::workFolderKeepsOnlyTheShownText()
 {
     Harness h;
-    const auto m = h.base->post(FixtureBase::General, "A", "B", "one", "text", dated(kNow));
-    QVERIFY(h.open(true));
-    WrenMessage& w = *h.window;
-    const QDir work(w.workDir());
-    for (const char* stray : {"left.tmp", "notes.txt"}) {
-        QFile f(work.filePath(QLatin1String(stray)));
+    const auto first = h.base->post(FixtureBase::General, "A", "B", "one", "text", dated(kNow));
+    const auto second = h.base->post(FixtureBase::General, "A", "B", "two", "text", dated(kNow));
+    // --home ~ with a folder of the user's named like the old work folder:
+    // nothing in it is the program's, nothing in it goes.
+    const QDir home(h.env.homeDir());
+    QVERIFY(home.mkpath(QStringLiteral("work")));
+    const QStringList users{".hidden", QString::number(first.Id) + ".tmp", "notes.txt"};
+    for (const QString& name : users) {
+        QFile f(home.filePath(QStringLiteral("work/") + name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QCOMPARE(w.workDir(), h.env.path(QStringLiteral("cache/WrenMSG/work")));
+    const QDir work(w.workDir());
+    {
+        QFile mine(work.filePath(QStringLiteral("mine.txt")));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+    }
+    const auto files = [](const QDir& dir, QDir::Filters hidden = {}) {
+        QStringList e = dir.entryList(QDir::Files | hidden);
+        e.sort();
+        return e;
+    };
     h.click("A1");
-    QCOMPARE(work.entryList(QDir::Files), QStringList{QString::number(m.Id) + ".tmp"});
-    QCOMPARE(w.state().Preview.PreviewTempFile, work.filePath(QString::number(m.Id) + ".tmp"));
-    // Closing the window removes the text copies.
+    QCOMPARE(w.state().Preview.PreviewTempFile, work.filePath(QString::number(first.Id) + ".tmp"));
+    QCOMPARE(files(work), (QStringList{QString::number(first.Id) + ".tmp", "mine.txt"}));
+    w.list()->setCurrentIndex(h.model().index(1, 0));
+    w.itemClick(1);
+    QCOMPARE(files(work), (QStringList{QString::number(second.Id) + ".tmp", "mine.txt"}));
+    // Closing the window removes the program's copies.
     w.close();
-    QCOMPARE(work.entryList({"*.tmp"}, QDir::Files), QStringList());
+    QCOMPARE(files(work), QStringList{"mine.txt"});
+    QCOMPARE(files(QDir(home.filePath(QStringLiteral("work"))), QDir::Hidden), users);
 }
 
 void TestWrenMessage::previewShowsTheCutTextOrKludgesWithAt()

@@ -102,8 +102,9 @@ void TestLinks::paneIsHighlightedAndListFollows()
     QListWidget list(&host);
     QPushButton button(&host);
     host.show();
-    pane.setPlainText(QStringLiteral("first line\nsee http://x/y. and ftp://z\nend"));
-    ScanLinks(&pane, &list, &button);
+    const QString shown = QStringLiteral("first line\nsee http://x/y. and ftp://z\nend");
+    pane.setPlainText(shown);
+    ScanLinks(&pane, shown, &list, &button);
     QCOMPARE(list.count(), 2);
     QVERIFY(list.isVisible());
     QVERIFY(button.isVisible());
@@ -124,7 +125,7 @@ void TestLinks::paneIsHighlightedAndListFollows()
     QVERIFY(colourAt(text.indexOf(QLatin1String("first"))) != QColor(0, 0, 255));
 
     pane.setPlainText(QStringLiteral("nothing here"));
-    ScanLinks(&pane, &list, &button);
+    ScanLinks(&pane, pane.toPlainText(), &list, &button);
     QCOMPARE(list.count(), 0);
     QVERIFY(!list.isVisible());
     QVERIFY(!button.isVisible());
