@@ -37,12 +37,14 @@ struct Setup {
 
     Setup() {
         name = wcadmintest::BaseName(dir.filePath("base.wcdb"));
-        server = wcadmintest::NewBase(dir.filePath("base.wcdb"), 437,
-                                      {{kEcho, ConfModePublic}, {kNetmail, ConfModeFidoNetmail}, {kLocal, ConfModePublic}});
-        TConfDesc d;
-        if (server && server->vbGetConfDesc(kEcho, d)) {
-            d.EchoTag.set("FIDO.TEST");
-            server->UpdateConference(d);
+        if (Server::CreateBase(name, "SYSOP", "Test BBS", 437)) server = WildcatServerConnect(name.c_str());
+        for (auto [number, mode] : {std::pair{kEcho, ConfModePublic}, {kNetmail, ConfModeFidoNetmail}, {kLocal, ConfModePublic}}) {
+            TConfDesc d;
+            d.Number = number;
+            d.Name.set("Conference " + std::to_string(number));
+            d.Mode = mode;
+            if (number == kEcho) d.EchoTag.set("FIDO.TEST");
+            if (server && !server->AddConference(d)) server.reset();
         }
         out = dir.filePath("out");
         QDir().mkpath(out);
