@@ -86,11 +86,13 @@ std::string Kludge(const std::string& text, const char* name) {
 }
 
 // Crashmail's log says nothing was refused: no bad packet, no unknown area,
-// no bad or duplicate message.
+// no bad or duplicate message, and no other complaint (its lines start
+// with "!": a wrong password, a packet renamed to .bad, ...).
 QString Refusals(const QString& log) {
     QStringList found;
     for (const QString& line : log.split('\n')) {
-        if (line.contains("bad packet", Qt::CaseInsensitive) || line.contains("unknown area", Qt::CaseInsensitive))
+        if (line.contains("bad packet", Qt::CaseInsensitive) || line.contains("unknown area", Qt::CaseInsensitive) ||
+            line.startsWith("! "))
             found << line;
         const QRegularExpressionMatch m = QRegularExpression("(Bad|Duplicate) messages:\\s+(\\d+)").match(line);
         if (m.hasMatch() && m.captured(2) != "0") found << line;

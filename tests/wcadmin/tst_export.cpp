@@ -262,15 +262,15 @@ void TestExport::packetsCarryWhatTossersNeed() {
 void TestExport::eachMessageGoesOutOnce() {
     Setup s;
     QVERIFY(s.server);
-    // Imported messages and those marked as generated never go out.
+    // Messages marked as generated and imported messages never go out.
+    s.post(kEcho, "Generated");
+    QVERIFY(s.server->MarkWaitingMessages(ScanMarkOlder));
     const std::string pkt = wcadmintest::Packet({{"FIDO.TEST", "Ivan", "From afar"}});
     wcadmintest::WriteFile(s.dir.filePath("in.pkt"), pkt);
     ImportSummary imported;
     std::string error;
     QVERIFY2(ImportPacket(*s.server, wcadmintest::Into(kEcho), s.dir.filePath("in.pkt").toStdString(), imported, error),
              error.c_str());
-    s.post(kEcho, "Generated");
-    QVERIFY(s.server->MarkWaitingMessages(ScanMarkOlder));
 
     for (int i = 0; i < 3; ++i) QVERIFY(s.post(kEcho, "First " + std::to_string(i)).Id);
     ExportSummary first = Export(*s.server, s.options());
