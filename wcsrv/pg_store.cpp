@@ -282,8 +282,10 @@ CREATE TRIGGER message_runs_keep AFTER INSERT OR DELETE ON messages
 )");
     // Scan-out marks: what became of each message on its way to or from a
     // FidoNet network. A message without one waits to be sent out; the
-    // messages already in the base never are. Safe to run again over a
-    // schema that has the table already.
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
     u.push_back(R"(
 CREATE TABLE IF NOT EXISTS scan_marks(
   id integer PRIMARY KEY,
@@ -295,6 +297,9 @@ CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 
 CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
 CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
 INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity bytea NOT NULL);
+INSERT INTO scan_identity SELECT convert_to(substr(md5(random()::text || clock_timestamp()::text), 1, 16), 'UTF8')
+  WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
 )");
     return u;
 }
@@ -302,7 +307,7 @@ INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLI
 // Every table of a base, in an order DROP TABLE takes in one go.
 constexpr const char* kBaseTables =
     "text_index, file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
-    "meta, message_runs, scan_marks";
+    "meta, message_runs, scan_marks, scan_identity";
 
 // The schema the connection creates and finds tables in, and how many tables,
 // views and sequences it holds. Empty schema name: none (an empty search_path).
@@ -812,6 +817,12 @@ public:
         if (r.isNull(0, 0)) return Found::No;
         id = r.i32(0, 0);
         return Found::Yes;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Result r = run("SELECT identity FROM scan_identity LIMIT 1");
+        if (!r.ok() || r.rows() != 1) return false;
+        identity = r.bytes(0, 0);
+        return true;
     }
     bool markWaitingMessages(int32_t kind) override {
         return run("INSERT INTO scan_marks(id, kind) SELECT id, $1 FROM messages m "

@@ -88,4 +88,13 @@ bool Server::MarkWaitingMessages(int32_t kind) {
     return report(s->markWaitingMessages(kind) ? WC_OK : WC_DATABASE_ERROR);
 }
 
+std::string Server::GetScanIdentity() {
+    Store* s = open();
+    if (!s) return {};
+    std::string identity;
+    if (!s->readScanIdentity(identity)) return report(WC_DATABASE_ERROR), std::string();
+    report(WC_OK);
+    return identity;
+}
+
 }  // namespace wcsrv

@@ -251,8 +251,10 @@ INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP
 )");
     // Scan-out marks: what became of each message on its way to or from a
     // FidoNet network. A message without one waits to be sent out; the
-    // messages already in the base never are. Safe to run again over a
-    // schema that has the table already.
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
     u.push_back(R"(
 CREATE TABLE IF NOT EXISTS scan_marks(
   id INTEGER PRIMARY KEY,
@@ -264,6 +266,8 @@ CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 
 CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
 CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
 INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity TEXT NOT NULL);
+INSERT INTO scan_identity SELECT lower(hex(randomblob(8))) WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
 )");
     return u;
 }
@@ -763,6 +767,12 @@ public:
         if (!s.row()) return Found::Error;
         id = s.i32(0);
         return id != 0 ? Found::Yes : Found::No;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Query s = q("SELECT identity FROM scan_identity LIMIT 1");
+        if (!s.row()) return false;
+        identity = s.text(0);
+        return true;
     }
     bool markWaitingMessages(int32_t kind) override {
         return q("INSERT INTO scan_marks(id, kind) SELECT id, ?1 FROM messages m "

@@ -156,6 +156,8 @@ public:
     virtual Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) = 0;
     // Marks every waiting message of the base with kind.
     virtual bool markWaitingMessages(int32_t kind) = 0;
+    // The base's scan identity: sixteen hex digits made at random once.
+    virtual bool readScanIdentity(std::string& identity) = 0;
 
     // --- Pointers and flags ---------------------------------------------------
     // Unset pointers read as last read 0, flags 0.

@@ -317,6 +317,10 @@ public:
     // Gives every waiting message of the base the mark kind (ScanMarkOlder
     // for generated messages that must never leave).
     bool MarkWaitingMessages(int32_t kind);
+    // Sixteen hex digits made at random when the base learnt of exports:
+    // what an export names its files by, so that two bases exporting into
+    // one folder never take each other's. Empty on failure.
+    std::string GetScanIdentity();
 
     // --- Pointers and flags -----------------------------------------------
     int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure

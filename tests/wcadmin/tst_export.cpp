@@ -162,6 +162,7 @@ private slots:
     void eachMessageGoesOutOnce();
     void interruptedExportSendsNothingTwice_data();
     void interruptedExportSendsNothingTwice();
+    void basesSharingAFolderKeepToTheirOwn();
     void busyMailerHoldsTheExportBack();
     void racingExportsOnPostgres();
     void repliesKeepTheirThreads();
@@ -344,6 +345,30 @@ void TestExport::interruptedExportSendsNothingTwice() {
         listed.sort();
         QCOMPARE(listed, expected);
     }
+}
+
+// One base's export dies after marking; another base exporting into the
+// same folder leaves its packet alone, and the first base's next export
+// finishes it.
+void TestExport::basesSharingAFolderKeepToTheirOwn() {
+    Setup a, b;
+    QVERIFY(a.server && b.server);
+    b.out = a.out;
+    QVERIFY(a.post(kEcho, "From A").Id && b.post(kEcho, "From B").Id);
+    a.server.reset();
+    QVERIFY(ExportDyingAt(a.name, a.options(), ExportStep::Marked));
+    QCOMPARE(Files(a.out, ".wcadmin-*.tmp").size(), 1);
+    const ExportSummary other = Export(*b.server, b.options());
+    QCOMPARE(other.exported, 1);
+    QCOMPARE(other.discarded + other.finished, 0);
+    QCOMPARE(Files(a.out, ".wcadmin-*.tmp").size(), 1);
+    a.server = WildcatServerConnect(a.name.c_str());
+    QVERIFY(a.server);
+    QCOMPARE(Export(*a.server, a.options()).finished, 1);
+    std::vector<std::string> subjects;
+    for (const FtnMessage& m : ReadPackets(a.out).messages) subjects.push_back(m.subject);
+    std::sort(subjects.begin(), subjects.end());
+    QCOMPARE(subjects, (std::vector<std::string>{"From A", "From B"}));
 }
 
 void TestExport::busyMailerHoldsTheExportBack() {

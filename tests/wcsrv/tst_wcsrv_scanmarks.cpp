@@ -1,9 +1,12 @@
 // Scan-out marks: which messages wait to be sent to a FidoNet network, a
 // mark given once only, MSGIDs found again, the upgrade of a base made
-// before the marks, and a copy that keeps them.
+// before the marks, and a copy that keeps them under a scan identity of its
+// own.
 #include "wcsrv_testbase.h"
 
 #include <sqlite3.h>
+
+#include <QRegularExpression>
 
 #include "wcsrv/basecopy.h"
 
@@ -94,13 +97,13 @@ void TestWcsrvScanMarks::upgradedBaseSendsNothingOld() {
     b.server.reset();
     std::string error;
     if (wren::test::OnPostgres()) {
-        QVERIFY2(wren::test::RunSql(b.path, "DROP TABLE scan_marks; UPDATE meta SET value = '3' WHERE key = 'schema_version'",
+        QVERIFY2(wren::test::RunSql(b.path, "DROP TABLE scan_marks, scan_identity; UPDATE meta SET value = '3' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
     } else {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db, "DROP TABLE scan_marks; UPDATE meta SET value = 3 WHERE key = 'schema_version'",
+        const int rc = sqlite3_exec(db, "DROP TABLE scan_marks; DROP TABLE scan_identity; UPDATE meta SET value = 3 WHERE key = 'schema_version'",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
@@ -113,6 +116,9 @@ void TestWcsrvScanMarks::upgradedBaseSendsNothingOld() {
     QCOMPARE(mark.Kind, ScanMarkOlder);
     const int32_t fresh = Post(s, 1, "A", "B", "new").Id;
     QCOMPARE(Waiting(s, 1), std::vector<int32_t>{fresh});
+    const std::string identity = s.GetScanIdentity();
+    QVERIFY(QRegularExpression("^[0-9a-f]{16}$").match(QString::fromStdString(identity)).hasMatch());
+    QCOMPARE(b.connect()->GetScanIdentity(), identity);
 }
 
 void TestWcsrvScanMarks::copyKeepsTheMarks() {
@@ -133,6 +139,8 @@ void TestWcsrvScanMarks::copyKeepsTheMarks() {
     QVERIFY(c->GetScanMark(sent, mark));
     QCOMPARE(mark.MsgId, std::string("2:5020/1 00000007"));
     QCOMPARE(c->GetHighestMsgIdSerial(), int64_t(7));
+    // A copy is a base of its own: its exports name their files apart.
+    QVERIFY(c->GetScanIdentity() != s.GetScanIdentity());
     // The comparison of two bases sees a mark that differs.
     QVERIFY(c->SetScanMark(waits, Sent("q", 8, "2:5020/1 00000008")));
     c.reset();

@@ -21,9 +21,10 @@
 namespace wcsrv::admin {
 namespace {
 
-// A packet being written is ".wcadmin-TOKEN.tmp" (no tosser or mailer takes
-// a dot file); it becomes "TOKEN's first eight digits.pkt". The base keeps
-// TOKEN with each message the packet carries.
+// A packet being written is ".wcadmin-BASE-TOKEN.tmp" (no tosser or mailer
+// takes a dot file), BASE the base's scan identity; it becomes "TOKEN's
+// first eight digits.pkt". The base keeps TOKEN with each message the
+// packet carries.
 constexpr std::string_view kStagingPrefix = ".wcadmin-", kStagingSuffix = ".tmp";
 constexpr std::size_t kTokenDigits = 16;
 constexpr int32_t kFetch = 256;  // waiting messages read per query
@@ -76,14 +77,15 @@ private:
         if (o_.afterStep) o_.afterStep(s);
     }
     std::string finalName(const std::string& token) const { return folder_ + "/" + token.substr(0, 8) + ".pkt"; }
+    std::string stagingPrefix() const { return std::string(kStagingPrefix) + identity_ + "-"; }
     std::string stagingName(const std::string& token) const {
-        return folder_ + "/" + std::string(kStagingPrefix) + token + std::string(kStagingSuffix);
+        return folder_ + "/" + stagingPrefix() + token + std::string(kStagingSuffix);
     }
 
     Server& s_;
     const ExportOptions& o_;
     ExportSummary& sum_;
-    std::string folder_, flo_, bsy_;
+    std::string folder_, flo_, bsy_, identity_;
     BusyFlag busy_;
     SenderIdentity sender_;
     std::vector<Source> sources_;
@@ -104,6 +106,11 @@ bool Exporter::run(std::string& error) {
     folder_ = AbsoluteFolder(o_.folder);
     if (folder_.empty()) {
         error = o_.folder + ": no such folder";
+        return false;
+    }
+    identity_ = s_.GetScanIdentity();
+    if (identity_.size() != kTokenDigits || !IsHex(identity_)) {
+        error = "cannot read the base's scan identity: " + ErrorText(s_.GetLastError());
         return false;
     }
     FolderLock lock;
@@ -167,18 +174,20 @@ bool Exporter::plan(std::string& error) {
     return true;
 }
 
-// Temporary packets left by an export that died: the base says whether
-// their messages were marked (then the packet is given its name) or not
-// (then it is deleted, with its flow-file line).
+// Temporary packets left by an export of this base that died: the base
+// says whether their messages were marked (then the packet is given its
+// name) or not (then it is deleted, with its flow-file line). Those of
+// other bases are theirs to finish.
 bool Exporter::recover(std::string& error) {
     std::vector<std::string> names;
     if (!FolderEntries(folder_, names, error)) return false;
     std::vector<std::string> tokens;
+    const std::string prefix = stagingPrefix();
     for (const std::string& n : names) {
-        if (n.size() != kStagingPrefix.size() + kTokenDigits + kStagingSuffix.size() || !n.starts_with(kStagingPrefix) ||
+        if (n.size() != prefix.size() + kTokenDigits + kStagingSuffix.size() || !n.starts_with(prefix) ||
             !n.ends_with(kStagingSuffix))
             continue;
-        const std::string token = n.substr(kStagingPrefix.size(), kTokenDigits);
+        const std::string token = n.substr(prefix.size(), kTokenDigits);
         if (IsHex(token)) tokens.push_back(token);
     }
     if (tokens.empty()) return true;
