@@ -17,7 +17,7 @@ struct TableInfo {
 };
 
 // In the order they are written: everything a row refers to comes first.
-constexpr std::array<TableInfo, 10> kTables{{
+constexpr std::array<TableInfo, 11> kTables{{
     {BaseTable::Groups, "conference groups", &BaseCounts::groups},
     {BaseTable::Conferences, "conferences", &BaseCounts::conferences},
     {BaseTable::GroupMembers, "group members", &BaseCounts::groupMembers},
@@ -28,6 +28,7 @@ constexpr std::array<TableInfo, 10> kTables{{
     {BaseTable::Profiles, "profiles", &BaseCounts::profiles},
     {BaseTable::Files, "files", &BaseCounts::files},
     {BaseTable::Counters, "id counters", nullptr},
+    {BaseTable::ScanMarks, "scan-out marks", nullptr},
 }};
 
 // Files come a chunk per row: a file is counted at its first row.

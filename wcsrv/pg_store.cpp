@@ -280,13 +280,34 @@ END $$;
 CREATE TRIGGER message_runs_keep AFTER INSERT OR DELETE ON messages
   FOR EACH ROW EXECUTE FUNCTION wcsrv_message_runs();
 )");
+    // Scan-out marks: what became of each message on its way to or from a
+    // FidoNet network. A message without one waits to be sent out; the
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
+    u.push_back(R"(
+CREATE TABLE IF NOT EXISTS scan_marks(
+  id integer PRIMARY KEY,
+  kind integer NOT NULL,
+  packet bytea NOT NULL DEFAULT '',
+  serial bigint NOT NULL DEFAULT 0,
+  msgid bytea NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
+INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity bytea NOT NULL);
+INSERT INTO scan_identity SELECT convert_to(substr(md5(random()::text || clock_timestamp()::text), 1, 16), 'UTF8')
+  WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
+)");
     return u;
 }
 
 // Every table of a base, in an order DROP TABLE takes in one go.
 constexpr const char* kBaseTables =
     "text_index, file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
-    "meta, message_runs";
+    "meta, message_runs, scan_marks, scan_identity";
 
 // The schema the connection creates and finds tables in, and how many tables,
 // views and sequences it holds. Empty schema name: none (an empty search_path).
@@ -748,6 +769,66 @@ public:
         // One statement: the row lock makes concurrent counts add up.
         return touched(run("UPDATE messages SET reply_count = reply_count + 1 WHERE id = $2 AND conf = $1",
                            Args().add(conference).add(id)));
+    }
+
+    // --- Scan-out marks -------------------------------------------------------------
+    bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                             std::vector<MessageRow>& rows) override {
+        Result r = run(std::string("SELECT ") + detail::kMessageColumns +
+                           " FROM messages m WHERE conf = $1 AND id >= $2 AND NOT EXISTS "
+                           "(SELECT 1 FROM scan_marks k WHERE k.id = m.id) ORDER BY id LIMIT $3",
+                       Args().add(conference).add(startId).add(static_cast<int64_t>(limit)));
+        rows.clear();
+        if (!r.ok()) return false;
+        rows.resize(static_cast<std::size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    Found insertScanMark(int32_t id, const TScanMark& mark) override {
+        // A mark another connection gives at the same moment makes this one
+        // wait for its commit, then do nothing: the message is sent once.
+        return touched(run("INSERT INTO scan_marks(id, kind, packet, serial, msgid) VALUES($1, $2, $3, $4, $5) "
+                           "ON CONFLICT (id) DO NOTHING",
+                           Args().add(id).add(mark.Kind).add(mark.Packet).add(mark.Serial).add(mark.MsgId)));
+    }
+    Found readScanMark(int32_t id, TScanMark& mark) override {
+        Result r = run("SELECT kind, packet, serial, msgid FROM scan_marks WHERE id = $1", Args().add(id));
+        const Found f = one(r);
+        if (f != Found::Yes) return f;
+        mark.Kind = r.i32(0, 0);
+        mark.Packet = r.bytes(0, 1);
+        mark.Serial = r.i64(0, 2);
+        mark.MsgId = r.bytes(0, 3);
+        return Found::Yes;
+    }
+    int64_t countPacketMarks(std::string_view packet) override {
+        Result r = run("SELECT count(*) FROM scan_marks WHERE kind = 2 AND packet = $1", Args().add(std::string(packet)));
+        return r.ok() && r.rows() == 1 ? r.i64(0, 0) : -1;
+    }
+    int64_t highestScanSerial() override {
+        Result r = run("SELECT coalesce(max(serial), 0) FROM scan_marks WHERE kind = 2");
+        return r.ok() && r.rows() == 1 ? r.i64(0, 0) : -1;
+    }
+    Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) override {
+        Result r = run("SELECT min(m.id) FROM scan_marks k JOIN messages m ON m.id = k.id "
+                       "WHERE k.msgid = $1 AND k.msgid <> '' AND m.conf = $2",
+                       Args().add(std::string(msgid)).add(conference));
+        if (!r.ok() || r.rows() != 1) return Found::Error;
+        if (r.isNull(0, 0)) return Found::No;
+        id = r.i32(0, 0);
+        return Found::Yes;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Result r = run("SELECT identity FROM scan_identity LIMIT 1");
+        if (!r.ok() || r.rows() != 1) return false;
+        identity = r.bytes(0, 0);
+        return true;
+    }
+    bool markWaitingMessages(int32_t kind) override {
+        return run("INSERT INTO scan_marks(id, kind) SELECT id, $1 FROM messages m "
+                   "WHERE NOT EXISTS (SELECT 1 FROM scan_marks k WHERE k.id = m.id) ON CONFLICT (id) DO NOTHING",
+                   Args().add(kind))
+            .ok();
     }
 
     // --- Pointers and flags -----------------------------------------------------

@@ -127,6 +127,17 @@ void ReadMessageColumns(const Query& q, MessageRow& r) {
     detail::ReadMessageFields(r, [&](int c) { return q.text(c); }, [&](int c) { return q.i64(c); });
 }
 
+// Every row a query of kMessageColumns gives; false when a step fails.
+bool ReadMessageRows(Query& q, std::vector<MessageRow>& rows) {
+    rows.clear();
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadMessageColumns(q, rows.back());
+    }
+    return rc == SQLITE_DONE;
+}
+
 // --- Schema --------------------------------------------------------------------
 // Numbered upgrades: upgrade k brings the schema from version k-1 to k. Each
 // runs in its own transaction with the version bump, so an interrupted
@@ -237,6 +248,26 @@ CREATE TABLE message_runs(
   live INTEGER NOT NULL,
   PRIMARY KEY(conf, run)) WITHOUT ROWID;
 INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP BY conf, number / 256;
+)");
+    // Scan-out marks: what became of each message on its way to or from a
+    // FidoNet network. A message without one waits to be sent out; the
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
+    u.push_back(R"(
+CREATE TABLE IF NOT EXISTS scan_marks(
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  packet TEXT NOT NULL DEFAULT '',
+  serial INTEGER NOT NULL DEFAULT 0,
+  msgid TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
+INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity TEXT NOT NULL);
+INSERT INTO scan_identity SELECT lower(hex(randomblob(8))) WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
 )");
     return u;
 }
@@ -686,6 +717,68 @@ public:
     Found incrementReplyCount(int32_t conference, int32_t id) override {
         return simpleUpdate("UPDATE messages SET reply_count = reply_count + 1 WHERE id = ?2 AND conf = ?1",
                             conference, id);
+    }
+
+    // --- Scan-out marks -------------------------------------------------------------
+    bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                             std::vector<MessageRow>& rows) override {
+        Query s = q(std::string("SELECT ") + kMessageColumns +
+                    " FROM messages m WHERE conf = ?1 AND id >= ?2 AND NOT EXISTS "
+                    "(SELECT 1 FROM scan_marks k WHERE k.id = m.id) ORDER BY id LIMIT ?3");
+        s.bind(1, conference).bind(2, startId).bind(3, static_cast<int64_t>(limit));
+        return ReadMessageRows(s, rows);
+    }
+    Found insertScanMark(int32_t id, const TScanMark& mark) override {
+        if (!q("INSERT INTO scan_marks(id, kind, packet, serial, msgid) VALUES(?1, ?2, ?3, ?4, ?5) "
+               "ON CONFLICT(id) DO NOTHING")
+                 .bind(1, id)
+                 .bind(2, mark.Kind)
+                 .bindText(3, mark.Packet)
+                 .bind(4, mark.Serial)
+                 .bindText(5, mark.MsgId)
+                 .done())
+            return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found readScanMark(int32_t id, TScanMark& mark) override {
+        Query s = q("SELECT kind, packet, serial, msgid FROM scan_marks WHERE id = ?1");
+        s.bind(1, id);
+        const int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        mark.Kind = s.i32(0);
+        mark.Packet = s.text(1);
+        mark.Serial = s.i64(2);
+        mark.MsgId = s.text(3);
+        return Found::Yes;
+    }
+    int64_t countPacketMarks(std::string_view packet) override {
+        Query s = q("SELECT count(*) FROM scan_marks WHERE kind = 2 AND packet = ?1");
+        s.bindText(1, packet);
+        return s.row() ? s.i64(0) : -1;
+    }
+    int64_t highestScanSerial() override {
+        Query s = q("SELECT coalesce(max(serial), 0) FROM scan_marks WHERE kind = 2");
+        return s.row() ? s.i64(0) : -1;
+    }
+    Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) override {
+        Query s = q("SELECT min(m.id) FROM scan_marks k JOIN messages m ON m.id = k.id "
+                    "WHERE k.msgid = ?1 AND k.msgid <> '' AND m.conf = ?2");
+        s.bindText(1, msgid).bind(2, conference);
+        if (!s.row()) return Found::Error;
+        id = s.i32(0);
+        return id != 0 ? Found::Yes : Found::No;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Query s = q("SELECT identity FROM scan_identity LIMIT 1");
+        if (!s.row()) return false;
+        identity = s.text(0);
+        return true;
+    }
+    bool markWaitingMessages(int32_t kind) override {
+        return q("INSERT INTO scan_marks(id, kind) SELECT id, ?1 FROM messages m "
+                 "WHERE NOT EXISTS (SELECT 1 FROM scan_marks k WHERE k.id = m.id)")
+            .bind(1, kind)
+            .done();
     }
 
     // --- Pointers and flags -----------------------------------------------------

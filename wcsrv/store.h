@@ -49,6 +49,7 @@ enum class BaseTable {
     Profiles,      // kind, idx, name
     Files,         // path, size, chunk index, chunk bytes: a row per chunk, one row with no chunk for an empty file
     Counters,      // name, the highest id ever given ("messages", "users")
+    ScanMarks,     // id, kind, packet, serial, msgid
 };
 using BaseValue = std::variant<std::monostate, int64_t, std::string>;
 using BaseRow = std::vector<BaseValue>;
@@ -138,6 +139,25 @@ public:
     virtual Found deleteMessage(int32_t conference, int32_t id) = 0;
     virtual Found markReceived(int32_t conference, int32_t id) = 0;
     virtual Found incrementReplyCount(int32_t conference, int32_t id) = 0;
+
+    // --- Scan-out marks ---------------------------------------------------------
+    // A message without a mark waits to be sent out (see TScanMark).
+    // Up to `limit` waiting messages of the conference with id >= startId, ascending.
+    virtual bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                                     std::vector<MessageRow>& rows) = 0;
+    // Not found: the message has a mark already (nothing changed).
+    virtual Found insertScanMark(int32_t id, const TScanMark& mark) = 0;
+    virtual Found readScanMark(int32_t id, TScanMark& mark) = 0;
+    // Messages marked sent in packet; -1 on failure.
+    virtual int64_t countPacketMarks(std::string_view packet) = 0;
+    // The highest serial of a sent message; 0 for none, -1 on failure.
+    virtual int64_t highestScanSerial() = 0;
+    // The lowest id of the conference's messages marked with msgid.
+    virtual Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) = 0;
+    // Marks every waiting message of the base with kind.
+    virtual bool markWaitingMessages(int32_t kind) = 0;
+    // The base's scan identity: sixteen hex digits made at random once.
+    virtual bool readScanIdentity(std::string& identity) = 0;
 
     // --- Pointers and flags ---------------------------------------------------
     // Unset pointers read as last read 0, flags 0.

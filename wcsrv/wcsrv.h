@@ -113,6 +113,22 @@ struct TMsgHeader {
     int32_t ReplyCount = 0;
 };
 
+// What became of a message on its way to or from a FidoNet network. A
+// message with no mark waits to be sent out: it was written on this system
+// after the base learnt of scan-out, and no export has taken it yet.
+enum : int32_t {
+    ScanMarkOlder = 0,     // in the base before scan-out existed, or generated (demo): never sent
+    ScanMarkImported = 1,  // came in from another system: never sent back out
+    ScanMarkExported = 2,  // sent out in a packet
+};
+
+struct TScanMark {
+    int32_t Kind = ScanMarkOlder;
+    std::string Packet;  // the export that sent it (Exported); the key its packet file is known by
+    int64_t Serial = 0;  // the serial number of the MSGID it was sent with (Exported)
+    std::string MsgId;   // its MSGID value, as it came in or as it was sent; may be empty
+};
+
 // One conference's counts for one user, from GetNewMessageCounts.
 struct TConfNewCounts {
     int32_t Conference = 0;
@@ -281,6 +297,30 @@ public:
     // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
                     int32_t limit, std::vector<TMsgHeader>& hits);
+
+    // --- Scan-out to a FidoNet network --------------------------------
+    // Up to `limit` messages of the conference with id >= startId that wait
+    // to be sent out (no scan mark), ascending.
+    bool GetWaitingMessages(int32_t conference, int32_t startId, int32_t limit, std::vector<TMsgHeader>& headers);
+    // Gives the message its mark. Fails with WC_FILE_EXISTS when it has one
+    // already: a message is sent out once, however many exports run at once.
+    bool SetScanMark(int32_t id, const TScanMark& mark);
+    // The mark of a message; WC_NOT_FOUND when it has none (it waits).
+    bool GetScanMark(int32_t id, TScanMark& mark);
+    // How many messages an export marked as sent in packet; -1 on failure.
+    int32_t CountPacketMessages(std::string_view packet);
+    // The highest MSGID serial number an export used; 0 for none, -1 on failure.
+    int64_t GetHighestMsgIdSerial();
+    // The lowest id of a message of the conference whose mark holds this
+    // MSGID (imported or sent); 0 when there is none, -1 on failure.
+    int32_t FindMessageByMsgId(int32_t conference, std::string_view msgId);
+    // Gives every waiting message of the base the mark kind (ScanMarkOlder
+    // for generated messages that must never leave).
+    bool MarkWaitingMessages(int32_t kind);
+    // Sixteen hex digits made at random when the base learnt of exports:
+    // what an export names its files by, so that two bases exporting into
+    // one folder never take each other's. Empty on failure.
+    std::string GetScanIdentity();
 
     // --- Pointers and flags -----------------------------------------------
     int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure

@@ -225,6 +225,9 @@ bool DemoBuilder::run(std::string& error) {
     for (int32_t i = 0; i < static_cast<int32_t>(messages_.size()); ++i)
         if (!writeMessage(i, error)) return false;
     if (!setSysopPointers(error)) return false;
+    // Generated messages pretend to have come from a network; an export must
+    // never send them out.
+    if (!server_.MarkWaitingMessages(ScanMarkOlder)) return fail(error, "cannot mark the messages as not to be sent");
     summary_.unmapped = bank_.unmapped();
     return true;
 }

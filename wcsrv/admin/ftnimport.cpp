@@ -1,5 +1,6 @@
 #include "wcsrv/admin/ftnimport.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "wcsrv/admin/ftntext.h"
@@ -109,6 +110,10 @@ std::string Convert(std::string_view bytes, int32_t from, int32_t to, std::size_
 
 std::string ChrsNameOf(int32_t codePage) { return "CP" + std::to_string(codePage) + " 2"; }
 
+// A MSGID is an address and eight digits; a far longer value is no MSGID
+// worth looking up or keeping.
+constexpr std::size_t kMaxMsgIdBytes = 128;
+
 }  // namespace
 
 bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& error) {
@@ -158,10 +163,13 @@ bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& erro
         else if (auto b = MsgIdAddress(text)) h.FromAddr = *b;
     }
 
+    // A reply points to a message of this import, else to one stored before
+    // (imported, or sent from here) with that MSGID.
     int32_t original = 0;
     if (auto reply = FindKludge(text, "REPLY:")) {
         auto it = idByMsgId_.find({conference, std::string(*reply)});
         if (it != idByMsgId_.end()) original = it->second;
+        else if (reply->size() <= kMaxMsgIdBytes) original = std::max(0, server_.FindMessageByMsgId(conference, *reply));
     }
     h.Reference = original;
 
@@ -170,12 +178,22 @@ bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& erro
                 ErrorText(server_.GetLastError());
         return false;
     }
+    // Marked as come from elsewhere, in the same batch: never sent back out.
+    TScanMark mark;
+    mark.Kind = ScanMarkImported;
+    const std::optional<std::string_view> msgid = FindKludge(text, "MSGID:");
+    if (msgid && msgid->size() <= kMaxMsgIdBytes) mark.MsgId = *msgid;
+    if (!server_.SetScanMark(h.Id, mark)) {
+        error = "the server refused to mark message " + std::to_string(summary_.imported + summary_.skipped + 1) +
+                " as imported: " + ErrorText(server_.GetLastError());
+        return false;
+    }
     if (original != 0) {
         TMsgHeader orig;
         if (server_.vbGetMessageById(conference, original, orig) && server_.vbIncrementReplyCount(orig))
             ++summary_.linkedReplies;
     }
-    if (auto msgid = FindKludge(text, "MSGID:")) idByMsgId_.emplace(std::make_pair(conference, std::string(*msgid)), h.Id);
+    if (msgid) idByMsgId_.emplace(std::make_pair(conference, std::string(*msgid)), h.Id);
     ++summary_.imported;
     return true;
 }

@@ -25,7 +25,7 @@ struct ImportSummary {
     int imported = 0;
     int skipped = 0;           // damaged frames or messages left out
     std::size_t unmapped = 0;  // characters with no place in the base's code page
-    int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run
+    int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run or of a stored message
     int unknownCharsets = 0;   // messages whose CHRS names a code page we cannot convert
     std::vector<std::string> notes;     // why messages were skipped, for the first kMaxNotes of them
     std::vector<std::string> warnings;  // what disagreed, one line each
@@ -49,7 +49,9 @@ enum : uint32_t { FtnAttrPrivate = 0x0001, FtnAttrRead = 0x0004 };
 
 // Adds messages to conferences of an open base. Use inside a Server::Batch
 // so that a failure part-way leaves nothing behind. Control characters in
-// the names and the subject become '?', and a summary warning says so.
+// the names and the subject become '?', and a summary warning says so. Each
+// message is marked as imported (with its MSGID), so that no export sends it
+// back out, and a reply is linked to the message its REPLY names.
 class FtnImporter {
 public:
     FtnImporter(Server& server, ImportSummary& summary);

@@ -125,5 +125,6 @@ void AddUserCommands(std::vector<Command>& commands);
 void AddMessageCommands(std::vector<Command>& commands);
 void AddCopyCommands(std::vector<Command>& commands);
 void AddReindexCommands(std::vector<Command>& commands);
+void AddFtnCommands(std::vector<Command>& commands);
 
 }  // namespace wcadmin

@@ -61,6 +61,7 @@ int Run(int argc, char** argv) {
     wcadmin::AddMessageCommands(commands);
     wcadmin::AddCopyCommands(commands);
     wcadmin::AddReindexCommands(commands);
+    wcadmin::AddFtnCommands(commands);
 
     // --base and --help may stand anywhere.
     std::vector<std::string> args;

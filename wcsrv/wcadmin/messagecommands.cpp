@@ -1,4 +1,5 @@
 // Posting, listing and showing messages; importing; the demo base.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include "wcsrv/admin/demobase.h"
 #include "wcsrv/admin/fileutil.h"
 #include "wcsrv/admin/ftntext.h"
+#include "wcsrv/admin/jamimport.h"
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 #include "wcsrv/wcadmin/cli.h"
@@ -120,18 +122,27 @@ void PrintReport(const wcsrv::admin::ImportSummary& summary) {
     std::cout << summary.line() << "\n";
 }
 
-void ImportSquish(Context& ctx, const Args& a) {
-    a.expectPositional(1, "PATH (without .sqd)");
+// A message base of files (PATH.ext) into one conference, by importer.
+using BaseImporter = bool (*)(Server&, int32_t, const std::string&, wcsrv::admin::ImportSummary&, std::string&);
+void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>& extensions, BaseImporter importer) {
+    a.expectPositional(1, "PATH (without " + extensions.front() + ")");
     const int32_t conf = a.number("conf", 0, 65535);
     std::string path = a.positional()[0];
-    if (path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
+    for (const std::string& ext : extensions) {
+        std::string upper = ext;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (path.size() > ext.size() && (path.ends_with(ext) || path.ends_with(upper))) path.resize(path.size() - ext.size());
+    }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error))
+    if (!importer(ctx.server(), conf, path, summary, error))
         throw Failure("import failed, nothing was imported: " + Visible(error));
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
+
+void ImportSquish(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".sqd"}, wcsrv::admin::ImportSquish); }
+void ImportJam(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".jhr", ".jdt"}, wcsrv::admin::ImportJam); }
 
 void ImportPacket(Context& ctx, const Args& a) {
     a.expectPositional(1, "FILE.pkt");
@@ -217,6 +228,13 @@ void AddMessageCommands(std::vector<Command>& commands) {
                         "Regular files of up to " + limit + " only. Importing the same base twice stores its\n"
                         "messages twice.",
                         ImportSquish, {"conf"}, {}});
+    commands.push_back({{"import", "jam"}, "--conf N PATH",
+                        "Imports a JAM message base (PATH.jhr and PATH.jdt, and PATH.jdx when present) into a\n"
+                        "conference. All or nothing. The headers are read one after the other; the index is\n"
+                        "checked against them and what disagrees is reported. Deleted messages are left out,\n"
+                        "damaged headers skipped and reported; the last-read file is not read. Regular files\n"
+                        "of up to " + limit + " only. Importing the same base twice stores its messages twice.",
+                        ImportJam, {"conf"}, {}});
     commands.push_back({{"import", "pkt"}, "[--conf N] [--area TAG=CONF]... [--netmail N] FILE.pkt",
                         "Imports the messages of a FidoNet type 2 or 2+ packet. Echomail goes to the conference\n"
                         "its AREA tag maps to with --area, else to the conference with that echo tag; netmail\n"
