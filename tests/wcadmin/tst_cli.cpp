@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "basehelpers.h"
 #include "runwcadmin.h"
 #include "tests/support/fixtures.h"
@@ -23,6 +25,8 @@ private slots:
     void roundTrip();
     void failedCommandsLeaveNothingBehind();
     void importAndDemo();
+    void newUsersFirstBase_data();
+    void newUsersFirstBase();
 
 private:
     QTemporaryDir dir_;
@@ -230,6 +234,50 @@ void TestCli::importAndDemo() {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("40 messages"));
     QVERIFY(Run({"--base", demo, "conf", "list"}).out.contains("1\tFidoNet Netmail\tmode 3"));
+}
+
+// A new user's first command, in a fresh home: the default base's folders
+// are made (private, as a user's data folders are), and a base that still
+// cannot be made says why once.
+void TestCli::newUsersFirstBase_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("xdgDataHome");  // relative to the home; empty: unset
+    QTest::addColumn<QString>("made");         // the folders made, relative to the home
+    QTest::newRow("demo") << QStringList{"demo", "--messages", "20"} << QString() << ".local/share/wcsrv";
+    QTest::newRow("init") << QStringList{"init", "--sysop", "S", "--bbs", "B"} << QString() << ".local/share/wcsrv";
+    QTest::newRow("demo under XDG_DATA_HOME") << QStringList{"demo", "--messages", "20"} << "xdg/data"
+                                              << "xdg/data/wcsrv";
+}
+
+void TestCli::newUsersFirstBase() {
+    if (wren::test::OnPostgres()) QSKIP("The default base is a file");
+    QFETCH(QStringList, command);
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, made);
+    QTemporaryDir home;
+    wcadmintest::RunOptions fresh;
+    fresh.environment = {"HOME=" + home.path(), "WCSRV_SERVER=",
+                         "XDG_DATA_HOME=" + (xdgDataHome.isEmpty() ? QString() : home.filePath(xdgDataHome))};
+    const Result r = Run(command, fresh);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString base = home.filePath(made + "/default.wcdb");
+    QVERIFY2(r.out.contains(base), qPrintable(r.out));
+    QVERIFY(wcsrv::Server::BaseExists(base.toStdString()));
+    for (QString folder = made; folder != "."; folder = QFileInfo(folder).path()) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(home.filePath(folder)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+
+    // A base named with --base gets no folders made; where it cannot be
+    // made, the name and the reason are said once.
+    const QString missing = home.filePath("missing/x.wcdb");
+    const Result refused = Run(QStringList{"--base", missing} + command, fresh);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.count('\n'), 1);
+    QCOMPARE(refused.err.count(missing), 1);
+    QVERIFY2(refused.err.endsWith("cannot create " + missing + ": No such file or directory\n"), qPrintable(refused.err));
+    QVERIFY(!QFileInfo::exists(home.filePath("missing")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -176,8 +176,10 @@ void Demo(Context& ctx, const Args& a) {
         // An empty base made with init may be filled too.
         ok = wcsrv::admin::FillDemoBase(ctx.server(), o, summary, error);
     } else {
+        ctx.makeDefaultBaseFolders();
         ok = wcsrv::admin::CreateDemoBase(path, o, summary, error);
     }
+    line.finish();
     if (!ok) throw Failure("demo failed: " + error);
     RefreshStatistics(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -112,33 +112,56 @@ private:
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << QByteArray() << "the file does not exist";
-    QTest::newRow("not a message base") << QByteArray("just some text\n") << "it is not a message base";
+    QTest::addColumn<QString>("advice");  // how to make a base, after the reason; empty: none
+    QTest::newRow("missing default base") << QByteArray() << QStringList{} << "the file does not exist"
+                                          << "To make a message base here, run in a terminal:\n"
+                                             "  wcadmin demo   (a demo base to try WrenMSG on)\n"
+                                             "  wcadmin init --sysop NAME --bbs NAME   (an empty base of your own)";
+    QTest::newRow("missing base named with --server")
+        << QByteArray() << QStringList{"--server", "BASE"} << "the file does not exist"
+        << "To make a message base here, run in a terminal:\n"
+           "  wcadmin --base 'BASE' demo   (a demo base to try WrenMSG on)\n"
+           "  wcadmin --base 'BASE' init --sysop NAME --bbs NAME   (an empty base of your own)";
+    QTest::newRow("not a message base") << QByteArray("just some text\n") << QStringList{}
+                                        << "it is not a message base" << QString();
 }
 
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
+    QFETCH(QString, advice);
+    // A base named on the command line, with a blank and a quote in its name.
+    QString path = env_->basePath();
+    if (!arguments.isEmpty()) {
+        path = env_->path(QStringLiteral("my bases/it's.wcdb"));
+        arguments.replace(1, path);
+        advice.replace(QLatin1String("BASE"), env_->path(QStringLiteral("my bases/it'\\''s.wcdb")));
+    }
     if (!content.isEmpty()) {
-        QFile f(env_->basePath());
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
     PromptsScope prompts;
     RunningProgram program;
     StderrCapture err;
-    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(StartProgram(arguments, program), std::optional<int>(1));
     const QString printed = QString::fromLocal8Bit(err.text());
     QVERIFY(!program.window);
     QCOMPARE(prompts->boxes().size(), 1);
     QCOMPARE(prompts->last().text, QStringLiteral("Unable to log into Wildcat Server"));
     QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
-    // The path and the reason are the box's details and go to standard error.
-    QCOMPARE(prompts->last().detail, env_->basePath() + QStringLiteral("\n") + reason);
-    QVERIFY2(printed.contains(env_->basePath() + QStringLiteral(": ") + reason), qPrintable(printed));
-    QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
+    // The path and the reason are the box's details and go to standard error,
+    // with the way to make a base when there is none.
+    const QString detail = path + QStringLiteral("\n") + reason;
+    QCOMPARE(prompts->last().detail, advice.isEmpty() ? detail : detail + QStringLiteral("\n\n") + advice);
+    QVERIFY2(printed.contains(path + QStringLiteral(": ") + reason), qPrintable(printed));
+    QVERIFY2(printed.contains(advice), qPrintable(printed));
+    QCOMPARE(QFile::exists(path), !content.isEmpty());
 }
 
 // A base on a database server that refuses the connection: the name is
