@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -58,6 +59,7 @@ private slots:
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
+    void oneClickOnAPreviewNameOpensOneEditor();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -368,6 +370,61 @@ void TestStartupSequence::helpAndVersionNeedNoDisplay()
         QVERIFY2(p.readAllStandardOutput().startsWith(c.out), qPrintable(c.args.join(' ')));
         QVERIFY2(p.readAllStandardError().startsWith(c.err), qPrintable(c.args.join(' ')));
     }
+}
+
+namespace {
+
+QStringList VisibleUserEditors()
+{
+    QStringList captions;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
+            captions << w->windowTitle();
+    return captions;
+}
+
+QToolButton* PreviewButton(WrenMessage& w, const char* tooltip)
+{
+    for (QToolButton* b : w.previewHeaderPanel()->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String(tooltip))
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// The assembled program: one click on the preview's To or From button opens
+// one user editor, or says once that the name is no user.
+void TestStartupSequence::oneClickOnAPreviewNameOpensOneEditor()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    base.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "Known", "Hello");
+    base.post(FixtureBase::InternetMail, "joe@example.com", "SYSOP", "From afar", "Hi");
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::nullopt);
+    WrenMessage& w = *program.window;
+    QToolButton* from = PreviewButton(w, "View the FROM users WINS information");
+    QVERIFY(from && from->isEnabled());
+
+    w.selectNode(QStringLiteral("A1"));
+    w.nodeClick(w.node(QStringLiteral("A1")));
+    QCOMPARE(w.headerFieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCOMPARE(VisibleUserEditors(), QStringList{"Editing user [JOHN DOE]"});
+    QCOMPARE(prompts->boxes().size(), 0);
+
+    w.selectNode(QStringLiteral("A3"));
+    w.nodeClick(w.node(QStringLiteral("A3")));
+    QCOMPARE(w.headerFieldText(QStringLiteral("From")), QStringLiteral("joe@example.com"));
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCOMPARE(prompts->boxTexts(), QStringList{"This is not a valid WINS User"});
+    QCOMPARE(VisibleUserEditors().size(), 1);
+    for (QWidget* editor : QApplication::topLevelWidgets())
+        if (editor->objectName() == QLatin1String("frmAddUser"))
+            editor->close();
+    w.close();
 }
 
 QTEST_MAIN(TestStartupSequence)
