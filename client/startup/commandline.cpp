@@ -75,6 +75,16 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
+        // "-h" is help; any other word of a dash and a letter is an option
+        // this program does not have (the classic switches start with "/").
+        if (!optionsEnded && arg == QLatin1String("-h")) {
+            options.ShowHelp = true;
+            continue;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == u'-' && arg[1].isLetter()) {
+            options.Error = QStringLiteral("Unknown option %1.").arg(arg);
+            return options;
+        }
         if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
             classic.append(arg);
             continue;
@@ -96,6 +106,7 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
             options.ShowHelp = true;
         } else if (arg == QLatin1String("--version")) {
             options.ShowVersion = true;
+
         } else {
             options.Error = QStringLiteral("Unknown option %1.").arg(arg);
             return options;
@@ -132,7 +143,8 @@ QString UsageText()
         "  --home DIR       keep the program folder (folders, address book, work\n"
         "                   files, tag lines) in DIR (else $WRENMSG_HOME, else\n"
         "                   $XDG_DATA_HOME/WrenMSG)\n"
-        "  --help           show this text and end\n"
+
+        "  -h, --help       show this text and end\n"
         "  --version        show the program's version and end\n"
         "\n"
         "The settings file is $XDG_CONFIG_HOME/Vantrix/WrenMSG.conf unless\n"

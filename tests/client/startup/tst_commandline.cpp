@@ -72,6 +72,10 @@ void TestCommandLine::platformOptions_data()
     QTest::newRow("server without path") << QStringList{"--server"} << "" << "" << false << false << false << true;
     QTest::newRow("home with empty value") << QStringList{"--home="} << "" << "" << false << false << false << true;
     QTest::newRow("-- ends options") << QStringList{"--", "--help"} << "" << "" << false << false << false << false;
+    QTest::newRow("-h") << QStringList{"/N", "-h"} << "" << "" << true << false << true << false;
+    QTest::newRow("unknown short option") << QStringList{"-n"} << "" << "" << false << false << false << true;
+    QTest::newRow("after --, a dash is a word") << QStringList{"--", "-h", "/N"} << "" << "" << false << false << true
+                                                 << false;
 }
 
 void TestCommandLine::platformOptions()
