@@ -538,11 +538,8 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         togglePreviewPane();
     }
 
-    if (!s.PlainBackground) {
-        QPalette hp = headerPanel_->palette();
-        hp.setColor(QPalette::Window, QColor(236, 233, 216));
-        headerPanel_->setPalette(hp);
-    }
+    if (!s.PlainBackground)
+        TintPanel(headerPanel_, QColor(236, 233, 216));
     applyFonts(view.ListFontLoaded, view.TreeFontLoaded);
 }
 

@@ -74,9 +74,7 @@ void WrenMessage::buildFilterBar(QWidget* parent)
     f.setBold(true);
     f.setPointSizeF(9.75);
     lastRead_->setFont(f);
-    QPalette pal = lastRead_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lastRead_->setPalette(pal);
+    TintText(lastRead_, QColor(0, 0, 192));
     row->addWidget(lastRead_);
 }
 

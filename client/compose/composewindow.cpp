@@ -106,9 +106,7 @@ void ComposeWindow::buildPanel()
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("Picture1"));
     panel_->setAutoFillBackground(true);
-    QPalette pal = panel_->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel_->setPalette(pal);
+    TintPanel(panel_, Qt::white);
     grid_ = new QGridLayout(panel_);
     grid_->setContentsMargins(4, 4, 6, 4);
     grid_->setHorizontalSpacing(6);
