@@ -18,6 +18,7 @@
 #include "client/browser/keyboardmoves.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/browser/columnwidths.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -233,9 +234,8 @@ void WrenMessage::buildPanes()
     // number in a conference, newest first from a search): no column claims it.
     list_->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list_->header()->setStretchLastSection(false);
-    const int widths[8] = {70, 30, 100, 60, 140, 140, 260, 130};
-    for (int c = 0; c < 8; ++c)
-        list_->header()->resizeSection(c, widths[c]);
+    for (int c = 0; c < kListColumns; ++c)
+        list_->header()->resizeSection(c, FittedColumnWidth(c, list_->font()));
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         model_->toggleSort(column);
         list_->header()->setSortIndicator(column, model_->sortOrder());

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -112,6 +113,7 @@ private slots:
     void keyboardMovesShowAndOpen();
     void readRowsAnnounceThemselvesRead();
     void screenReadersGetNamesAndValues();
+    void columnsAndTreeFollowTheirFonts();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -897,6 +899,57 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
     QTest::mouseClick(w.tree()->viewport(), Qt::RightButton, {}, r.center());
     QVERIFY(found);
     QVERIFY(!QAccessible::queryAccessibleInterface(flags)->text(QAccessible::Name).isEmpty());
+}
+
+// Larger fonts chosen in the preferences: the list's columns and the tree
+// pane grow so that dates and the tree's own captions are not cut, except
+// where the user sized them.
+void TestWrenMessage::columnsAndTreeFollowTheirFonts()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "hello", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.click("A1");
+    QHeaderView* header = w.list()->header();
+    const auto whole = [&](int column) {
+        const int width = header->sectionSize(column);
+        return width >= w.list()->sizeHintForColumn(column) && width >= header->sectionSizeHint(column);
+    };
+    const int date = MessageListModel::ColDateTime, sortDate = MessageListModel::ColSortDate,
+              subject = MessageListModel::ColSubject;
+    QVERIFY(whole(date) && whole(sortDate));
+
+    SettingsValues& s = w.state().Settings;
+    s.ListFontName = QApplication::font().family();
+    s.ListFontSize = 12;
+    w.applyFonts(true, false);
+    QVERIFY2(whole(date), qPrintable(QString::number(header->sectionSize(date))));
+    QVERIFY2(whole(sortDate), qPrintable(QString::number(header->sectionSize(sortDate))));
+
+    // Widths the user set stay; the others follow the next font.
+    header->resizeSection(subject, 333);
+    header->resizeSection(date, 90);
+    s.ListFontSize = 16;
+    s.ListFontBold = 1;
+    w.applyFonts(true, false);
+    QCOMPARE(header->sectionSize(subject), 333);
+    QCOMPARE(header->sectionSize(date), 90);
+    QVERIFY(whole(sortDate));
+
+    // The tree's own captions show whole in a 16-point bold tree font.
+    QTreeWidget* tree = w.tree();
+    const QModelIndex selected = tree->indexFromItem(w.node(QStringLiteral("SelConf")));
+    QVERIFY(selected.isValid());
+    s.TreeFontName = QApplication::font().family();
+    s.TreeFontSize = 16;
+    s.TreeFontBold = 1;
+    w.applyFonts(false, true);
+    QApplication::processEvents();
+    QVERIFY2(tree->visualRect(selected).width() >= tree->sizeHintForIndex(selected).width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(tree->visualRect(selected).width())
+                            .arg(tree->sizeHintForIndex(selected).width())));
 }
 
 QTEST_MAIN(TestWrenMessage)
