@@ -26,6 +26,7 @@
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
+#include "tests/support/localrecords.h"
 #include "tests/support/mainwindowharness.h"
 
 using namespace wren;
@@ -861,6 +862,9 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
 {
     Harness h;
     h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "hello", "x", dated(kNow));
+    QDir().mkpath(h.file("Folders"));
+    QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keepers", "Folders\\Keepers.dat")));
+    QVERIFY(WriteBytes(h.file("Folders/Keepers.dat"), MessageRecord(1, "ANN")));
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -873,6 +877,10 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
     QCOMPARE(announced(field("CaptionBar")), QStringLiteral("Current conference|Current Conference (General)"));
     QCOMPARE(announced(field("StatusPanel3")), QStringLiteral("Message count|Total messages: 1"));
     QCOMPARE(announced(field("StatusPanel1")), QStringLiteral("User name|SYSOP"));
+    // A personal folder's message: the caption said is the folder's.
+    h.click("P1");
+    QCOMPARE(w.captionBarText(), QStringLiteral("Current Conference (Keepers)"));
+    QCOMPARE(announced(field("CaptionBar")), QStringLiteral("Current conference|Current Conference (Keepers)"));
 
     // The scan's window says which conference it searches.
     QVERIFY(h.server->SetUserConfFlags(h.base->userId("SYSOP"), FixtureBase::General, 1));
