@@ -342,6 +342,18 @@ void ComposeWindow::applySetup(const ComposeSetup& setup)
     editor_->setTextColor(typing);
 }
 
+void ComposeWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (firstFocusSet_)
+        return;
+    firstFocusSet_ = true;
+    // The window takes typing at once: a new message without a recipient at
+    // its To field, any other in its body, where the set-up put the caret.
+    QWidget* first = kind_ == ComposeKind::New && toText_->text().trimmed().isEmpty() ? toText_ : editor_;
+    first->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void ComposeWindow::colourWholeText(const QColor& colour)
 {
     QTextCursor all(editor_->document());

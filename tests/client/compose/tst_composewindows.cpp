@@ -21,6 +21,7 @@
 #include "client/browser/wrenmessage.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
+#include "client/compose/composesetup.h"
 #include "client/compose/msgadd.h"
 #include "client/compose/msgreply.h"
 #include "client/compose/opencompose.h"
@@ -95,6 +96,8 @@ private slots:
     void killEntryPoints();
     void firstRunSizeShowsEveryCaption();
     void storedPlaceOffTheScreenComesBack();
+    void newWindowsTakeTyping_data();
+    void newWindowsTakeTyping();
 };
 
 void TestComposeWindows::spellToolCorrectsTheBody()
@@ -245,6 +248,67 @@ void TestComposeWindows::storedPlaceOffTheScreenComesBack()
                             .arg(compose->height())));
     compose->setAttribute(Qt::WA_DeleteOnClose, false);
     delete compose;
+}
+
+// A new window takes typing at once: the body has the focus with the caret
+// where the set-up put it (above the quote in the Exchange style), or, for a
+// new message without a recipient, the To field.
+void TestComposeWindows::newWindowsTakeTyping_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("exchange");
+    QTest::newRow("new message") << int(ComposeKind::New) << false;
+    QTest::newRow("reply, Exchange style") << int(ComposeKind::Reply) << true;
+    QTest::newRow("reply, WrenMSG style") << int(ComposeKind::Reply) << false;
+    QTest::newRow("forward") << int(ComposeKind::Forward) << true;
+    QTest::newRow("edit") << int(ComposeKind::Edit) << false;
+}
+
+void TestComposeWindows::newWindowsTakeTyping()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, exchange);
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello there\nSecond line");
+    QVERIFY(h.open());
+    SettingsValues& s = h.window->state().Settings;
+    s.QuoteExchangeStyle = exchange;
+    s.QuoteWrenStyle = !exchange;
+    s.QuoteWildcatStyle = false;
+    s.NoQuote = false;
+    s.QuotingOn = true;
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+
+    ComposeWindow* window = nullptr;
+    int caret = -1;
+    if (ComposeKind(kind) == ComposeKind::New) {
+        window = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    } else {
+        const QString date = h.window->model()->cellText(h.window->model()->row(0), MessageListModel::ColDateTime);
+        caret = PrepareReplyWindow(h.window->server(), h.window->pages(), ComposeKind(kind), h.window->state(), date,
+                                   h.window->now())
+                    .Caret;
+        window = OpenReplyWindow(*h.window, ComposeKind(kind), date);
+    }
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTextEdit* editor = window->editor();
+    const QString before = editor->toPlainText();
+    if (ComposeKind(kind) == ComposeKind::New) {
+        QCOMPARE(QApplication::focusWidget(), window->toText());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+        QCOMPARE(window->toText()->text(), QStringLiteral("Ann"));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (caret < 0)
+            caret = int(before.size());
+        QCOMPARE(editor->textCursor().position(), caret);
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+        QCOMPARE(editor->toPlainText(), before.left(caret) + QStringLiteral("Typed") + before.mid(caret));
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete window;
 }
 
 QTEST_MAIN(TestComposeWindows)
