@@ -38,6 +38,7 @@
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
 #include "client/browser/columnwidths.h"
+#include "common/ui/accessiblecombo.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -88,6 +89,7 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
 {
     setObjectName(QStringLiteral("WrenMessage"));
     setWindowIcon(ProgramIcon());
+    NameComboBoxesByCaption();
     setWindowTitle(MainWindowCaption(false));
     resize(900, 620);
     version_ = ProgramVersion();

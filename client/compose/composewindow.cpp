@@ -26,6 +26,7 @@
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
 #include "client/core/windowplace.h"
+#include "common/ui/accessiblecombo.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -52,6 +53,7 @@ ComposeWindow::ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingN
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(main.windowIcon());
+    NameComboBoxesByCaption();
     buildPanel();
     buildToolBar();
     buildStatusBar();
@@ -162,6 +164,8 @@ void ComposeWindow::buildPanel()
     bold.setBold(true);
     myAttach_->setFont(bold);
     attachCaption_ = field(4, QStringLiteral("Attachment:"), myAttach_, "myAttach");
+    // A screen reader hears what the field is and the file it holds.
+    NameValueLabel(myAttach_, QStringLiteral("Attachment"));
     myAttach_->setMinimumHeight(toText_->sizeHint().height());
     attachCaption_->setObjectName(QStringLiteral("Label4_0"));
 
