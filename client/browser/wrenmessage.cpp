@@ -216,6 +216,9 @@ void WrenMessage::buildMenus()
         const int tool = t.tool;
         connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
+    // Ctrl+N, as in other mail programs, besides the classic key.
+    menuItems_.value(QStringLiteral("mnuMSGNew"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)});
     prevNextSeparator_ = m->addSeparator();
     const struct {
         const char* name;

@@ -60,6 +60,7 @@ private slots:
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
     void oneClickOnAPreviewNameOpensOneEditor();
+    void newMessageKeys();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -424,6 +425,32 @@ void TestStartupSequence::oneClickOnAPreviewNameOpensOneEditor()
     for (QWidget* editor : QApplication::topLevelWidgets())
         if (editor->objectName() == QLatin1String("frmAddUser"))
             editor->close();
+    w.close();
+}
+
+// New opens a new message from Ctrl+Insert and from Ctrl+N, as mail programs do.
+void TestStartupSequence::newMessageKeys()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::nullopt);
+    WrenMessage& w = *program.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.selectNode(QStringLiteral("A1"));
+    w.nodeClick(w.node(QStringLiteral("A1")));
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_N}) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, key.key(), key.keyboardModifiers());
+        MSGAdd* compose = OpenMailtoWindow();
+        QVERIFY2(compose, qPrintable(QKeySequence(key).toString()));
+        QVERIFY(compose->windowTitle().startsWith(QLatin1String("New Message in Conference: ")));
+        compose->close();
+        QTRY_VERIFY(!OpenMailtoWindow());
+    }
+    QCOMPARE(prompts->boxes().size(), 0);
     w.close();
 }
 
