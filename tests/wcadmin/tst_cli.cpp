@@ -1,10 +1,14 @@
 // wcadmin as the sysop uses it: exit codes and one-line errors, and a round
 // trip through init, conferences, users, posting, listing and showing.
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pty.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "basehelpers.h"
 #include "runwcadmin.h"
@@ -27,6 +31,8 @@ private slots:
     void importAndDemo();
     void newUsersFirstBase_data();
     void newUsersFirstBase();
+    void progressOnATerminalAndInALog_data();
+    void progressOnATerminalAndInALog();
 
 private:
     QTemporaryDir dir_;
@@ -278,6 +284,95 @@ void TestCli::newUsersFirstBase() {
     QCOMPARE(refused.err.count(missing), 1);
     QVERIFY2(refused.err.endsWith("cannot create " + missing + ": No such file or directory\n"), qPrintable(refused.err));
     QVERIFY(!QFileInfo::exists(home.filePath("missing")));
+}
+
+namespace {
+
+// Runs wcadmin with its standard error on a pseudo-terminal, as a sysop at a
+// terminal sees it; err is what the terminal got.
+Result RunOnATerminal(const QStringList& args) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    QProcess p;
+    p.setChildProcessModifier([slave] { ::dup2(slave, 2); });
+    p.start(QStringLiteral(WCADMIN_PATH), args);
+    Result r;
+    if (p.waitForStarted() && p.waitForFinished(300000)) {
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ::close(slave);
+    char buffer[4096];
+    QByteArray said;
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(master);
+    r.err = QString::fromUtf8(said);
+    return r;
+}
+
+}  // namespace
+
+// Long work shows how far it is: on a terminal one line redrawn in place, in
+// a log a plain line at each tenth.
+void TestCli::progressOnATerminalAndInALog_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("demo") << "demo" << "writing messages" << "3,000";
+    QTest::newRow("copy") << "copy" << "copying messages" << "3,000";
+    QTest::newRow("copy, indexing") << "copy" << "indexing the copy's texts" << "3,000";
+    QTest::newRow("import squish") << "import" << "importing messages" << "1,834";
+}
+
+void TestCli::progressOnATerminalAndInALog() {
+    QFETCH(QString, command);
+    QFETCH(QString, what);
+    QFETCH(QString, total);
+    QTemporaryDir dir;
+    const auto fresh = [&dir](const QString& name) {
+        return QString::fromStdString(wcadmintest::BaseName(dir.filePath(name)));
+    };
+    const QString demo = dir.filePath("source.wcdb");
+    QStringList log, terminal;
+    if (command == "demo") {
+        log = {"--base", fresh("log.wcdb"), "demo", "--messages", "3000"};
+        terminal = {"--base", fresh("terminal.wcdb"), "demo", "--messages", "3000"};
+    } else if (command == "copy") {
+        QCOMPARE(Run({"--base", demo, "demo", "--messages", "3000"}).exitCode, 0);
+        log = {"copy", demo, fresh("log.wcdb")};
+        terminal = {"copy", demo, fresh("terminal.wcdb")};
+    } else {
+        WREN_REQUIRE_FIXTURES();
+        for (const QString& name : {QStringLiteral("log.wcdb"), QStringLiteral("terminal.wcdb")}) {
+            QCOMPARE(Run({"--base", fresh(name), "init", "--sysop", "S", "--bbs", "B"}).exitCode, 0);
+            QCOMPARE(Run({"--base", fresh(name), "conf", "add", "20", "Chainik"}).exitCode, 0);
+        }
+        const QString squish = wren::test::fixturePath("squish/ru.linux.chainik");
+        log = {"--base", fresh("log.wcdb"), "import", "squish", "--conf", "20", squish};
+        terminal = {"--base", fresh("terminal.wcdb"), "import", "squish", "--conf", "20", squish};
+    }
+
+    // A log: plain lines of the count, the rate and the time left, the last one whole.
+    const Result logged = Run(log);
+    QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
+    QVERIFY(!logged.err.contains('\r'));
+    QStringList lines;
+    for (const QString& line : logged.err.split('\n', Qt::SkipEmptyParts))
+        if (line.startsWith(what + ": ")) lines << line;
+    QVERIFY2(!lines.isEmpty() && lines.size() <= 10, qPrintable(logged.err));
+    static const QRegularExpression shape(
+        "^[^:]+: [0-9,]+ of [0-9,]+ \\([0-9]+%\\)(, [0-9,]+/s(, [0-9]+ (s|min [0-9]+ s) left)?)?$");
+    for (const QString& line : lines) QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
+    QVERIFY2(lines.last().startsWith(what + ": " + total + " of " + total + " (100%)"), qPrintable(lines.last()));
+    QVERIFY(!logged.out.isEmpty());
+
+    // A terminal: the line is drawn over itself, then wiped for the summary.
+    const Result shown = RunOnATerminal(terminal);
+    QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+    QVERIFY2(shown.err.contains("\r" + what + ": " + total + " of " + total + " (100%)"), qPrintable(shown.err));
+    QVERIFY2(!shown.err.contains('\n'), qPrintable(shown.err));
+    QVERIFY(shown.err.endsWith('\r'));
+    QCOMPARE(shown.out.count('\n'), logged.out.count('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -10,6 +10,7 @@
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 #include "wcsrv/wcadmin/cli.h"
+#include "wcsrv/wcadmin/progress.h"
 
 namespace wcadmin {
 namespace {
@@ -127,8 +128,10 @@ void ImportSquish(Context& ctx, const Args& a) {
     if (path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error))
+    ProgressLine line("importing messages");
+    if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
@@ -147,8 +150,10 @@ void ImportPacket(Context& ctx, const Args& a) {
     }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error))
+    ProgressLine line("importing messages");
+    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
@@ -171,6 +176,8 @@ void Demo(Context& ctx, const Args& a) {
     const auto started = std::chrono::steady_clock::now();
     const std::string path = ctx.basePath();
     wcsrv::admin::DemoSummary summary;
+    ProgressLine line("writing messages");
+    o.progress = line.callback();
     bool ok;
     if (wcsrv::Server::BaseExists(path)) {
         // An empty base made with init may be filled too.
