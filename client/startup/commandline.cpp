@@ -106,7 +106,10 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
             options.ShowHelp = true;
         } else if (arg == QLatin1String("--version")) {
             options.ShowVersion = true;
-
+        } else if (arg == QLatin1String("--check")) {
+            options.Check = true;
+        } else if (arg == QLatin1String("--register-mailto")) {
+            options.RegisterMailto = true;
         } else {
             options.Error = QStringLiteral("Unknown option %1.").arg(arg);
             return options;
@@ -143,7 +146,11 @@ QString UsageText()
         "  --home DIR       keep the program folder (folders, address book, work\n"
         "                   files, tag lines) in DIR (else $WRENMSG_HOME, else\n"
         "                   $XDG_DATA_HOME/WrenMSG)\n"
-
+        "  --check          start on the message base, report whether the base, the\n"
+        "                   main window, the help pages and the WSTools plugin are\n"
+        "                   found, and end (exit code 1 when one is missing)\n"
+        "  --register-mailto  make WrenMSG the desktop's program for mailto: links\n"
+        "                   (as the preferences' button does) and end\n"
         "  -h, --help       show this text and end\n"
         "  --version        show the program's version and end\n"
         "\n"

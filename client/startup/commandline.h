@@ -13,6 +13,8 @@ struct StartupOptions {
     QString HomeDir;     // --home DIR: the program folder
     bool ShowHelp = false;
     bool ShowVersion = false;
+    bool Check = false;           // --check: start, report what was found, end
+    bool RegisterMailto = false;  // --register-mailto: become the mailto: handler, end
     QString Error;  // not empty: a bad option; the caller prints it with the usage text and ends
 
     // The remaining arguments joined with blanks and upper-cased.

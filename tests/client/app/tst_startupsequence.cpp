@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <tuple>
 #include <unistd.h>
 
 #include "client/addressbook/addressbookwindow.h"
@@ -60,6 +61,7 @@ private slots:
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
     void oneClickOnAPreviewNameOpensOneEditor();
+    void checkReportsWhatWasFound();
     void newMessageKeys();
 
 private:
@@ -426,6 +428,48 @@ void TestStartupSequence::oneClickOnAPreviewNameOpensOneEditor()
         if (editor->objectName() == QLatin1String("frmAddUser"))
             editor->close();
     w.close();
+}
+
+// `wrenmsg --check` starts on the base and says what it found, without a
+// box to wait for; --register-mailto becomes the mailto: handler.
+void TestStartupSequence::checkReportsWhatWasFound()
+{
+    const auto run = [](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        env.remove(QStringLiteral("DESKTOP_SESSION"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WRENMSG_EXE), args);
+        p.waitForFinished(60000);
+        return std::tuple(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                          QString::fromLocal8Bit(p.readAllStandardOutput()),
+                          QString::fromLocal8Bit(p.readAllStandardError()));
+    };
+    // No base yet: the log-in box goes to standard error and the check fails.
+    auto [code, out, err] = run({QStringLiteral("--check")});
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains(QLatin1String("Unable to log into Wildcat Server")), qPrintable(err));
+
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    base.close();
+    std::tie(code, out, err) = run({QStringLiteral("--check")});
+    QVERIFY2(code == 0, qPrintable(out + err));
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("message base: ") + env_->basePath() + QStringLiteral(" (")), qPrintable(out));
+    QVERIFY2(lines[1].startsWith(QLatin1String("main window: WrenMessage")), qPrintable(out));
+    QVERIFY2(lines[2].startsWith(QLatin1String("help pages: /")) && lines[2].endsWith(QLatin1String(".html")),
+             qPrintable(out));
+    QVERIFY2(lines[3].startsWith(QLatin1String("plugin: /")), qPrintable(out));
+    QVERIFY(!out.contains(QLatin1String("MISSING")));
+
+    std::tie(code, out, err) = run({QStringLiteral("--register-mailto")});
+    QVERIFY2(code == 0, qPrintable(out + err));
+    QFile mimeApps(env_->configHome() + QStringLiteral("/mimeapps.list"));
+    QVERIFY(mimeApps.open(QIODevice::ReadOnly));
+    QVERIFY(mimeApps.readAll().contains("x-scheme-handler/mailto=wrenmsg.desktop"));
 }
 
 // New opens a new message from Ctrl+Insert and from Ctrl+N, as mail programs do.
