@@ -64,8 +64,11 @@ int FittedTreeWidth(const QFont& font, int indentation, int iconWidth)
 {
     const QFontMetrics fm(font);
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int needed = fm.horizontalAdvance(QLatin1String(kWidestTreeNode)) + indentation + iconWidth +
-                       2 * kCellMargins + scrollBar;
+    // The node stands one level below a root, and the roots have their
+    // decoration: two indentations; then the frame.
+    const int frame = 2 * QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int needed = fm.horizontalAdvance(QLatin1String(kWidestTreeNode)) + 2 * indentation + iconWidth +
+                       2 * kCellMargins + scrollBar + frame;
     return std::max(kClassicTreeWidth, needed);
 }
 

@@ -29,8 +29,8 @@ bool IsProgramColumnWidth(int column, int width, const QFont& font);
 void RefitColumns(QHeaderView* header, const QFont& oldFont);
 
 // The tree pane's width at the tree font: the classic width, or more when
-// the widest caption of the tree's own nodes needs more (indentation,
-// icon, margins and a scroll bar included).
+// the widest caption of the tree's own nodes needs more (its indentation
+// below a root, icon, margins, frame and a scroll bar included).
 int FittedTreeWidth(const QFont& font, int indentation, int iconWidth);
 
 }  // namespace wren

@@ -354,7 +354,9 @@ void ComposeWindow::showEvent(QShowEvent* event)
     firstFocusSet_ = true;
     // The window takes typing at once: a new message without a recipient at
     // its To field, any other in its body, where the set-up put the caret.
-    QWidget* first = kind_ == ComposeKind::New && toText_->text().trimmed().isEmpty() ? toText_ : editor_;
+    QWidget* first = editor_;
+    if (kind_ == ComposeKind::New && toText_->text().trimmed().isEmpty())
+        first = toText_;
     first->setFocus(Qt::ActiveWindowFocusReason);
 }
 

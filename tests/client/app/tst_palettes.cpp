@@ -4,6 +4,7 @@
 // 4.5 with the background they stand on.
 #include <QApplication>
 #include <QLabel>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -129,7 +130,7 @@ void TestPalettes::panelsRead()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         QWidget* header = w.previewHeaderPanel();
-        for (const char* name : {"PreviewTo", "PreviewFrom", "PreviewFlags"}) {
+        for (const char* name : {"PreviewTo", "PreviewFrom", "PreviewAttach"}) {
             auto* value = header->findChild<QLabel*>(QLatin1String(name));
             QVERIFY2(value && !value->text().isEmpty(), name);
             const Drawn d = Look(header, value);

@@ -923,7 +923,8 @@ void TestWrenMessage::columnsAndTreeFollowTheirFonts()
     QHeaderView* header = w.list()->header();
     const auto whole = [&](int column) {
         const int width = header->sectionSize(column);
-        return width >= w.list()->sizeHintForColumn(column) && width >= header->sectionSizeHint(column);
+        const QAbstractItemView* view = w.list();  // the column's widest shown entry
+        return width >= view->sizeHintForColumn(column) && width >= header->sectionSizeHint(column);
     };
     const int date = MessageListModel::ColDateTime, sortDate = MessageListModel::ColSortDate,
               subject = MessageListModel::ColSubject;
@@ -948,8 +949,12 @@ void TestWrenMessage::columnsAndTreeFollowTheirFonts()
 
     // The tree's own captions show whole in a 16-point bold tree font.
     QTreeWidget* tree = w.tree();
-    const QModelIndex selected = tree->indexFromItem(w.node(QStringLiteral("SelConf")));
-    QVERIFY(selected.isValid());
+    QVERIFY(w.node(QStringLiteral("SelConf")));
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, w.node(QStringLiteral("SelConf"))->text(0), 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    const QModelIndex selected = found.first();
     s.TreeFontName = QApplication::font().family();
     s.TreeFontSize = 16;
     s.TreeFontBold = 1;
