@@ -11,9 +11,12 @@
 # `wrenmsg --version` and `wcadmin --version` answer, `wrenmsg --check`
 # starts WrenMSG on the demo base (on an Xvfb display of this machine, from
 # xvfb-run) and finds its help and its plugin, `wrenmsg --register-mailto`
-# then `xdg-open mailto:...` opens a new-message window, and `apt-get purge`
-# of the package and of what it pulled in leaves no file behind.
+# then `xdg-open mailto:...` opens a new-message window, `apt-get purge`
+# removes exactly the package's files and adds none, and removing what it
+# pulled in leaves the root as it was (but for files systemd's and netbase's
+# own scripts make).
 set -euo pipefail
+export LC_ALL=C  # one sort order for the file lists compared
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: $0 PACKAGE.deb" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (it makes a chroot)" >&2; exit 2; }
@@ -131,7 +134,7 @@ out=$(as_user wrenmsg --check 2>"$root/tmp/check.err") \
   || { cat "$root/tmp/check.err" >&2; fail "wrenmsg --check: $out"; }
 echo "$out" | sed 's/^/  /'
 grep -q "^help pages: /usr/share/wrenmsg/help/" <<<"$out" || fail "the help pages are not found in /usr/share/wrenmsg"
-grep -q "^plugin: /usr/lib/.*/wrenmsg/plugins/" <<<"$out" || fail "the plugin is not found in /usr/lib"
+grep -Eq "^plugin: /usr/lib/(.*/)?wrenmsg/plugins/" <<<"$out" || fail "the plugin is not found in /usr/lib"
 
 out=$(as_user wrenmsg --register-mailto) || fail "wrenmsg --register-mailto failed: $out"
 [ "$out" = "mailto: links open with /usr/share/applications/wrenmsg.desktop" ] \
@@ -154,11 +157,37 @@ wait "$desk" 2>/dev/null || true
 desk=""
 echo "  xdg-open mailto:x@y.example: a new-message window opened"
 
-in_root apt-get purge -y -qq wrenmsg >/dev/null
-in_root apt-get autoremove --purge -y -qq >/dev/null
+# The purge: what the package installed goes, down to its folders, and it
+# adds nothing; a file it owned stays only when it was there before it came.
+files >"$root/tmp/installed.txt"
+in_root dpkg-query -L wrenmsg | sort -u >"$root/tmp/owned.txt"
+in_root apt-get purge -y -qq wrenmsg >/dev/null 2>&1
+files >"$root/tmp/purged.txt"
+! in_root dpkg-query -W wrenmsg >/dev/null 2>&1 || fail "dpkg still knows wrenmsg after the purge"
+added=$(comm -13 "$root/tmp/installed.txt" "$root/tmp/purged.txt")
+[ -z "$added" ] || fail "the purge added files: $added"
+# (A folder another installed package owns as well stays, as it should.)
+strays=""
+while read -r path; do
+  [ -d "$root$path" ] && in_root dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  strays+=" $path"
+done < <(comm -12 "$root/tmp/owned.txt" "$root/tmp/purged.txt" | comm -23 - "$root/tmp/before.txt")
+[ -z "$strays" ] || fail "the purge left the package's files:$strays"
+removed=$(comm -23 "$root/tmp/installed.txt" "$root/tmp/purged.txt" | comm -23 - "$root/tmp/owned.txt")
+[ -z "$removed" ] || fail "the purge removed files the package did not own: $removed"
+
+# Then what it pulled in can go again: apt removes every package it brought
+# (by default apt also keeps what any package left suggests, such as perl),
+# and only files the system's own set-up made stay (systemd's and netbase's
+# scripts make these on installation and leave them on purpose).
+in_root apt-get autoremove --purge -y -qq -o APT::AutoRemove::SuggestsImportant=false \
+  -o APT::AutoRemove::RecommendsImportant=false >/dev/null 2>&1
 files >"$root/tmp/after.txt"
 in_root dpkg-query -W -f='${Package}\n' | sort >"$root/tmp/packages-after.txt"
 diff -u "$root/tmp/packages-before.txt" "$root/tmp/packages-after.txt" >&2 \
-  || fail "purging left packages installed or removed some"
-diff -u "$root/tmp/before.txt" "$root/tmp/after.txt" >&2 || fail "purging left files behind (above)"
+  || fail "removing what the package pulled in left packages installed or removed some"
+left=$(comm -13 "$root/tmp/before.txt" "$root/tmp/after.txt" |
+  grep -vxE '/etc/(hosts|machine-id|mtab)|/var/lib/private|/var/lib/systemd/(coredump|pstore)' || true)
+gone=$(comm -23 "$root/tmp/before.txt" "$root/tmp/after.txt")
+[ -z "$left$gone" ] || fail "after removing what the package pulled in, files differ: ${left:+left: $left }${gone:+gone: $gone}"
 echo "fresh Debian 12 check passed in $((SECONDS - start)) s"

@@ -36,7 +36,7 @@ echo "tests: $((SECONDS - start)) s"
 deb_stage() (
   (cd build && cpack -G DEB >/dev/null)
   deb=$(ls -t build/wrenmsg_*_amd64.deb | head -n1)
-  report=$(lintian --fail-on error --info "$deb") || { echo "$report"; exit 1; }
+  report=$(lintian --fail-on error --display-info "$deb") || { echo "$report"; exit 1; }
   echo "$report"
   if grep -q "hardening-" <<<"$report"; then
     echo "lintian: the package's programs are built without all of Debian's hardening" >&2
