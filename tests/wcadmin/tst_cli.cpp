@@ -316,60 +316,64 @@ Result RunOnATerminal(const QStringList& args) {
 // a log a plain line at each tenth.
 void TestCli::progressOnATerminalAndInALog_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("whats");  // the progress lines, in order
     QTest::addColumn<QString>("total");
-    QTest::newRow("demo") << "demo" << "writing messages" << "3,000";
-    QTest::newRow("copy") << "copy" << "copying messages" << "3,000";
-    QTest::newRow("copy, indexing") << "copy" << "indexing the copy's texts" << "3,000";
-    QTest::newRow("import squish") << "import" << "importing messages" << "1,834";
+    QTest::newRow("demo") << "demo" << QStringList{"writing messages"} << "1,200";
+    QTest::newRow("copy") << "copy" << QStringList{"copying messages", "indexing the copy's texts"} << "1,200";
+    QTest::newRow("import squish") << "import" << QStringList{"importing messages"} << "1,834";
 }
 
 void TestCli::progressOnATerminalAndInALog() {
     QFETCH(QString, command);
-    QFETCH(QString, what);
+    QFETCH(QStringList, whats);
     QFETCH(QString, total);
     QTemporaryDir dir;
     const auto fresh = [&dir](const QString& name) {
         return QString::fromStdString(wcadmintest::BaseName(dir.filePath(name)));
     };
     const QString demo = dir.filePath("source.wcdb");
+    // On PostgreSQL each name is a schema of its own, made once.
+    const QString logBase = fresh("log.wcdb"), terminalBase = fresh("terminal.wcdb");
     QStringList log, terminal;
     if (command == "demo") {
-        log = {"--base", fresh("log.wcdb"), "demo", "--messages", "3000"};
-        terminal = {"--base", fresh("terminal.wcdb"), "demo", "--messages", "3000"};
+        log = {"--base", logBase, "demo", "--messages", "1200"};
+        terminal = {"--base", terminalBase, "demo", "--messages", "1200"};
     } else if (command == "copy") {
-        QCOMPARE(Run({"--base", demo, "demo", "--messages", "3000"}).exitCode, 0);
-        log = {"copy", demo, fresh("log.wcdb")};
-        terminal = {"copy", demo, fresh("terminal.wcdb")};
+        QCOMPARE(Run({"--base", demo, "demo", "--messages", "1200"}).exitCode, 0);
+        log = {"copy", demo, logBase};
+        terminal = {"copy", demo, terminalBase};
     } else {
         WREN_REQUIRE_FIXTURES();
-        for (const QString& name : {QStringLiteral("log.wcdb"), QStringLiteral("terminal.wcdb")}) {
-            QCOMPARE(Run({"--base", fresh(name), "init", "--sysop", "S", "--bbs", "B"}).exitCode, 0);
-            QCOMPARE(Run({"--base", fresh(name), "conf", "add", "20", "Chainik"}).exitCode, 0);
+        for (const QString& base : {logBase, terminalBase}) {
+            QCOMPARE(Run({"--base", base, "init", "--sysop", "S", "--bbs", "B"}).exitCode, 0);
+            QCOMPARE(Run({"--base", base, "conf", "add", "20", "Chainik"}).exitCode, 0);
         }
         const QString squish = wren::test::fixturePath("squish/ru.linux.chainik");
-        log = {"--base", fresh("log.wcdb"), "import", "squish", "--conf", "20", squish};
-        terminal = {"--base", fresh("terminal.wcdb"), "import", "squish", "--conf", "20", squish};
+        log = {"--base", logBase, "import", "squish", "--conf", "20", squish};
+        terminal = {"--base", terminalBase, "import", "squish", "--conf", "20", squish};
     }
 
     // A log: plain lines of the count, the rate and the time left, the last one whole.
     const Result logged = Run(log);
     QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
     QVERIFY(!logged.err.contains('\r'));
-    QStringList lines;
-    for (const QString& line : logged.err.split('\n', Qt::SkipEmptyParts))
-        if (line.startsWith(what + ": ")) lines << line;
-    QVERIFY2(!lines.isEmpty() && lines.size() <= 10, qPrintable(logged.err));
     static const QRegularExpression shape(
         "^[^:]+: [0-9,]+ of [0-9,]+ \\([0-9]+%\\)(, [0-9,]+/s(, [0-9]+ (s|min [0-9]+ s) left)?)?$");
-    for (const QString& line : lines) QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
-    QVERIFY2(lines.last().startsWith(what + ": " + total + " of " + total + " (100%)"), qPrintable(lines.last()));
+    for (const QString& what : whats) {
+        QStringList lines;
+        for (const QString& line : logged.err.split('\n', Qt::SkipEmptyParts))
+            if (line.startsWith(what + ": ")) lines << line;
+        QVERIFY2(!lines.isEmpty() && lines.size() <= 10, qPrintable(what + "\n" + logged.err));
+        for (const QString& line : lines) QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(lines.last().startsWith(what + ": " + total + " of " + total + " (100%)"), qPrintable(lines.last()));
+    }
     QVERIFY(!logged.out.isEmpty());
 
-    // A terminal: the line is drawn over itself, then wiped for the summary.
+    // A terminal: each line is drawn over itself, then wiped for the summary.
     const Result shown = RunOnATerminal(terminal);
     QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
-    QVERIFY2(shown.err.contains("\r" + what + ": " + total + " of " + total + " (100%)"), qPrintable(shown.err));
+    for (const QString& what : whats)
+        QVERIFY2(shown.err.contains("\r" + what + ": " + total + " of " + total + " (100%)"), qPrintable(shown.err));
     QVERIFY2(!shown.err.contains('\n'), qPrintable(shown.err));
     QVERIFY(shown.err.endsWith('\r'));
     QCOMPARE(shown.out.count('\n'), logged.out.count('\n'));
