@@ -117,7 +117,7 @@ bool CompareStores(Store& a, Store& b, BaseCounts& counts, std::string& differen
 constexpr int64_t kIndexSlice = 1000;
 
 // Every table from src into the new base dst, in one transaction.
-bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) {
+bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error, const CopyProgressFn& progress) {
     if (!src.beginSnapshot()) {
         error = "cannot start reading the source";
         return false;
@@ -146,18 +146,20 @@ bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) 
             }
             Count(t, row, previous, counts);
             previous = std::move(row);
+            if (progress && t.table == BaseTable::Messages && n % kIndexSlice == 0) progress("messages", n);
         }
         if (reader->failed()) {
             error = std::string("cannot read the ") + t.name + ": " + src.lastError();
             return false;
         }
+        if (progress && t.table == BaseTable::Messages) progress("messages", counts.messages);
     }
     src.endSnapshot();
     // The text index is made from the copied texts, in the same transaction.
-    int64_t indexed = 0;
+    int64_t indexed = 0, indexedAll = 0;
     if (!dst.resetTextIndex()) indexed = -1;
-    while (indexed >= 0 && (indexed = dst.indexTextSlice(kIndexSlice)) > 0) {
-    }
+    while (indexed >= 0 && (indexed = dst.indexTextSlice(kIndexSlice)) > 0)
+        if (progress) progress("text index", indexedAll += indexed);
     if (indexed < 0) {
         error = "cannot index the texts of the copy: " + dst.lastError();
         return false;
@@ -188,7 +190,8 @@ bool CompareBases(const std::string& a, const std::string& b, BaseCounts& counts
     return same;
 }
 
-bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error) {
+bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error,
+              const CopyProgressFn& progress) {
     counts = BaseCounts{};
     TMakewild mw;
     {
@@ -217,7 +220,7 @@ bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts
         Opened src = Open(from), dst = Open(to);
         ok = src.store && dst.store;
         if (!ok) error = src.store ? dst.error : src.error;
-        else ok = CopyTables(*src.store, *dst.store, counts, error);
+        else ok = CopyTables(*src.store, *dst.store, counts, error, progress);
     }
     // Read both back from the start: what is stored is what counts.
     BaseCounts compared;

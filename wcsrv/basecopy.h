@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace wcsrv {
@@ -21,7 +22,11 @@ struct BaseCounts {
 // copy is written in one transaction, then both are read again and compared.
 // `to` must not exist yet (no file; no tables in the schema); whenever the
 // copy fails, what it created is removed again.
-bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error);
+// progress hears of the messages copied ("messages") and then indexed ("text
+// index"), now and then.
+using CopyProgressFn = std::function<void(const char* phase, int64_t done)>;
+bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error,
+              const CopyProgressFn& progress = {});
 
 // Whether two bases hold the same: the system record, every table row by row
 // and every file byte by byte. `difference` says where they first differ, or

@@ -1406,9 +1406,9 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
     if (!ok) {
         const std::string reason = why.empty() ? c->error() : why;
         c->script("ROLLBACK");
-        return fail("cannot create the base: " + reason);
+        return fail(reason);
     }
-    if (!Committed(*c)) return fail("cannot create the base: " + c->error());
+    if (!Committed(*c)) return fail(c->error());
     return true;
 }
 

@@ -1501,13 +1501,13 @@ namespace {
 bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& why) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) {
-        why = to + " exists already";
+        why = "it exists already";
         return false;
     }
     // File systems without RENAME_NOREPLACE: a hard link fails just as well
     // when the name is taken.
     if (::link(from.c_str(), to.c_str()) != 0) {
-        why = "cannot create " + to + ": " + std::strerror(errno);
+        why = std::strerror(errno);
         return false;
     }
     ::unlink(from.c_str());
@@ -1524,13 +1524,13 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return fail(path + " exists already");
+    if (::lstat(path.c_str(), &st) == 0) return fail("it exists already");
     // The base is built under a temporary name in the same folder and renamed
     // into place only when it is complete, so a creator killed part-way never
     // leaves a file at path that is no base, or a base without its sysop.
     std::string temp = path + ".new-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail("cannot create " + path + ": " + std::strerror(errno));
+    if (fd < 0) return fail(std::strerror(errno));
     ::fchmod(fd, 0644);
     ::close(fd);
     bool ok = false;

@@ -369,7 +369,8 @@ public:
     // PostgreSQL base when the schema it would use holds any table. With
     // withSysopUser the sysop's user record is part of it. A base appears
     // only complete: a file is built under a temporary name beside path, a
-    // PostgreSQL base in one transaction.
+    // PostgreSQL base in one transaction. error says why, without the
+    // base's name, for the caller's "cannot create NAME: ...".
     static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                            int32_t codePage, std::string* error = nullptr, bool withSysopUser = false);
     // Whether something is there: a file, or any table in the PostgreSQL

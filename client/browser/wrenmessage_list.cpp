@@ -359,7 +359,7 @@ void WrenMessage::showFolderMessage(int row)
         state_.ListRightClick = false;
         messageMenu_->exec(QCursor::pos());
     }
-    captionBar_->setText(m.CaptionBar);
+    ShowValue(captionBar_, m.CaptionBar);
 }
 
 void WrenMessage::showMessagePopup()

@@ -1,6 +1,8 @@
 // The read window's construction, layout, look, place and content.
 #include "client/reader/msgread.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -43,6 +45,15 @@ QPointer<msgREAD> g_readWindow;
 // The first place of the window, in twips.
 constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
 
+// Screen readers take the read window for a window of its own (a frame);
+// a plain widget would be announced as a filler.
+QAccessibleInterface* ReadWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("wren::msgREAD") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 msgREAD* msgREAD::instance()
@@ -55,6 +66,8 @@ msgREAD::msgREAD(WrenMessage& main)
     , main_(main)
 {
     g_readWindow = this;
+    static const bool accessibleAsWindow = (QAccessible::installFactory(ReadWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("msgREAD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Reading message #0 in Conference #0"));

@@ -55,6 +55,11 @@ for f in bin/wrenmsg bin/wcadmin share/applications/wrenmsg.desktop \
          share/wrenmsg/AutoCorrect.txt; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+if [ -n "$plugin" ]; then
+  for f in bin/wstools-send share/man/man1/wstools-send.1.gz; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+  done
+fi
 
 out=$("$bin/wrenmsg" --version) || fail "wrenmsg --version failed"
 grep -qF "$version" <<<"$out" || fail "wrenmsg --version says \"$out\", not $version"

@@ -42,7 +42,7 @@ int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& u
 
 bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
                       const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
-                      std::string& error) {
+                      std::string& error, const ProgressFn& progress) {
     Server::Batch batch(server);
     if (!batch.ok()) {
         error = ErrorText(server.GetLastError());
@@ -50,8 +50,12 @@ bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
     }
     {
         FtnImporter importer(server, result);
-        for (std::size_t i = 0; i < messages.size(); ++i)
-            if (!importer.add(messages[i], conferences[i], error)) return false;
+        const int64_t total = static_cast<int64_t>(messages.size());
+        for (int64_t i = 0; i < total; ++i) {
+            if (!importer.add(messages[static_cast<std::size_t>(i)], conferences[static_cast<std::size_t>(i)], error))
+                return false;
+            if (progress && ((i + 1) % 500 == 0 || i + 1 == total)) progress(i + 1, total);
+        }
     }
     if (!batch.commit()) {
         error = "the base could not store the import: " + ErrorText(server.GetLastError());
@@ -62,9 +66,10 @@ bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
 }
 
 bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
-                      ImportSummary result, ImportSummary& summary, std::string& error) {
+                      ImportSummary result, ImportSummary& summary, std::string& error,
+                      const ProgressFn& progress) {
     return StoreFtnMessages(server, std::vector<int32_t>(messages.size(), conference), messages, std::move(result),
-                            summary, error);
+                            summary, error, progress);
 }
 
 std::size_t ReplaceControlCharacters(std::string& field) {

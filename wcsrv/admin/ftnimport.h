@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wcsrv/progress.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wcsrv::admin {
@@ -73,11 +74,13 @@ private:
 // into conference): all of them, or (false, with error set) none. On success
 // summary takes result, which already holds what the reader counted
 // (skipped frames, notes, warnings).
+// progress hears of the messages stored, of all.
 bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
                       const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
-                      std::string& error);
+                      std::string& error, const ProgressFn& progress = {});
 bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
-                      ImportSummary result, ImportSummary& summary, std::string& error);
+                      ImportSummary result, ImportSummary& summary, std::string& error,
+                      const ProgressFn& progress = {});
 
 // A header field from outside: C0 control characters and DEL become '?'.
 // Returns how many were replaced.

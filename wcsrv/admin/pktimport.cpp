@@ -168,7 +168,7 @@ std::map<std::string, int32_t> EchoTags(Server& server) {
 }  // namespace
 
 bool ImportPacket(Server& server, const PacketTargets& targets, const std::string& path, ImportSummary& summary,
-                  std::string& error) {
+                  std::string& error, const ProgressFn& progress) {
     for (const std::optional<int32_t>& c : {targets.conference, targets.netmail})
         if (c && !CheckConference(server, *c, error)) return false;
     for (const auto& [tag, c] : targets.areas)
@@ -218,7 +218,7 @@ bool ImportPacket(Server& server, const PacketTargets& targets, const std::strin
         messages.push_back(std::move(contents.messages[i]));
         conferences.push_back(*to);
     }
-    return StoreFtnMessages(server, conferences, messages, std::move(result), summary, error);
+    return StoreFtnMessages(server, conferences, messages, std::move(result), summary, error, progress);
 }
 
 }  // namespace wcsrv::admin

@@ -1,8 +1,12 @@
 #include "wcsrv/wcadmin/cli.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include <sys/stat.h>
 
 #include "wcsrv/codepage.h"
 #include "wcsrv/store.h"
@@ -88,6 +92,20 @@ int32_t ParseNumber(const std::string& text, const std::string& what, int32_t lo
 }
 
 std::string Context::basePath() const { return basePath_.empty() ? wcsrv::DefaultServerPath() : basePath_; }
+
+void Context::makeDefaultBaseFolders() const {
+    const std::string path = basePath();
+    if (!basePath_.empty() || wcsrv::IsPostgresBaseName(path)) return;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    const std::string folder = path.substr(0, slash);
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            throw Failure("cannot create the folder " + part + ": " + std::strerror(errno));
+        if (end == std::string::npos) break;
+    }
+}
 
 void RefreshStatistics(const std::string& base) {
     std::string error;

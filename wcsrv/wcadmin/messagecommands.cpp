@@ -12,6 +12,7 @@
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 #include "wcsrv/wcadmin/cli.h"
+#include "wcsrv/wcadmin/progress.h"
 
 namespace wcadmin {
 namespace {
@@ -123,7 +124,8 @@ void PrintReport(const wcsrv::admin::ImportSummary& summary) {
 }
 
 // A message base of files (PATH.ext) into one conference, by importer.
-using BaseImporter = bool (*)(Server&, int32_t, const std::string&, wcsrv::admin::ImportSummary&, std::string&);
+using BaseImporter = bool (*)(Server&, int32_t, const std::string&, wcsrv::admin::ImportSummary&, std::string&,
+                              const wcsrv::admin::ProgressFn&);
 void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>& extensions, BaseImporter importer) {
     a.expectPositional(1, "PATH (without " + extensions.front() + ")");
     const int32_t conf = a.number("conf", 0, 65535);
@@ -135,14 +137,21 @@ void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>
     }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!importer(ctx.server(), conf, path, summary, error))
+    ProgressLine line("importing messages");
+    if (!importer(ctx.server(), conf, path, summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
 
 void ImportSquish(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".sqd"}, wcsrv::admin::ImportSquish); }
-void ImportJam(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".jhr", ".jdt"}, wcsrv::admin::ImportJam); }
+// A JAM base is read whole before anything is stored, so it has no progress to tell.
+bool ImportJamBase(Server& server, int32_t conf, const std::string& path, wcsrv::admin::ImportSummary& summary,
+                   std::string& error, const wcsrv::admin::ProgressFn&) {
+    return wcsrv::admin::ImportJam(server, conf, path, summary, error);
+}
+void ImportJam(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".jhr", ".jdt"}, ImportJamBase); }
 
 void ImportPacket(Context& ctx, const Args& a) {
     a.expectPositional(1, "FILE.pkt");
@@ -158,8 +167,10 @@ void ImportPacket(Context& ctx, const Args& a) {
     }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error))
+    ProgressLine line("importing messages");
+    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
@@ -182,13 +193,17 @@ void Demo(Context& ctx, const Args& a) {
     const auto started = std::chrono::steady_clock::now();
     const std::string path = ctx.basePath();
     wcsrv::admin::DemoSummary summary;
+    ProgressLine line("writing messages");
+    o.progress = line.callback();
     bool ok;
     if (wcsrv::Server::BaseExists(path)) {
         // An empty base made with init may be filled too.
         ok = wcsrv::admin::FillDemoBase(ctx.server(), o, summary, error);
     } else {
+        ctx.makeDefaultBaseFolders();
         ok = wcsrv::admin::CreateDemoBase(path, o, summary, error);
     }
+    line.finish();
     if (!ok) throw Failure("demo failed: " + error);
     RefreshStatistics(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -2,6 +2,8 @@
 // and a fixture base: opening from the list, stepping and deleting with the
 // main list following, its links, its attachment menu, the user buttons, the
 // refusals and its stored place.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -113,6 +115,10 @@ void TestReadWindow::opensStepsAndTheMainListFollows()
     msgREAD* read = h.open(0);
     QVERIFY(read);
     QCOMPARE(read->windowTitle(), QStringLiteral("Reading message #1 in Conference: General"));
+    // Screen readers find a window of its own (a frame), by its caption.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(read);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), read->windowTitle());
     QVERIFY(read->fieldText(QStringLiteral("Date")).endsWith(QStringLiteral(" (#1)")));
     QCOMPARE(read->fieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
     QVERIFY(read->messagePane()->toPlainText().contains(QStringLiteral("Hello there")));
