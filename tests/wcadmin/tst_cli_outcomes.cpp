@@ -29,6 +29,7 @@ class TestCliOutcomes : public QObject {
 private slots:
     void initTestCase();
     void lockedBase();
+    void lockedConferencesAreNotMissing();
     void controlCharacters();
     void packetAreas();
     void squishIndexListingOneFrameOften();
@@ -84,6 +85,29 @@ void TestCliOutcomes::lockedBase() {
     QCOMPARE(count(10), before);
     QVERIFY(wc({"conf", "list"}).out.contains("11\tChat\t"));
     QCOMPARE(wc({"user", "show", "Carol"}).exitCode, 1);
+}
+
+// A lock that keeps even readers out (a schema change of another program):
+// a conference that cannot be read for it is locked, not missing.
+void TestCliOutcomes::lockedConferencesAreNotMissing() {
+    const QString pkt = dir_.filePath("held.pkt");
+    WriteFile(pkt, Packet({{"RU.LINUX", "Ivan", "one"}}));
+    const int before = count(10);
+    RunOptions o;
+    o.environment = {"WCSRV_BUSY_TIMEOUT_MS=200"};
+    o.input = "text\n";
+    {
+        WriteLock lock(base_.toStdString(), WriteLock::ReadsToo);
+        QVERIFY(lock.held());
+        for (const QStringList& args : {QStringList{"post", "--conf", "10", "--from", "A", "--to", "B", "--subject", "S"},
+                                        QStringList{"import", "pkt", "--conf", "10", pkt},
+                                        QStringList{"import", "pkt", pkt}}) {  // by the echo tags
+            const Result r = wc(args, o);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("locked by another program") && !r.err.contains("does not exist"), qPrintable(r.err));
+        }
+    }
+    QCOMPARE(count(10), before);
 }
 
 void TestCliOutcomes::controlCharacters() {
