@@ -405,8 +405,20 @@ std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why)
 // "dbname=...", "service=..."). Anything else is a file path ("./dbname=x"
 // is a file).
 bool IsPostgresBaseName(std::string_view name);
-// The name as it may be shown or logged: a password in it reads "****".
+// The name as it may be shown or logged: every secret field (password,
+// sslpassword, any field libpq marks secret) reads "****". A URI's password
+// is masked from the first ':' after "://" to the last '@', so one holding an
+// unencoded '@', '/' or '?' is masked whole.
 std::string DisplayBaseName(std::string_view name);
+// A message about the base named name (libpq's reasons quote the name or
+// pieces of it) with every secret of the name masked: the name itself as
+// DisplayBaseName shows it, each secret value as written and as libpq reads
+// it, and, for a name libpq cannot read or reads otherwise than written,
+// everything the message quotes.
+std::string MaskConnectionSecrets(std::string_view text, std::string_view name);
+// Whether libpq would read a URI's password otherwise than written (an
+// unencoded '@', '/' or '?' in it): such a name is refused, not sent.
+bool MisreadUriPassword(std::string_view name);
 
 // The base WildcatServerConnect opens when given no path: the one set with
 // SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb

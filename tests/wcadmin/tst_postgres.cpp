@@ -58,6 +58,7 @@ private slots:
     void verifyFindsDifferences();
     void copyRefusesAndCleansUp();
     void passwordsAreNeverShown();
+    void namesLibpqMisreadsHideTheirPasswords();
     void bulkLoadsLeaveFreshStatistics();
 
 private:
@@ -310,6 +311,28 @@ void TestWcadminPostgres::passwordsAreNeverShown() {
         QVERIFY2(r.exitCode == c.exitCode, qPrintable(c.args.join(' ') + ": " + all));
         QVERIFY2(!all.contains(Q(password)) && !all.contains("Wr0ngPassw0rd"), qPrintable(all));
         if (c.namesTheBase) QVERIFY2(all.contains("postgresql://wren_pw:****@"), qPrintable(all));
+    }
+}
+
+// Names libpq cannot read, or reads otherwise than written: its reasons
+// quote pieces of them, and none of the password may reach the terminal.
+void TestWcadminPostgres::namesLibpqMisreadsHideTheirPasswords() {
+    const std::string file = dir_.filePath("misread.wcdb").toStdString();
+    QVERIFY(Server::CreateBase(file, "Sysop", "BBS", 437));
+    for (const QString& name : {QStringLiteral("postgresql://wren:abc%zzSECRET1@127.0.0.1:1/wren"),
+                               QStringLiteral("postgresql://wren:SECRET1@[::1/wren"),
+                               QStringLiteral("postgresql://wren:Xq/SECRET1@127.0.0.1:1/wren"),
+                               QStringLiteral("host=127.0.0.1 port=1 password = Xq SECRET1 dbname=wren"),
+                               QStringLiteral("host=127.0.0.1 port=1 sslpassword=SECRET1 dbname=wren sslmode=bogus")}) {
+        for (const QStringList& args : {QStringList{"--base", name, "conf", "list"},
+                                        QStringList{"--base", name, "init", "--sysop", "S", "--bbs", "B"},
+                                        QStringList{"copy", Q(file), name}, QStringList{"copy", name, Q(file) + ".2"},
+                                        QStringList{"verify", name, Q(file)}}) {
+            const Result r = Run(args);
+            const QString all = r.out + r.err;
+            QVERIFY2(r.exitCode == 1 && !all.isEmpty(), qPrintable(args.join(' ') + ": " + all));
+            QVERIFY2(!all.contains("SECRET1") && !all.contains("Xq"), qPrintable(all));
+        }
     }
 }
 

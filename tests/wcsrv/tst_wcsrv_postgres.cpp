@@ -65,6 +65,8 @@ class TestWcsrvPostgres : public QObject {
 private slots:
     void baseNames_data();
     void baseNames();
+    void reasonsNeverShowPasswords_data();
+    void reasonsNeverShowPasswords();
     void libpqFindsTheServerItsOwnWays();
     void createAndRemoveKeepToTheirSchema();
     void plainSqlChangesReachAListing();
@@ -105,6 +107,52 @@ void TestWcsrvPostgres::baseNames_data() {
     QTest::newRow("service") << "service=wren" << true << "service=wren";
     QTest::newRow("unreadable pairs") << "host=db password='secret" << true
                                       << "(a connection string libpq cannot read)";
+    QTest::newRow("slash in the URI password") << "postgresql://sysop:secret/x@db/wren" << true
+                                               << "postgresql://sysop:****@db/wren";
+    QTest::newRow("at in the URI password") << "postgresql://sysop:se@secret@db/wren" << true
+                                            << "postgresql://sysop:****@db/wren";
+    QTest::newRow("undecodable URI password") << "postgresql://sysop:abc%zzsecret@db/wren" << true
+                                              << "postgresql://sysop:****@db/wren";
+    QTest::newRow("unclosed address") << "postgresql://sysop:secret@[::1/wren" << true << "postgresql://sysop:****@[::1/wren";
+    QTest::newRow("ssl key password") << "host=db sslpassword=secret dbname=wren" << true
+                                      << "host=db sslpassword=**** dbname=wren";
+    QTest::newRow("URI ssl key password") << "postgresql://db/wren?sslpassword=secret&sslmode=require" << true
+                                          << "postgresql://db/wren?sslpassword=****&sslmode=require";
+}
+
+// Names libpq cannot read, or reads otherwise than written, fail before any
+// server is asked; its reasons quote pieces of the name, which may be the
+// password. None of it reaches the caller.
+void TestWcsrvPostgres::reasonsNeverShowPasswords_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("secrets");  // what must never be shown
+    QTest::newRow("undecodable URI password") << "postgresql://wren:abc%zzSECRET1@127.0.0.1:1/wren"
+                                              << QStringList{"SECRET1", "abc%zz"};
+    QTest::newRow("unclosed address") << "postgresql://wren:SECRET1@[::1/wren" << QStringList{"SECRET1"};
+    QTest::newRow("slash in the URI password") << "postgresql://wren:Xq/SECRET1@127.0.0.1:1/wren"
+                                               << QStringList{"SECRET1", "Xq"};
+    QTest::newRow("blank in an unquoted password") << "host=127.0.0.1 port=1 password = Xq SECRET1 dbname=wren"
+                                                   << QStringList{"SECRET1", "Xq"};
+    QTest::newRow("unterminated quote") << "host=127.0.0.1 port=1 password='SECRET1 dbname=wren" << QStringList{"SECRET1"};
+    // The password typed into the next field as well: libpq quotes that field.
+    QTest::newRow("password in the port") << "host=127.0.0.1 password=SECRET1 port=SECRET1x dbname=wren"
+                                          << QStringList{"SECRET1"};
+}
+
+void TestWcsrvPostgres::reasonsNeverShowPasswords() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, secrets);
+    const std::string n = name.toStdString();
+    std::string why, created;
+    QVERIFY(!WildcatServerConnect(n.c_str(), &why));
+    QVERIFY(!Server::CreateBase(n, "S", "B", 437, &created));
+    for (const std::string& said : {why, created}) {
+        QVERIFY(!said.empty());
+        for (const QString& secret : secrets) QVERIFY2(!QString::fromStdString(said).contains(secret), said.c_str());
+    }
+    QVERIFY2(why.find("connect") != std::string::npos, why.c_str());
+    // A password libpq would read as part of the address is never sent to it.
+    if (name.contains("Xq/")) QVERIFY2(why.find("percent-encoded (%40, %2F)") != std::string::npos, why.c_str());
 }
 
 void TestWcsrvPostgres::baseNames() {
