@@ -120,6 +120,11 @@ Connection::Connection(const std::string& name) : name_(name) {
     }
     keys.push_back("dbname");
     values.push_back(name.c_str());
+    // After the name, so nothing overrides it: the library's text values
+    // (the text index's words, queries) are UTF-8 whatever PGCLIENTENCODING
+    // or the name say.
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
     keys.push_back("fallback_application_name");
     values.push_back("wcsrv");
     keys.push_back(nullptr);

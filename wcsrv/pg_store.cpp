@@ -1265,6 +1265,21 @@ std::unique_ptr<Connection> Connect(const std::string& name, std::string* error)
     return c;
 }
 
+// A base needs a database whose encoding keeps every letter of every code
+// page: the text index holds the words as letters (Greek, Cyrillic, Latin
+// with accents), which a LATIN1 or WIN1251 database cannot all hold, and its
+// searches compare them as stored. UTF8 holds them all; SQL_ASCII stores the
+// UTF-8 bytes as they come. Empty when the database is one of those.
+std::string EncodingProblem(Connection& c) {
+    const char* e = PQparameterStatus(c.raw(), "server_encoding");
+    const std::string encoding = e ? e : "";
+    if (encoding == "UTF8" || encoding == "SQL_ASCII") return {};
+    return "the database's encoding is " + (encoding.empty() ? std::string("unknown") : encoding) +
+           ", which cannot hold every letter of the message texts; a message base needs a database in UTF8 "
+           "(createdb -E UTF8 -T template0 NAME). A base already there moves with pg_dump and psql into such a "
+           "database, followed by wcadmin reindex";
+}
+
 }  // namespace
 
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) {
@@ -1274,6 +1289,7 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     };
     auto c = Connect(name, error);
     if (!c) return nullptr;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     std::optional<int64_t> appId, version;
     if (!ReadMarks(*c, appId, version)) return fail("cannot read the database: " + c->error());
     if (!IsOurs(appId)) return fail("the database holds no message base");
@@ -1296,6 +1312,7 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     auto c = Connect(name, error);
     if (!c) return false;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     // All in one transaction: a base is there whole or not at all, and of two
     // creators at once one fails on the other's tables.
     if (!c->script("BEGIN").ok()) return fail(c->error());
