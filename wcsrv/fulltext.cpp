@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "wcsrv/store.h"
 
@@ -78,6 +79,56 @@ private:
     std::size_t length_ = 0;
 };
 
+// What PostgreSQL keeps of a word's positions in a tsvector: none above
+// 16383, and the first 256 of each word.
+constexpr std::size_t kMaxPosition = 16383;
+constexpr std::size_t kMaxPositionsPerWord = 256;
+
+// Calls f(word, position) for each blank-separated word, positions 1-based
+// and held at kMaxPosition once they reach it; f returns false to stop.
+template <typename F>
+void ForEachWord(std::string_view words, F f) {
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < words.size();) {
+        const std::size_t end = std::min(words.find(' ', i), words.size());
+        position = std::min(position + 1, kMaxPosition);
+        if (end > i && !f(words.substr(i, end - i), position, i)) return;
+        i = end + 1;
+    }
+}
+
+// Cuts the words before the first one that would make the text's index
+// entry larger than kMaxIndexBytes, counted as PostgreSQL counts a tsvector:
+// each distinct word once, its length rounded up to even and a 2-byte count,
+// and 2 bytes for each position it keeps. The file store indexes the very
+// same words, so both find alike.
+void CutToIndexBound(std::string& words) {
+    const auto count = static_cast<std::size_t>(std::count(words.begin(), words.end(), ' ')) + 1;
+    // Every word counted as a new one: most texts stay below it by far.
+    if (words.size() + 5 * count <= kMaxIndexBytes) return;
+    struct Kept {
+        std::size_t positions = 0, last = 0;
+    };
+    std::unordered_map<std::string_view, Kept> seen;
+    std::size_t size = 0, cutAt = std::string::npos;
+    ForEachWord(words, [&](std::string_view w, std::size_t position, std::size_t offset) {
+        auto [it, fresh] = seen.try_emplace(w);
+        const bool keeps = it->second.positions < kMaxPositionsPerWord && it->second.last != position;
+        const std::size_t more = (fresh ? w.size() + 1 + 2 : 0) + (keeps ? 2 : 0);
+        if (size + more > kMaxIndexBytes) {
+            cutAt = offset;
+            return false;
+        }
+        size += more;
+        if (keeps) {
+            ++it->second.positions;
+            it->second.last = position;
+        }
+        return true;
+    });
+    if (cutAt != std::string::npos) words.resize(cutAt > 0 ? cutAt - 1 : 0);
+}
+
 std::vector<std::string> SplitBlanks(std::string_view s) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -108,6 +159,7 @@ std::string IndexWords(std::string_view text, int codePage) {
         sink.end();
         i = end + 1;
     }
+    CutToIndexBound(out);
     return out;
 }
 
@@ -212,13 +264,28 @@ std::string NumberList(const std::vector<int32_t>& numbers, char open, char clos
 }
 
 std::string PgTsVector(std::string_view words) {
-    constexpr std::size_t kMaxPosition = 16383;
+    // Each word once with the positions PostgreSQL keeps of it: the value's
+    // size then follows the distinct words, not the length of the text.
+    struct Entry {
+        std::string_view word;
+        std::vector<std::size_t> positions;
+    };
+    std::vector<Entry> entries;
+    std::unordered_map<std::string_view, std::size_t> index;
+    ForEachWord(words, [&](std::string_view w, std::size_t position, std::size_t) {
+        auto [it, fresh] = index.try_emplace(w, entries.size());
+        if (fresh) entries.push_back({w, {}});
+        std::vector<std::size_t>& p = entries[it->second].positions;
+        if (p.size() < kMaxPositionsPerWord && (p.empty() || p.back() != position)) p.push_back(position);
+        return true;
+    });
     std::string out;
-    std::size_t position = 0;
-    for (const std::string& w : SplitBlanks(words)) {
-        position = std::min(position + 1, kMaxPosition);
+    for (const Entry& e : entries) {
         if (!out.empty()) out += ' ';
-        out += '\'' + w + "':" + std::to_string(position);
+        out += '\'';
+        out += e.word;
+        out += "':";
+        for (std::size_t i = 0; i < e.positions.size(); ++i) out += (i ? "," : "") + std::to_string(e.positions[i]);
     }
     return out;
 }

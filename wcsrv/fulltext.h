@@ -22,9 +22,15 @@ bool IsTransportLine(std::string_view line);
 // "cafe": people type without the accents), and Cyrillic "ё" to "е", which
 // Russian writes interchangeably; other Cyrillic letters ("й", "ї") stay
 // themselves, being letters of their own. Words longer than kMaxWordLength
-// characters (encoded data, long digit strings) are left out.
+// characters (encoded data, long digit strings) are left out. A text whose
+// index entry would grow past kMaxIndexBytes (its distinct words and their
+// positions, counted as PostgreSQL stores a tsvector, which holds about
+// 1 MB) is indexed from its start up to the word that would pass it: texts
+// under some 200 KB never are, nor is one of few words however long; encoded
+// attachments of a megabyte or more are.
 std::string IndexWords(std::string_view text, int codePage);
 constexpr std::size_t kMaxWordLength = 64;
+constexpr std::size_t kMaxIndexBytes = 1000000;
 
 // The folded words of a UTF-8 string, as IndexWords splits and folds them.
 std::vector<std::string> FoldedWords(std::string_view utf8);
@@ -53,8 +59,9 @@ std::string Fts5MatchExpression(const TextQuery& query);
 // The query as a PostgreSQL tsquery value (bound as a parameter and cast):
 // every word quoted, words joined by <-> in a phrase and terms by &.
 std::string PgTsQuery(const TextQuery& query);
-// IndexWords' result as a PostgreSQL tsvector value with word positions
-// (1-based, up to the 16383 PostgreSQL keeps).
+// IndexWords' result as a PostgreSQL tsvector value: each word once, with
+// its positions (1-based) as far as PostgreSQL keeps them: none above 16383,
+// the first 256 of a word.
 std::string PgTsVector(std::string_view words);
 
 // Conference numbers as a list value: "[1,2]" (JSON, for SQLite's

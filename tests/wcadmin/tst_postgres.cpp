@@ -57,6 +57,7 @@ private slots:
     void verifyFindsDifferences_data();
     void verifyFindsDifferences();
     void copyRefusesAndCleansUp();
+    void copyTakesTextsOfAnySize();
     void passwordsAreNeverShown();
     void namesLibpqMisreadsHideTheirPasswords();
     void bulkLoadsLeaveFreshStatistics();
@@ -276,6 +277,34 @@ void TestWcadminPostgres::copyRefusesAndCleansUp() {
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("row 1 of the conferences of the source holds values of the wrong kinds"), qPrintable(r.err));
     QCOMPARE(wren::test::SchemaTables(empty), std::string());
+}
+
+// A file base holding a message larger than one message's index entry
+// holds goes to PostgreSQL and back whole, searched alike on both.
+void TestWcadminPostgres::copyTakesTextsOfAnySize() {
+    const std::string file = dir_.filePath("large.wcdb").toStdString();
+    QVERIFY(Server::CreateBase(file, "Sysop", "BBS", 437));
+    {
+        auto s = WildcatServerConnect(file.c_str());
+        TConfDesc d;
+        d.Number = 1;
+        TMsgHeader h;
+        h.Conference = 1;
+        QVERIFY(s && s->AddConference(d) && s->vbAddMessage(h, wren::test::EncodedAttachmentText(1600000)));
+    }
+    const std::string pg = wcadmintest::BaseName(dir_.filePath("large"));
+    const std::string back = dir_.filePath("large-back.wcdb").toStdString();
+    for (const auto& [from, to] : {std::pair{file, pg}, std::pair{pg, back}}) {
+        const Result r = Run({"copy", Q(from), Q(to)});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+    for (const std::string& name : {file, pg, back}) {
+        auto s = WildcatServerConnect(name.c_str());
+        QVERIFY(s);
+        std::vector<TMsgHeader> hits;
+        QVERIFY(s->TextSearch({1}, "prologue", 0, 10, hits) && hits.size() == 1);
+        QVERIFY(s->TextSearch({1}, "finalword", 0, 10, hits) && hits.empty());
+    }
 }
 
 void TestWcadminPostgres::passwordsAreNeverShown() {

@@ -6,6 +6,8 @@
 #include "wcsrv/store.h"
 #include "wcsrv_testbase.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -69,6 +71,7 @@ private slots:
     void copyLeavesTheIndexComplete();
     void upgradedBaseWaitsForItsIndex();
     void longTextsAreIndexed();
+    void textsBeyondWhatOneIndexEntryHolds();
 };
 
 void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
@@ -320,6 +323,38 @@ void TestWcsrvFulltext::longTextsAreIndexed() {
     QCOMPARE(Hits(*b.server, "w39999 lastword"), Ids({id}));
     QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
     QCOMPARE(Hits(*b.server, "again"), Ids({}));
+}
+
+// 1.6 MB of base64 lines, almost every piece between its '+' and '/' a word
+// of its own: the message is stored whole on both stores, and both index the
+// same first part of it.
+void TestWcsrvFulltext::textsBeyondWhatOneIndexEntryHolds() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    std::string text = wren::test::EncodedAttachmentText(1600000);
+    const int32_t id = Post(*b.server, 1, "A", "B", "attachment", text).Id;
+    QVERIFY2(id, qPrintable(ErrorText(b.server->GetLastError()).c_str()));
+    std::string stored;
+    QVERIFY(b.server->vbGetText(MessageTextPath(1, id), stored));
+    QVERIFY(stored == text);
+    QCOMPARE(Hits(*b.server, "prologue attachment"), Ids({id}));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({}));  // past what one message's index entry holds
+
+    // Replaced by another such text and deleted, as any message is.
+    std::reverse(text.begin(), text.end());
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "The epilogue\r\n" + text));
+    QCOMPARE(Hits(*b.server, "prologue"), Ids({}));
+    QCOMPARE(Hits(*b.server, "epilogue"), Ids({id}));
+    TMsgHeader h;
+    QVERIFY(b.server->vbGetMessageById(1, id, h) && b.server->vbDeleteMessage(h));
+    QCOMPARE(Hits(*b.server, "epilogue"), Ids({}));
+
+    // Four megabytes of a few words said over and over: indexed whole.
+    std::string repeated;
+    for (int i = 0; i < 250000; ++i) repeated += "again and again\r\n";
+    const int32_t whole = Post(*b.server, 1, "A", "B", "repeated", repeated + "lastword").Id;
+    QVERIFY(whole);
+    QCOMPARE(Hits(*b.server, "again lastword"), Ids({whole}));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvFulltext)

@@ -17,6 +17,7 @@ private slots:
     void refusedQueries_data();
     void refusedQueries();
     void tsVectorPositions();
+    void indexOfAVeryLongText();
     void messageOfTextKey();
 };
 
@@ -95,13 +96,39 @@ void TestWcsrvTextQuery::refusedQueries() {
 }
 
 void TestWcsrvTextQuery::tsVectorPositions() {
-    QCOMPARE(QString::fromStdString(PgTsVector("the dog the")), QString("'the':1 'dog':2 'the':3"));
+    QCOMPARE(QString::fromStdString(PgTsVector("the dog the")), QString("'the':1,3 'dog':2"));
     QCOMPARE(QString::fromStdString(PgTsVector("")), QString());
-    // Positions stop at the highest PostgreSQL keeps.
+    // Positions stop at the highest PostgreSQL keeps, and at the number of
+    // them it keeps of one word.
     std::string many;
-    for (int i = 0; i < 16400; ++i) many += "w ";
+    for (int i = 0; i < 16400; ++i) many += (i % 2 ? "w" : "x" + std::to_string(i)) + " ";
     const std::string v = PgTsVector(many);
-    QVERIFY(v.ends_with("'w':16383 'w':16383"));
+    QVERIFY(v.starts_with("'x0':1 'w':2,4,6,"));
+    QVERIFY(v.find("'w':2,4,6,") != std::string::npos && v.find(",510,512 ") != std::string::npos);
+    QVERIFY(v.ends_with("'x16380':16381 'x16382':16383 'x16384':16383 'x16386':16383 'x16388':16383 'x16390':16383 "
+                        "'x16392':16383 'x16394':16383 'x16396':16383 'x16398':16383"));
+}
+
+// A text with more distinct words than one message's index entry holds is
+// indexed from its start up to a word; one of few words repeated is indexed
+// whole, however long.
+void TestWcsrvTextQuery::indexOfAVeryLongText() {
+    std::string distinct, expected;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string w = "word" + std::to_string(i) + "x" + std::string(static_cast<std::size_t>(i % 20), 'q');
+        distinct += w + (i % 7 ? " " : ".\r\n");
+        expected += (i ? " " : "") + w;
+    }
+    const std::string cut = IndexWords(distinct, 437);
+    QVERIFY(cut.size() > 500000 && cut.size() < expected.size());
+    QVERIFY(expected.starts_with(cut) && expected[cut.size()] == ' ');
+
+    std::string repeated;
+    for (int i = 0; i < 250000; ++i) repeated += "again and again\r\n";
+    repeated += "lastword";
+    const std::string whole = IndexWords(repeated, 437);
+    QVERIFY(whole.ends_with("again and again lastword"));
+    QCOMPARE(static_cast<std::size_t>(std::count(whole.begin(), whole.end(), ' ')), std::size_t(750000));
 }
 
 void TestWcsrvTextQuery::messageOfTextKey() {
