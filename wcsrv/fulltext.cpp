@@ -129,6 +129,12 @@ void CutToIndexBound(std::string& words) {
     if (cutAt != std::string::npos) words.resize(cutAt > 0 ? cutAt - 1 : 0);
 }
 
+// Characters of UTF-8, not bytes: every byte but a continuation starts one.
+std::size_t Characters(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::vector<std::string> SplitBlanks(std::string_view s) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -174,12 +180,21 @@ std::vector<std::string> FoldedWords(std::string_view utf8) {
     return SplitBlanks(out);
 }
 
-bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error) {
+bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
+    auto tooMuch = [&](const std::string& why) {
+        if (tooLarge) *tooLarge = true;
+        if (error) *error = why;
+        return false;
+    };
     query.terms.clear();
+    if (utf8.size() > kMaxQueryCharacters && Characters(utf8) > kMaxQueryCharacters)
+        return tooMuch("it may have at most " + std::to_string(kMaxQueryCharacters) + " characters");
+    std::size_t words = 0, prefixes = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (utf8[i] == ' ' || utf8[i] == '\t') {
@@ -225,7 +240,19 @@ bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error)
             if (i < utf8.size() && utf8[i] != ' ' && utf8[i] != '\t')
                 return fail("a '*' must end a word, as in wor*");
         }
-        if (!term.words.empty()) query.terms.push_back(std::move(term));
+        if (term.words.empty()) continue;
+        if (query.terms.size() == kMaxQueryTerms)
+            return tooMuch("it may have at most " + std::to_string(kMaxQueryTerms) + " words or phrases");
+        if ((words += term.words.size()) > kMaxQueryWords)
+            return tooMuch("it may have at most " + std::to_string(kMaxQueryWords) + " words in all");
+        if (term.prefix) {
+            if (++prefixes > kMaxQueryPrefixes)
+                return tooMuch("it may have at most " + std::to_string(kMaxQueryPrefixes) + " words ending in '*'");
+            if (Characters(term.words.back()) < kMinPrefixLength)
+                return tooMuch("a word needs at least " + std::to_string(kMinPrefixLength) +
+                               " letters before a '*', as in wor*");
+        }
+        query.terms.push_back(std::move(term));
     }
     if (query.terms.empty()) return fail("the text to look for has no word in it");
     return true;

@@ -50,8 +50,16 @@ struct TextQuery {
 // quotes, and a '*' at the end of a word or a phrase for a prefix. Anything
 // that is not a letter or a digit separates words, so "e-mail" is the
 // phrase "e mail". False, with the reason in error, for a query with no
-// word, an unclosed quote, or a '*' that does not end a word.
-bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error);
+// word, an unclosed quote, or a '*' that does not end a word; and, with
+// tooLarge set, for one that asks more than the bounds below allow.
+bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error, bool* tooLarge = nullptr);
+// What one query may ask, so that none costs more than a few ordinary ones
+// (a prefix of one letter stands for a twentieth of every word there is).
+constexpr std::size_t kMaxQueryCharacters = 256;
+constexpr std::size_t kMaxQueryTerms = 16;     // words and phrases
+constexpr std::size_t kMaxQueryWords = 32;     // words in all, phrases' too
+constexpr std::size_t kMaxQueryPrefixes = 4;   // words ending in '*'
+constexpr std::size_t kMinPrefixLength = 2;    // letters before a '*'
 
 // The query as an FTS5 MATCH expression: every word in double quotes, so no
 // query syntax of the user's reaches FTS5.

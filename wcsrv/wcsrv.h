@@ -196,11 +196,18 @@ enum : uint32_t {
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
     WC_INDEX_INCOMPLETE = 1003,  // the text index is not built yet (wcadmin reindex builds it)
+    WC_QUERY_TOO_LARGE = 1004,   // a text query asks more than one query may (see ParseTextQuery)
 };
 
 // A short English sentence for an error number ("the message base is locked
 // by another program"), for tools that report errors to people.
 std::string ErrorText(uint32_t error);
+
+// Why TextSearch refused a query, as a sentence for the user: for a query
+// it could not read or found too large, what is wrong with it ("The text to
+// look for cannot be used: at most 16 words or phrases."); for any other
+// error, ErrorText.
+std::string TextSearchErrorText(uint32_t error, std::string_view query);
 
 class Store;  // the SQL store behind the operations
 
@@ -277,8 +284,11 @@ public:
     // ParseTextQuery in fulltext.h, which also says why a query is refused).
     // Letters match whatever their case or accents; transport lines (kludges,
     // SEEN-BY, AREA) are not searched. An empty list finds nothing. Fails with
-    // WC_INVALID_PARAMETER for a query that cannot be read and
-    // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
+    // WC_INVALID_PARAMETER for a query that cannot be read,
+    // WC_QUERY_TOO_LARGE for one that asks too much at once (too long, too
+    // many words, too many or too short prefixes), and WC_INDEX_INCOMPLETE
+    // while the index of an upgraded base is being built. TextSearchErrorText
+    // says why in a sentence.
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
                     int32_t limit, std::vector<TMsgHeader>& hits);
 

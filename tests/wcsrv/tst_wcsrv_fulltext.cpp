@@ -211,11 +211,24 @@ void TestWcsrvFulltext::conferencesLimitAndPaging() {
 void TestWcsrvFulltext::badQueriesAreRefused() {
     TempBase b;
     QVERIFY(b.server && AddConf(*b.server, 1));
-    Post(*b.server, 1, "A", "B", "s", "text");
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", "text").Id;
     const int32_t refused = -static_cast<int32_t>(WC_INVALID_PARAMETER);
     for (const char* q : {"", "   ", "\"unclosed", "*", "a*b", "--", "\"\"*", "░▒▓"})
         QVERIFY2(Hits(*b.server, q) == Ids({refused}), q);
     QCOMPARE(Hits(*b.server, "text", {1}, 0), Ids({refused}));
+
+    // Too much asked at once: refused as that, at once, with a sentence that
+    // says which bound. At the bounds a query runs on either store.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "ab" + std::to_string(i) + "* ";
+    QCOMPARE(Hits(*b.server, many), Ids({-static_cast<int32_t>(WC_QUERY_TOO_LARGE)}));
+    QVERIFY2(TextSearchErrorText(WC_QUERY_TOO_LARGE, many).find("at most 256 characters") != std::string::npos,
+             TextSearchErrorText(WC_QUERY_TOO_LARGE, many).c_str());
+    QVERIFY(TextSearchErrorText(WC_INVALID_PARAMETER, "\"unclosed").find("not closed") != std::string::npos);
+    QCOMPARE(TextSearchErrorText(WC_BASE_LOCKED, "text"), ErrorText(WC_BASE_LOCKED));
+    const std::string atBounds = "\"text a b c d e f g h\" \"i j k l m n o p\" \"q r s t u v w x\" y z te* tex* text* tt*";
+    QCOMPARE(Hits(*b.server, atBounds), Ids({}));
+    QCOMPARE(Hits(*b.server, "te* tex* text*"), Ids({id}));
 }
 
 void TestWcsrvFulltext::rebuildInSlicesResumes() {

@@ -16,6 +16,8 @@ private slots:
     void parsedQueries();
     void refusedQueries_data();
     void refusedQueries();
+    void queryBounds_data();
+    void queryBounds();
     void tsVectorPositions();
     void indexOfAVeryLongText();
     void messageOfTextKey();
@@ -84,6 +86,48 @@ void TestWcsrvTextQuery::refusedQueries_data() {
     QTest::newRow("star inside a word") << "mo*dem" << "must end a word";
     QTest::newRow("star after punctuation") << "mo-*" << "must follow a word";
     QTest::newRow("star inside a phrase") << "\"la*zy dog\"" << "must end a word";
+}
+
+// What a query may ask at most, so that none costs more than a few ordinary
+// ones: its length, its words and phrases, its words in all, and its
+// prefixes (how many, and how short). At the bound it is taken; past it
+// refused as too large, saying which bound.
+void TestWcsrvTextQuery::queryBounds_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("reason");  // empty: taken
+    auto repeat = [](const QString& piece, int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i) l << piece.arg(i);
+        return l.join(' ');
+    };
+    // 16 words of 15 letters, 15 blanks between them and one after.
+    const QString x256 = QStringList(16, QString(15, 'x')).join(' ') + ' ';
+    QTest::newRow("256 characters") << x256 << "";
+    QTest::newRow("257 characters") << x256 + ' ' << "at most 256 characters";
+    QTest::newRow("a megabyte") << QString(1 << 20, 'a') << "at most 256 characters";
+    QTest::newRow("256 letters of two bytes") << QString(x256).replace('x', QChar(0x436)) << "";
+    QTest::newRow("16 terms") << repeat("w%1", 16) << "";
+    QTest::newRow("17 terms") << repeat("w%1", 17) << "at most 16 words or phrases";
+    QTest::newRow("32 words in phrases") << repeat("\"a%1 b c d\"", 8) << "";
+    QTest::newRow("33 words in phrases") << repeat("\"a%1 b c d\"", 8) + " e" << "at most 32 words";
+    QTest::newRow("4 prefixes") << repeat("pr%1*", 4) << "";
+    QTest::newRow("5 prefixes") << repeat("pr%1*", 5) << "at most 4 words ending in '*'";
+    QTest::newRow("two-letter prefix") << "do*" << "";
+    QTest::newRow("one-letter prefix") << "a*" << "at least 2 letters before a '*'";
+    QTest::newRow("one-letter prefix in a phrase") << "\"lazy d*\"" << "at least 2 letters before a '*'";
+    QTest::newRow("one-letter prefixes to the brim") << repeat("a*", 10000) << "at most 256 characters";
+}
+
+void TestWcsrvTextQuery::queryBounds() {
+    QFETCH(QString, query);
+    QFETCH(QString, reason);
+    TextQuery q;
+    std::string error;
+    bool tooLarge = false;
+    const bool taken = ParseTextQuery(query.toStdString(), q, &error, &tooLarge);
+    QCOMPARE(taken, reason.isEmpty());
+    QCOMPARE(tooLarge, !taken);
+    if (!taken) QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
 }
 
 void TestWcsrvTextQuery::refusedQueries() {
