@@ -390,6 +390,14 @@ class PgStore final : public Store {
 public:
     explicit PgStore(std::unique_ptr<Connection> c) : c_(std::move(c)) {}
 
+    // Takes the transaction open on the connection as its batch.
+    bool adoptTransactionAsBatch() {
+        if (c_->transaction() != PQTRANS_INTRANS || !setUpSession()) return false;
+        batchDepth_ = 1;
+        batchSpoiled_ = false;
+        return true;
+    }
+
     // Session settings, again after every reconnect: the change notices, and a
     // lock wait as long as the file store's busy timeout unless the
     // connection string sets one (options=-c lock_timeout=...). A busy
@@ -1303,18 +1311,23 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     return store;
 }
 
-bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
-                  std::string* error, bool withSysopUser) {
-    auto fail = [&](const std::string& why) {
+namespace {
+
+// Connects for making a new base and begins the transaction it is made in:
+// a base is there whole or not at all, and of two creators at once one
+// fails on the other's tables. Then makes the base in it and leaves the
+// transaction open; nullptr with why when any of it fails.
+std::unique_ptr<Connection> MakeBaseInTransaction(const std::string& name, std::string_view sysopName,
+                                                  std::string_view bbsName, int32_t codePage, bool withSysopUser,
+                                                  std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Connection> {
         if (error) *error = why;
-        return false;
+        return nullptr;
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     auto c = Connect(name, error);
-    if (!c) return false;
+    if (!c) return nullptr;
     if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
-    // All in one transaction: a base is there whole or not at all, and of two
-    // creators at once one fails on the other's tables.
     if (!c->script("BEGIN").ok()) return fail(c->error());
     std::string schema;
     int64_t relations = 0;
@@ -1344,8 +1357,28 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
         c->script("ROLLBACK");
         return fail("cannot create the base: " + reason);
     }
-    if (!Committed(*c)) return fail("cannot create the base: " + c->error());
-    return true;
+    return c;
+}
+
+}  // namespace
+
+bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
+                  std::string* error, bool withSysopUser) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, withSysopUser, error);
+    if (!c) return false;
+    if (Committed(*c)) return true;
+    if (error) *error = "cannot create the base: " + c->error();
+    return false;
+}
+
+std::unique_ptr<Store> CreatePgBaseInBatch(const std::string& name, std::string_view sysopName,
+                                           std::string_view bbsName, int32_t codePage, std::string* error) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, false, error);
+    if (!c) return nullptr;
+    auto store = std::make_unique<PgStore>(std::move(c));
+    if (store->adoptTransactionAsBatch()) return store;
+    if (error) *error = "cannot set up the connection: " + store->lastError();
+    return nullptr;
 }
 
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error) {

@@ -1423,6 +1423,19 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& 
 
 }  // namespace
 
+bool MoveSqliteBase(const std::string& from, const std::string& to, std::string* error) {
+    struct stat st {};
+    if (::stat((from + "-wal").c_str(), &st) == 0) {
+        if (error) *error = "the new base's log was not written back into it";
+        return false;
+    }
+    ::unlink((from + "-shm").c_str());
+    std::string why;
+    if (MoveIntoPlace(from, to, why)) return true;
+    if (error) *error = why;
+    return false;
+}
+
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                       int32_t codePage, std::string* error, bool withSysopUser) {
     auto fail = [&](const std::string& why) {

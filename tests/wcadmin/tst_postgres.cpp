@@ -2,6 +2,7 @@
 // the server and back, comparing them, refusing to copy onto anything, and
 // never showing a password of a base's name.
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,6 +12,7 @@
 #include "runwcadmin.h"
 #include "tests/support/fixtures.h"
 #include "wcsrv/codepage.h"
+#include "wcsrv/pg_conn.h"
 
 using namespace wcsrv;
 
@@ -58,6 +60,7 @@ private slots:
     void verifyFindsDifferences();
     void copyRefusesAndCleansUp();
     void copyTakesTextsOfAnySize();
+    void copyCutOffByTheServerLeavesNothing();
     void passwordsAreNeverShown();
     void namesLibpqMisreadsHideTheirPasswords();
     void bulkLoadsLeaveFreshStatistics();
@@ -305,6 +308,40 @@ void TestWcadminPostgres::copyTakesTextsOfAnySize() {
         QVERIFY(s->TextSearch({1}, "prologue", 0, 10, hits) && hits.size() == 1);
         QVERIFY(s->TextSearch({1}, "finalword", 0, 10, hits) && hits.empty());
     }
+}
+
+// The server goes away while a copy writes (its sessions ended, and no new
+// one let in, as when it stops): the copy fails, and what it says was made
+// is what is there.
+void TestWcadminPostgres::copyCutOffByTheServerLeavesNothing() {
+    const std::string source = dir_.filePath("cutoff.wcdb").toStdString();
+    QVERIFY(wcadmintest::MakeLargeFileBase(source, 300));
+    const std::string target = wcadmintest::BaseName(dir_.filePath("cutoff"));
+    const std::string role = "wt_cutoff_" + std::to_string(QCoreApplication::applicationPid());
+    QVERIFY(wren::test::RunSql(target, "DROP ROLE IF EXISTS " + role + "; DO $$ BEGIN EXECUTE format("
+                                       "'CREATE ROLE %I LOGIN IN ROLE %I', '" + role + "', current_user); END $$"));
+    QProcess copy;
+    copy.start(QStringLiteral(WCADMIN_PATH), {"copy", Q(source), Q(target + " user=" + role)});
+    QVERIFY(copy.waitForStarted());
+    wcsrv::pg::Connection watch(target);
+    auto writing = [&] {
+        wcsrv::pg::Result r = watch.exec("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role +
+                                         "' AND query LIKE 'INSERT INTO file_chunks%'");
+        return r.ok() && r.rows() == 1 && r.i64(0, 0) > 0;
+    };
+    QDeadlineTimer deadline(120000);
+    while (!writing() && copy.state() == QProcess::Running && !deadline.hasExpired()) QTest::qWait(5);
+    QVERIFY2(copy.state() == QProcess::Running, "the copy ended before it could be cut off");
+    // Refused first (committed on its own), then cut off.
+    QVERIFY(wren::test::RunSql(target, "ALTER ROLE " + role + " NOLOGIN"));
+    QVERIFY(wren::test::RunSql(target, "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = '" +
+                                           role + "'"));
+    QVERIFY(copy.waitForFinished(60000));
+    const QString said = QString::fromUtf8(copy.readAllStandardError());
+    QCOMPARE(copy.exitCode(), 1);
+    QVERIFY2(said.contains("nothing was created"), qPrintable(said));
+    QCOMPARE(wren::test::SchemaTables(target), std::string());
+    QVERIFY(wren::test::RunSql(target, "ALTER ROLE " + role + " LOGIN"));
 }
 
 void TestWcadminPostgres::passwordsAreNeverShown() {
