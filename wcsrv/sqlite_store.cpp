@@ -5,6 +5,7 @@
 
 #include "wcsrv/codepage.h"
 #include "wcsrv/fulltext.h"
+#include "wcsrv/sqlite_locks.h"
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
@@ -1374,6 +1375,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return fail("no such file: " + path);
     if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
+    InstallFileLocks();
     sqlite3* raw = nullptr;
     // READWRITE without CREATE: SQLite never makes a file that is not there.
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -1445,6 +1447,7 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return fail(path + " exists already");
+    InstallFileLocks();
     // The base is built under a temporary name in the same folder and renamed
     // into place only when it is complete, so a creator killed part-way never
     // leaves a file at path that is no base, or a base without its sysop.
