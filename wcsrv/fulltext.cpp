@@ -152,7 +152,7 @@ bool IsTransportLine(std::string_view line) {
     return line.starts_with('\x01') || line.starts_with("SEEN-BY:") || line.starts_with("AREA:");
 }
 
-std::string IndexWords(std::string_view text, int codePage) {
+std::string IndexWords(std::string_view text, int codePage, bool bounded) {
     std::string out;
     WordSink sink(out);
     std::size_t i = 0;
@@ -165,7 +165,7 @@ std::string IndexWords(std::string_view text, int codePage) {
         sink.end();
         i = end + 1;
     }
-    CutToIndexBound(out);
+    if (bounded) CutToIndexBound(out);
     return out;
 }
 

@@ -28,7 +28,9 @@ bool IsTransportLine(std::string_view line);
 // 1 MB) is indexed from its start up to the word that would pass it: texts
 // under some 200 KB never are, nor is one of few words however long; encoded
 // attachments of a megabyte or more are.
-std::string IndexWords(std::string_view text, int codePage);
+// Unbounded, every word of the text: what earlier versions indexed, needed
+// to take such an entry out again.
+std::string IndexWords(std::string_view text, int codePage, bool bounded = true);
 constexpr std::size_t kMaxWordLength = 64;
 constexpr std::size_t kMaxIndexBytes = 1000000;
 

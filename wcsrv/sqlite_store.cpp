@@ -1107,7 +1107,7 @@ public:
     // them out again: a contentless table forgets a document only when given
     // the very words it was indexed with.
     bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
-        const std::string words = IndexWords(text, textCodePage());
+        const std::string words = remove ? indexedWordsOf(id, text) : IndexWords(text, textCodePage());
         if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
                       : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
                  .bind(1, id)
@@ -1119,6 +1119,35 @@ public:
         // as if they were its own changes, and an operation refused after it
         // would spoil the batch; so they are written out here, by this one.
         return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
+    }
+    // The words the entry of message id was made from: those IndexWords
+    // gives; or, for a text it cuts whose entry holds as many words as the
+    // whole text has (made before texts were cut), all of the text's words.
+    std::string indexedWordsOf(int64_t id, std::string_view text) {
+        std::string words = IndexWords(text, textCodePage());
+        // A text of under a fifth of the bound in bytes is never cut.
+        if (text.size() < kMaxIndexBytes / 5) return words;
+        std::string whole = IndexWords(text, textCodePage(), false);
+        if (whole.size() == words.size()) return words;
+        const auto stored = indexedWordCount(id);
+        const auto count = [](const std::string& w) { return std::count(w.begin(), w.end(), ' ') + 1; };
+        return stored && *stored == count(whole) ? whole : words;
+    }
+    // How many words FTS5 holds for a document: the varint its docsize row
+    // keeps for the one column.
+    std::optional<int64_t> indexedWordCount(int64_t id) {
+        Query s = q("SELECT sz FROM text_index_docsize WHERE id = ?1");
+        s.bind(1, id);
+        if (!s.row()) return std::nullopt;
+        const std::string_view sz = s.blob(0);
+        uint64_t v = 0;
+        for (std::size_t i = 0; i < sz.size() && i < 9; ++i) {
+            const auto b = static_cast<unsigned char>(sz[i]);
+            if (i == 8) return static_cast<int64_t>((v << 8) | b);
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80)) return static_cast<int64_t>(v);
+        }
+        return std::nullopt;
     }
     // FTS5 keeps a row of its docsize table for every document it holds.
     Found textIndexed(int64_t id) {

@@ -72,6 +72,7 @@ private slots:
     void upgradedBaseWaitsForItsIndex();
     void longTextsAreIndexed();
     void textsBeyondWhatOneIndexEntryHolds();
+    void wholeEntriesOfEarlierVersionsGoWhole();
 };
 
 void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
@@ -368,6 +369,41 @@ void TestWcsrvFulltext::textsBeyondWhatOneIndexEntryHolds() {
     const int32_t whole = Post(*b.server, 1, "A", "B", "repeated", repeated + "lastword").Id;
     QVERIFY(whole);
     QCOMPARE(Hits(*b.server, "again lastword"), Ids({whole}));
+}
+
+// A file base indexed before texts were cut holds every word of a long text
+// in its entry; taken out again (the text replaced, the message deleted),
+// all of them go, or the old words would still find the message.
+void TestWcsrvFulltext::wholeEntriesOfEarlierVersionsGoWhole() {
+    if (wren::test::OnPostgres()) QSKIP("PostgreSQL drops a message's index entry by its id, whatever it holds");
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const std::string text = wren::test::EncodedAttachmentText(1600000);
+    const int32_t id = Post(*b.server, 1, "A", "B", "attachment", text).Id;
+    const int32_t other = Post(*b.server, 1, "A", "B", "other", "another prologue").Id;
+    QVERIFY(id && other);
+    // The entry as an earlier version made it: every word of the text.
+    auto sql = [&](const std::string& statement, const std::string& words) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* s = nullptr;
+        const bool ok = sqlite3_open(b.path.c_str(), &db) == SQLITE_OK &&
+                        sqlite3_prepare_v2(db, statement.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                        sqlite3_bind_int64(s, 1, id) == SQLITE_OK &&
+                        (words.empty() || sqlite3_bind_text(s, 2, words.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) &&
+                        sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return ok;
+    };
+    QVERIFY(sql("INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)", IndexWords(text, 437)));
+    QVERIFY(sql("INSERT INTO text_index(rowid, words) VALUES(?1, ?2)", IndexWords(text, 437, false)));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({id}));
+
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({}));
+    QCOMPARE(Hits(*b.server, "prologue"), Ids({other}));
+    QCOMPARE(Hits(*b.server, "short"), Ids({id}));
+    QVERIFY(sql("INSERT INTO text_index(text_index, rank) SELECT 'integrity-check', ?1", ""));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvFulltext)
