@@ -122,6 +122,19 @@ void MadeHere() {
              {"plain", "report.txt"}})
         Seed("fuzz_attachment_name", name, text);
 
+    std::string oneLetterPrefixes;
+    for (int i = 0; i < 200; ++i) oneLetterPrefixes += std::string(1, static_cast<char>('a' + i % 26)) + "* ";
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"words", "modem baud"},
+             {"phrase-prefix", "\"lazy do\"* fox"},
+             {"prefix-inside", "\"lazy do*\" ТЕЧЁТ Café"},
+             {"syntax", "a' OR 1=1; -- NEAR(x) col:y ^z !w & v | u <-> 'q':*"},
+             {"unclosed", "\"lazy dog"},
+             {"stars", "* a*b mo-* \"\"* ab**"},
+             {"one-letter-prefixes", oneLetterPrefixes},
+             {"at-the-bounds", "\"a b c d e f g h\" \"i j k l m n o p\" \"q r s t u v w x\" y z ab* cd* ef* gh*"}})
+        Seed("fuzz_text_query", name, text);
+
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     Seed("fuzz_codepages", "all-bytes", all);

@@ -411,6 +411,14 @@ class PgStore final : public Store {
 public:
     explicit PgStore(std::unique_ptr<Connection> c) : c_(std::move(c)) {}
 
+    // Takes the transaction open on the connection as its batch.
+    bool adoptTransactionAsBatch() {
+        if (c_->transaction() != PQTRANS_INTRANS || !setUpSession()) return false;
+        batchDepth_ = 1;
+        batchSpoiled_ = false;
+        return true;
+    }
+
     // Session settings, again after every reconnect: the change notices, and a
     // lock wait as long as the file store's busy timeout unless the
     // connection string sets one (options=-c lock_timeout=...). A busy
@@ -1346,6 +1354,21 @@ std::unique_ptr<Connection> Connect(const std::string& name, std::string* error)
     return c;
 }
 
+// A base needs a database whose encoding keeps every letter of every code
+// page: the text index holds the words as letters (Greek, Cyrillic, Latin
+// with accents), which a LATIN1 or WIN1251 database cannot all hold, and its
+// searches compare them as stored. UTF8 holds them all; SQL_ASCII stores the
+// UTF-8 bytes as they come. Empty when the database is one of those.
+std::string EncodingProblem(Connection& c) {
+    const char* e = PQparameterStatus(c.raw(), "server_encoding");
+    const std::string encoding = e ? e : "";
+    if (encoding == "UTF8" || encoding == "SQL_ASCII") return {};
+    return "the database's encoding is " + (encoding.empty() ? std::string("unknown") : encoding) +
+           ", which cannot hold every letter of the message texts; a message base needs a database in UTF8 "
+           "(createdb -E UTF8 -T template0 NAME). A base already there moves with pg_dump and psql into such a "
+           "database, followed by wcadmin reindex";
+}
+
 }  // namespace
 
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) {
@@ -1355,6 +1378,7 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     };
     auto c = Connect(name, error);
     if (!c) return nullptr;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     std::optional<int64_t> appId, version;
     if (!ReadMarks(*c, appId, version)) return fail("cannot read the database: " + c->error());
     if (!IsOurs(appId)) return fail("the database holds no message base");
@@ -1368,17 +1392,23 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     return store;
 }
 
-bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
-                  std::string* error, bool withSysopUser) {
-    auto fail = [&](const std::string& why) {
+namespace {
+
+// Connects for making a new base and begins the transaction it is made in:
+// a base is there whole or not at all, and of two creators at once one
+// fails on the other's tables. Then makes the base in it and leaves the
+// transaction open; nullptr with why when any of it fails.
+std::unique_ptr<Connection> MakeBaseInTransaction(const std::string& name, std::string_view sysopName,
+                                                  std::string_view bbsName, int32_t codePage, bool withSysopUser,
+                                                  std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Connection> {
         if (error) *error = why;
-        return false;
+        return nullptr;
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     auto c = Connect(name, error);
-    if (!c) return false;
-    // All in one transaction: a base is there whole or not at all, and of two
-    // creators at once one fails on the other's tables.
+    if (!c) return nullptr;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     if (!c->script("BEGIN").ok()) return fail(c->error());
     std::string schema;
     int64_t relations = 0;
@@ -1408,8 +1438,28 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
         c->script("ROLLBACK");
         return fail(reason);
     }
-    if (!Committed(*c)) return fail(c->error());
-    return true;
+    return c;
+}
+
+}  // namespace
+
+bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
+                  std::string* error, bool withSysopUser) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, withSysopUser, error);
+    if (!c) return false;
+    if (Committed(*c)) return true;
+    if (error) *error = c->error();
+    return false;
+}
+
+std::unique_ptr<Store> CreatePgBaseInBatch(const std::string& name, std::string_view sysopName,
+                                           std::string_view bbsName, int32_t codePage, std::string* error) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, false, error);
+    if (!c) return nullptr;
+    auto store = std::make_unique<PgStore>(std::move(c));
+    if (store->adoptTransactionAsBatch()) return store;
+    if (error) *error = "cannot set up the connection: " + store->lastError();
+    return nullptr;
 }
 
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error) {

@@ -77,8 +77,17 @@ std::string ErrorText(uint32_t error) {
     case WC_DATABASE_ERROR: return "the message base could not be read or written";
     case WC_NOT_FOUND: return "not found";
     case WC_INDEX_INCOMPLETE: return "the text index of the message base is not complete; run wcadmin reindex";
+    case WC_QUERY_TOO_LARGE: return "the text to look for asks too much at once";
     }
     return "error " + std::to_string(error);
+}
+
+std::string TextSearchErrorText(uint32_t error, std::string_view query) {
+    TextQuery parsed;
+    std::string reason;
+    if ((error == WC_INVALID_PARAMETER || error == WC_QUERY_TOO_LARGE) && !ParseTextQuery(query, parsed, &reason))
+        return "The text to look for cannot be used: " + reason + ".";
+    return ErrorText(error);
 }
 
 Store* Server::open() {
@@ -384,7 +393,10 @@ bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_vie
     Store* s = open();
     if (!s) return false;
     TextQuery parsed;
-    if (limit <= 0 || !ParseTextQuery(query, parsed, nullptr)) return report(WC_INVALID_PARAMETER);
+    bool tooLarge = false;
+    if (limit <= 0) return report(WC_INVALID_PARAMETER);
+    if (!ParseTextQuery(query, parsed, nullptr, &tooLarge))
+        return report(tooLarge ? WC_QUERY_TOO_LARGE : WC_INVALID_PARAMETER);
     Store::TextIndexProgress progress;
     if (!s->readTextIndexProgress(progress)) return report(WC_DATABASE_ERROR);
     if (!progress.complete()) return report(WC_INDEX_INCOMPLETE);

@@ -5,6 +5,7 @@
 
 #include "wcsrv/codepage.h"
 #include "wcsrv/fulltext.h"
+#include "wcsrv/sqlite_locks.h"
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
@@ -1199,7 +1200,7 @@ public:
     // them out again: a contentless table forgets a document only when given
     // the very words it was indexed with.
     bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
-        const std::string words = IndexWords(text, textCodePage());
+        const std::string words = remove ? indexedWordsOf(id, text) : IndexWords(text, textCodePage());
         if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
                       : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
                  .bind(1, id)
@@ -1211,6 +1212,35 @@ public:
         // as if they were its own changes, and an operation refused after it
         // would spoil the batch; so they are written out here, by this one.
         return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
+    }
+    // The words the entry of message id was made from: those IndexWords
+    // gives; or, for a text it cuts whose entry holds as many words as the
+    // whole text has (made before texts were cut), all of the text's words.
+    std::string indexedWordsOf(int64_t id, std::string_view text) {
+        std::string words = IndexWords(text, textCodePage());
+        // A text of under a fifth of the bound in bytes is never cut.
+        if (text.size() < kMaxIndexBytes / 5) return words;
+        std::string whole = IndexWords(text, textCodePage(), false);
+        if (whole.size() == words.size()) return words;
+        const auto stored = indexedWordCount(id);
+        const auto count = [](const std::string& w) { return std::count(w.begin(), w.end(), ' ') + 1; };
+        return stored && *stored == count(whole) ? whole : words;
+    }
+    // How many words FTS5 holds for a document: the varint its docsize row
+    // keeps for the one column.
+    std::optional<int64_t> indexedWordCount(int64_t id) {
+        Query s = q("SELECT sz FROM text_index_docsize WHERE id = ?1");
+        s.bind(1, id);
+        if (!s.row()) return std::nullopt;
+        const std::string_view sz = s.blob(0);
+        uint64_t v = 0;
+        for (std::size_t i = 0; i < sz.size() && i < 9; ++i) {
+            const auto b = static_cast<unsigned char>(sz[i]);
+            if (i == 8) return static_cast<int64_t>((v << 8) | b);
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80)) return static_cast<int64_t>(v);
+        }
+        return std::nullopt;
     }
     // FTS5 keeps a row of its docsize table for every document it holds.
     Found textIndexed(int64_t id) {
@@ -1467,6 +1497,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return fail("no such file: " + path);
     if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
+    InstallFileLocks();
     sqlite3* raw = nullptr;
     // READWRITE without CREATE: SQLite never makes a file that is not there.
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -1516,6 +1547,19 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& 
 
 }  // namespace
 
+bool MoveSqliteBase(const std::string& from, const std::string& to, std::string* error) {
+    struct stat st {};
+    if (::stat((from + "-wal").c_str(), &st) == 0) {
+        if (error) *error = "the new base's log was not written back into it";
+        return false;
+    }
+    ::unlink((from + "-shm").c_str());
+    std::string why;
+    if (MoveIntoPlace(from, to, why)) return true;
+    if (error) *error = why;
+    return false;
+}
+
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                       int32_t codePage, std::string* error, bool withSysopUser) {
     auto fail = [&](const std::string& why) {
@@ -1525,6 +1569,7 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) return fail("it exists already");
+    InstallFileLocks();
     // The base is built under a temporary name in the same folder and renamed
     // into place only when it is complete, so a creator killed part-way never
     // leaves a file at path that is no base, or a base without its sysop.

@@ -280,6 +280,10 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
                       int32_t codePage, std::string* error, bool withSysopUser = false);
 // Removes the file and its journal files.
 bool RemoveSqliteBase(const std::string& path, std::string* error);
+// Gives a closed base made under another name its place at `to`, unless
+// something is there already; refused while its write-ahead log is still
+// beside it (then not all of it is in the one file).
+bool MoveSqliteBase(const std::string& from, const std::string& to, std::string* error);
 
 // The same over a PostgreSQL connection string or URI. The base lives in the
 // connection's current schema (the first of its search_path, normally
@@ -288,6 +292,12 @@ bool RemoveSqliteBase(const std::string& path, std::string* error);
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error);
 bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
                   std::string* error, bool withSysopUser = false);
+// A new base made in a transaction that is left open as the store's batch:
+// none of it is there for anyone else until commitBatch(), and none of it is
+// there at all when the connection ends before (whole-base copies are made
+// in it). No sysop user.
+std::unique_ptr<Store> CreatePgBaseInBatch(const std::string& name, std::string_view sysopName,
+                                           std::string_view bbsName, int32_t codePage, std::string* error);
 // What the schema holds: nothing, a message base, or other things.
 enum class PgSchemaState { Empty, Base, Other, Unreachable };
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error);

@@ -212,11 +212,18 @@ enum : uint32_t {
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
     WC_INDEX_INCOMPLETE = 1003,  // the text index is not built yet (wcadmin reindex builds it)
+    WC_QUERY_TOO_LARGE = 1004,   // a text query asks more than one query may (see ParseTextQuery)
 };
 
 // A short English sentence for an error number ("the message base is locked
 // by another program"), for tools that report errors to people.
 std::string ErrorText(uint32_t error);
+
+// Why TextSearch refused a query, as a sentence for the user: for a query
+// it could not read or found too large, what is wrong with it ("The text to
+// look for cannot be used: at most 16 words or phrases."); for any other
+// error, ErrorText.
+std::string TextSearchErrorText(uint32_t error, std::string_view query);
 
 class Store;  // the SQL store behind the operations
 
@@ -293,8 +300,11 @@ public:
     // ParseTextQuery in fulltext.h, which also says why a query is refused).
     // Letters match whatever their case or accents; transport lines (kludges,
     // SEEN-BY, AREA) are not searched. An empty list finds nothing. Fails with
-    // WC_INVALID_PARAMETER for a query that cannot be read and
-    // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
+    // WC_INVALID_PARAMETER for a query that cannot be read,
+    // WC_QUERY_TOO_LARGE for one that asks too much at once (too long, too
+    // many words, too many or too short prefixes), and WC_INDEX_INCOMPLETE
+    // while the index of an upgraded base is being built. TextSearchErrorText
+    // says why in a sentence.
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
                     int32_t limit, std::vector<TMsgHeader>& hits);
 
@@ -446,8 +456,20 @@ std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why)
 // "dbname=...", "service=..."). Anything else is a file path ("./dbname=x"
 // is a file).
 bool IsPostgresBaseName(std::string_view name);
-// The name as it may be shown or logged: a password in it reads "****".
+// The name as it may be shown or logged: every secret field (password,
+// sslpassword, any field libpq marks secret) reads "****". A URI's password
+// is masked from the first ':' after "://" to the last '@', so one holding an
+// unencoded '@', '/' or '?' is masked whole.
 std::string DisplayBaseName(std::string_view name);
+// A message about the base named name (libpq's reasons quote the name or
+// pieces of it) with every secret of the name masked: the name itself as
+// DisplayBaseName shows it, each secret value as written and as libpq reads
+// it, and, for a name libpq cannot read or reads otherwise than written,
+// everything the message quotes.
+std::string MaskConnectionSecrets(std::string_view text, std::string_view name);
+// Whether libpq would read a URI's password otherwise than written (an
+// unencoded '@', '/' or '?' in it): such a name is refused, not sent.
+bool MisreadUriPassword(std::string_view name);
 
 // The base WildcatServerConnect opens when given no path: the one set with
 // SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb

@@ -86,7 +86,9 @@ std::size_t ReplaceControlCharacters(std::string& field) {
 bool CheckConference(Server& server, int32_t conference, std::string& error) {
     TConfDesc desc;
     if (server.vbGetConfDesc(conference, desc)) return true;
-    error = "conference " + std::to_string(conference) + " does not exist";
+    error = server.GetLastError() == WC_NOT_FOUND ? "conference " + std::to_string(conference) + " does not exist"
+                                                  : "cannot read conference " + std::to_string(conference) + ": " +
+                                                        ErrorText(server.GetLastError());
     return false;
 }
 

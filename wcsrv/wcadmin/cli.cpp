@@ -148,15 +148,25 @@ std::string Context::toBaseLenient(const std::string& utf8, const std::string& w
 
 std::string Context::toUtf8(const std::string& bytes) { return wcsrv::CodePageToUtf8(bytes, codePage()); }
 
+// A lookup that failed: missing only when the base said so; a locked or
+// unreadable base is said to be that.
+[[noreturn]] void LookupFailed(wcsrv::Server& server, const std::string& what, const std::string& missing) {
+    if (server.GetLastError() == wcsrv::WC_NOT_FOUND) throw Failure(missing);
+    throw Failure("cannot read " + what + ": " + ErrorText(server));
+}
+
 wcsrv::TUser Context::user(const std::string& utf8Name) {
     wcsrv::TUser u;
-    if (!server().vbGetUserByName(toBaseLenient(utf8Name, "user name"), u)) throw Failure("no user named " + utf8Name);
+    if (!server().vbGetUserByName(toBaseLenient(utf8Name, "user name"), u))
+        LookupFailed(server(), "user " + utf8Name, "no user named " + utf8Name);
     return u;
 }
 
 wcsrv::TConfDesc Context::conference(int32_t number) {
     wcsrv::TConfDesc d;
-    if (!server().vbGetConfDesc(number, d)) throw Failure("conference " + std::to_string(number) + " does not exist");
+    if (!server().vbGetConfDesc(number, d))
+        LookupFailed(server(), "conference " + std::to_string(number),
+                     "conference " + std::to_string(number) + " does not exist");
     return d;
 }
 

@@ -43,7 +43,9 @@ void Copy(Context&, const Args& a) {
         copying.finish();
         indexing.show(done, total);
     };
-    if (!wcsrv::CopyBase(from, to, counts, error, progress)) throw Failure("copy failed, nothing was created: " + error);
+    bool leftBehind = false;
+    if (!wcsrv::CopyBase(from, to, counts, error, progress, &leftBehind))
+        throw Failure(std::string(leftBehind ? "copy failed: " : "copy failed, nothing was created: ") + error);
     indexing.finish();
     RefreshStatistics(to);
     std::cout << "copied " << Summary(counts) << " from " << wcsrv::DisplayBaseName(from) << " to "
@@ -68,7 +70,9 @@ void AddCopyCommands(std::vector<Command>& commands) {
                         "between two of a kind): every conference, group, user, password hash, variable,\n"
                         "message with its id and number, pointer, flag, profile and file, byte for byte. Then\n"
                         "reads both back and compares them. DESTINATION must not exist yet: no file there, no\n"
-                        "tables in the database's schema. A failed copy removes what it created. --base is not used.\n" +
+                        "tables in the database's schema. The copy is there whole or not at all: a file copy is\n"
+                        "made in a folder beside DESTINATION and moved there when complete, a PostgreSQL copy in\n"
+                        "one transaction. A failed copy removes what it created. --base is not used.\n" +
                             naming,
                         Copy, {}, {}});
     commands.push_back({{"verify"}, "BASE OTHER-BASE",

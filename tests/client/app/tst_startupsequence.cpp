@@ -54,6 +54,8 @@ private slots:
     void unreachableBaseEndsBeforeTheMainWindow_data();
     void unreachableBaseEndsBeforeTheMainWindow();
     void unreachablePostgresBaseKeepsItsPasswordHidden();
+    void misreadPostgresNamesKeepTheirPasswordsHidden_data();
+    void misreadPostgresNamesKeepTheirPasswordsHidden();
     void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
     void mailtoStartOpensOnlyTheNewMessage();
@@ -190,6 +192,33 @@ void TestStartupSequence::unreachablePostgresBaseKeepsItsPasswordHidden()
     }
     QCOMPARE(detail.count(QLatin1Char('\n')), 1);
     QVERIFY(!detail.section(QLatin1Char('\n'), 1).isEmpty());
+}
+
+// Names libpq cannot read or reads otherwise than written: its reason
+// quotes pieces of them; neither the box nor standard error shows any of
+// the password.
+void TestStartupSequence::misreadPostgresNamesKeepTheirPasswordsHidden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("undecodable") << "postgresql://wren:abc%zzSesame42@127.0.0.1:1/wren";
+    QTest::newRow("unclosed address") << "postgresql://wren:Sesame42@[::1/wren";
+    QTest::newRow("slash in the password") << "postgresql://wren:Xq/Sesame42@127.0.0.1:1/wren";
+    QTest::newRow("blank in the password") << "host=127.0.0.1 port=1 password = Xq Sesame42 dbname=wren";
+}
+
+void TestStartupSequence::misreadPostgresNamesKeepTheirPasswordsHidden()
+{
+    QFETCH(QString, name);
+    wcsrv::SetDefaultServerPath(name.toStdString());
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(prompts->boxes().size(), 1);
+    for (const QString& shown : {prompts->last().detail, QString::fromLocal8Bit(err.text())}) {
+        QVERIFY2(!shown.contains(QStringLiteral("Sesame42")) && !shown.contains(QStringLiteral("Xq")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("connect")), qPrintable(shown));
+    }
 }
 
 void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
