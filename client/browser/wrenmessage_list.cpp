@@ -145,7 +145,8 @@ void WrenMessage::selectPreviousMessage(int focusFlag)
 void WrenMessage::loadConference(int conference)
 {
     list_->setUpdatesEnabled(false);
-    std::vector<MessageRow> rows;
+    // The last load's storage, so a large conference loaded again fills it in place.
+    std::vector<MessageRow> rows = model_->releaseRows();
     LoadConferenceMessages(server_, conference, currentFilters(), state_, now().date(), rows);
     model_->setRows(std::move(rows));
     setLastRead(ShowLastRead(server_, state_.MyName, conference));
@@ -197,7 +198,7 @@ void WrenMessage::ignoreCurrent(TwitField field)
         return;
     const MessageRow& item = model_->row(row);
     TwitList list = model_->twitList();
-    if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from : item.subject))
+    if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from() : item.subject()))
         return;
     if (!WriteTwitList(list))
         InfoBox(QStringLiteral("Unable to save the twit list."), QStringLiteral("Error"), this);

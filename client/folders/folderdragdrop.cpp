@@ -151,8 +151,8 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
             std::vector<ServerDropItem> items;
             for (int r : rows) {
                 const MessageRow& row = model.row(r);
-                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to,
-                                 row.from, row.subject});
+                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to(),
+                                 row.from(), row.subject()});
             }
             for (int position : CopyServerMessagesToFolder(programDir, targetId, items, serverMessages_))
                 copiedRows.push_back(position - 1);

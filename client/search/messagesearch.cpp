@@ -96,6 +96,7 @@ bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& con
                  ScanProgress& progress, std::vector<MessageRow>& rows)
 {
     const CodePages pages = ServerCodePages(server);
+    const RowTextsPtr texts(new RowTexts(pages));
     std::vector<int32_t> numbers;
     QString shown;
     for (const SearchConference& c : conferences) {
@@ -124,7 +125,7 @@ bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& con
             if (!TextHitCounts(terms, FieldText(h.To.Name, pages), FieldText(h.From.Name, pages),
                                FieldText(h.Subject, pages)))
                 continue;
-            MessageRow row = RowFromHeader(server, h, pages);
+            MessageRow row = RowFromHeader(server, h, texts);
             row.picture = ScanPicture(row.hasAttachment, row.received);
             rows.push_back(std::move(row));
         }
@@ -157,6 +158,7 @@ bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>
     const QByteArray key = AnsiToOemText(ServerUpperName(term), pages);
     const std::string_view searchKey(key.constData(), std::size_t(key.size()));
     const uint32_t flags = SearchFlags(kind);
+    const RowTextsPtr texts(new RowTexts(pages));
 
     progress.start(server.GetConferenceCount(), QString::fromLatin1(SearchingCaption));
     rows.clear();
@@ -182,7 +184,7 @@ bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>
             startId = header.Id + 1;
             if (!HitCounts(kind, terms, FieldText(header.From.Name, pages), FieldText(header.Subject, pages)))
                 continue;
-            MessageRow row = RowFromHeader(server, header, pages);
+            MessageRow row = RowFromHeader(server, header, texts);
             row.picture = ScanPicture(row.hasAttachment, row.received);
             rows.push_back(std::move(row));
         }

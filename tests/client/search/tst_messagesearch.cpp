@@ -69,7 +69,7 @@ QStringList Subjects(const std::vector<MessageRow>& rows)
 {
     QStringList out;
     for (const MessageRow& r : rows)
-        out << r.subject;
+        out << r.subject();
     return out;
 }
 
@@ -177,7 +177,7 @@ void TestMessageSearch::resultRowsAndPictures()
     for (const MessageRow& r : rows) {
         pictures << r.picture;
         QCOMPARE(r.conference, int(FixtureBase::General));
-        QCOMPARE(r.from, QStringLiteral("BOB BROWN"));
+        QCOMPARE(r.from(), QStringLiteral("BOB BROWN"));
         // Message numbers, not ids: the fixture's ids run ahead of the numbers.
         QCOMPARE(r.number, f.base.server().GetMsgNumberFromId(r.conference, r.id));
         QVERIFY(r.number != r.id);
