@@ -1160,12 +1160,15 @@ public:
         // statement's plan cannot tell which it has. Each hit then fetches its
         // message by id: joined any other way, a rare word had the planner
         // walk every message of the base to meet a dozen hits.
+        // The id bound is always given (no bound: every id), so the walk
+        // down the id index starts at it.
+        const int64_t upTo = beforeId > 0 ? int64_t(beforeId) - 1 : INT32_MAX;
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
-                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2) "
+                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND id <= $2 "
                            "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
-                           "WHERE id = t.hit AND ($2 <= 0 OR id < $2) AND conf = ANY ($3::integer[])) m "
+                           "WHERE id = t.hit AND conf = ANY ($3::integer[])) m "
                            "ORDER BY t.hit DESC LIMIT $4",
-                       Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
+                       Args().addText(PgTsQuery(query)).add(upTo).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);

@@ -379,8 +379,9 @@ bool Server::vbDeleteMessage(const TMsgHeader& header) {
 }
 
 bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                        int32_t limit, std::vector<TMsgHeader>& hits) {
+                        int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers) {
     hits.clear();
+    if (numbers) numbers->clear();
     Store* s = open();
     if (!s) return false;
     TextQuery parsed;
@@ -393,6 +394,10 @@ bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_vie
         return report(WC_DATABASE_ERROR);
     hits.reserve(rows.size());
     for (const MessageRow& r : rows) hits.push_back(r.header);
+    if (numbers) {
+        numbers->reserve(rows.size());
+        for (const MessageRow& r : rows) numbers->push_back(r.number);
+    }
     return report(WC_OK);
 }
 

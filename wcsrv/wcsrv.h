@@ -279,8 +279,10 @@ public:
     // SEEN-BY, AREA) are not searched. An empty list finds nothing. Fails with
     // WC_INVALID_PARAMETER for a query that cannot be read and
     // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
+    // With numbers given, it gets each hit's message number, in the hits'
+    // order (no GetMsgNumberFromId per hit).
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                    int32_t limit, std::vector<TMsgHeader>& hits);
+                    int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers = nullptr);
 
     // --- Pointers and flags -----------------------------------------------
     int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure

@@ -91,7 +91,9 @@ public:
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
     void clearPreview();     // the preview fields and text
-    void setStatusCount();   // "Total messages: " and the list's count
+    // "Total messages: " and the list's count, followed by "+" while a
+    // search is still adding to it.
+    void setStatusCount(bool moreToCome = false);
 
     // --- Options applied at once (the preferences' Save) -------------------------
     // The preview takes the message font and colours; the list and the tree

@@ -153,9 +153,11 @@ void WrenMessage::loadConference(int conference)
     list_->setUpdatesEnabled(true);
 }
 
-void WrenMessage::setStatusCount()
+void WrenMessage::setStatusCount(bool moreToCome)
 {
     QString text = QStringLiteral("Total messages: ") + QString::number(model_->rowCount());
+    if (moreToCome)
+        text += u'+';
     if (model_->hiddenCount() > 0 && !model_->showIgnored())
         text += QStringLiteral(" (%1 hidden)").arg(model_->hiddenCount());
     ShowValue(statusPanels_[2], text);

@@ -294,16 +294,39 @@ bool Search::runSearch()
     }
 
     QTreeView* list = main_.list();
+    MessageListModel* model = main_.model();
     list->setUpdatesEnabled(false);
     WaitInbox progress(this, main_.state().Settings.PlainBackground);
     emit searchStarted(&progress);
     main_.clearPreview();
-    main_.model()->clear();
+    model->clear();
+    // A text search hands its hits over slice by slice: the first ones are
+    // listed (and drawn) at once, the rest follow while Cancel can be pressed.
+    bool streamed = false;
+    quint64 load = 0;
+    SearchStream stream = slices_;
+    stream.deliver = [&](std::vector<MessageRow>& slice) {
+        if (!streamed) {
+            model->setRows(std::move(slice));
+            load = model->loadSerial();
+            streamed = true;
+            list->setUpdatesEnabled(true);
+        } else if (model->loadSerial() != load) {
+            return false;  // the list shows something else now
+        } else {
+            model->appendRows(std::move(slice));
+        }
+        main_.setStatusCount(true);
+        emit hitsListed(model->rowCount());
+        return true;
+    };
     std::vector<MessageRow> rows;
-    const bool found = GetNewSearchMail(main_.server(), conferences, terms, progress, rows);
-    main_.model()->setRows(std::move(rows));
+    const bool found = GetNewSearchMail(main_.server(), conferences, terms, progress, rows, &stream);
+    if (!streamed)
+        model->setRows(std::move(rows));
     list->setUpdatesEnabled(true);
-    main_.setStatusCount();
+    if (!streamed || model->loadSerial() == load)
+        main_.setStatusCount();
     return found;
 }
 
