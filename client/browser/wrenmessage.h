@@ -109,6 +109,10 @@ public:
     // ShowNewCounts off the nodes show their plain texts. Run after whatever
     // reads, marks, kills, sends, scans or refreshes.
     void refreshNewCounts();
+    // The same, once the event loop runs again (the window shows first);
+    // several requests before then make one.
+    void scheduleNewCounts();
+    bool newCountsPending() const { return countsPending_; }
     // The user editor of WSTools for the selected message's sender (Message
     // menu "User Information (From)"), or for the preview's "To" or "From".
     void userInformationFrom();
@@ -228,6 +232,7 @@ private:
     QString programDir_;
     bool todayOnly_ = false;
     bool closing_ = false;
+    bool countsPending_ = false;
     int paneTreeWidth_ = 200;
     int paneListHeight_ = 180;
     std::function<QDateTime()> clock_;
