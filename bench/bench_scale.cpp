@@ -11,6 +11,7 @@
 //       QT_QPA_PLATFORM=offscreen bash scripts/with-postgres.sh build/bench/bench_scale
 //       (without with-postgres.sh only the file bases run)
 // Options: --sizes 10000,100000  --runs 5  --cache DIR (default build/bench-bases)
+//          --only list,counts (those measurements alone)
 //
 // The bases are built once into the cache folder and reused while they are
 // there (see scalebases.h); the first run builds them, which takes a while
@@ -142,10 +143,12 @@ int main(int argc, char** argv) {
     std::string cache = self.substr(0, self.rfind('/')) + "/../bench-bases";
     std::vector<int> sizes = {10'000, 100'000, 1'000'000};
     int runs = 5;
+    std::string only;  // ",list,counts," for those alone
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) sizes = Sizes(argv[i + 1]);
         else if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--cache") == 0) cache = argv[i + 1];
+        else if (std::strcmp(argv[i], "--only") == 0) only = std::string(",") + argv[i + 1] + ",";
     }
     const bool pg = !bench::Server().empty();
     if (!pg) std::printf("PostgreSQL: no server given (WREN_TEST_PG), file bases only\n");
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
             std::printf("  %-13s %21s %21s %7s %15s %17s %9s  %s\n", "", "ours ms", "raw ms", "ratio",
                         "cpu ms ours/raw", "peak MB ours/raw", "rows", "goal");
             for (const Row& row : kRows) {
+                if (!only.empty() && only.find(std::string(",") + row.what + ",") == std::string::npos) continue;
                 const std::string base = bases[std::string(store) + " " + row.base];
                 const Outcome ours = Measure(self, {row.what, false, base, runs});
                 const Outcome raw = Measure(self, {row.what, true, base, runs});

@@ -172,7 +172,9 @@ inline std::string PgBase(const std::string& cache, const std::string& fileBase,
     const std::string base = Server() + " options='-csearch_path=" + schema + "'";
     const std::string dump = cache + "/pg-scale-" + kind + "-" + std::to_string(count) + ".dump";
     wcsrv::pg::Connection c(Server());
-    if (!c.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema).ok()) {
+    // The dump makes its schema itself.
+    const std::string create = Exists(dump) ? "" : "; CREATE SCHEMA " + schema;
+    if (!c.script("DROP SCHEMA IF EXISTS " + schema + " CASCADE" + create).ok()) {
         std::fprintf(stderr, "cannot make a schema: %s\n", c.error().c_str());
         return {};
     }

@@ -87,8 +87,8 @@ long SqliteRows(sqlite3* db, const std::string& sql) {
     return rc == SQLITE_DONE ? rows : -1;
 }
 
-long PgRows(wcsrv::pg::Connection& c, const std::string& sql) {
-    wcsrv::pg::Result r = c.exec(sql);
+long PgRows(wcsrv::pg::Connection& c, const std::string& sql, const std::vector<wcsrv::pg::Param>& params) {
+    wcsrv::pg::Result r = c.exec(sql, params);
     if (!r.ok()) {
         std::fprintf(stderr, "PostgreSQL: %s\n", c.error().c_str());
         return -1;
@@ -119,9 +119,9 @@ std::string RawSql(const std::string& what, bool pg) {
     wcsrv::TextQuery query;
     wcsrv::ParseTextQuery(kCommonWord, query, nullptr);
     const std::string limit = what == "search-first" ? " LIMIT " + std::to_string(kFirstSlice) : "";
-    if (pg)
-        return "SELECT " + cols + " FROM messages WHERE id IN (SELECT id FROM text_index WHERE words @@ '" +
-               wcsrv::PgTsQuery(query) + "'::tsquery) AND conf = 1 ORDER BY id DESC" + limit;
+    if (pg)  // the query as $1
+        return "SELECT " + cols + " FROM messages WHERE id IN (SELECT id FROM text_index WHERE words @@ $1::tsquery) "
+               "AND conf = 1 ORDER BY id DESC" + limit;
     return "SELECT " + cols + " FROM text_index JOIN messages ON messages.id = text_index.rowid WHERE text_index MATCH '" +
            wcsrv::Fts5MatchExpression(query) + "' AND conf = 1 ORDER BY text_index.rowid DESC" + limit;
 }
@@ -131,7 +131,12 @@ std::vector<double> RunRaw(const Measure& m, long& rows) {
     if (wcsrv::IsPostgresBaseName(m.base)) {
         wcsrv::pg::Connection c(m.base);
         if (!c.connected()) return {};
-        return Repeat(m.runs, rows, [&] { return PgRows(c, sql); });
+        wcsrv::TextQuery query;
+        wcsrv::ParseTextQuery(kCommonWord, query, nullptr);
+        const std::string tsquery = wcsrv::PgTsQuery(query);
+        std::vector<wcsrv::pg::Param> params;
+        if (m.what.starts_with("search")) params.push_back(wcsrv::pg::Param::text(tsquery));
+        return Repeat(m.runs, rows, [&] { return PgRows(c, sql, params); });
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(m.base.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {};
