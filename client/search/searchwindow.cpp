@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -257,6 +258,9 @@ void Search::go()
 
 void Search::cancel()
 {
+    // During a search it stops the search too, as the progress window's Cancel does.
+    if (running_)
+        running_->ScanCancelled = true;
     storeCriteria();
     criteria_.DidClose = true;
     hide();
@@ -297,6 +301,15 @@ bool Search::runSearch()
     MessageListModel* model = main_.model();
     list->setUpdatesEnabled(false);
     WaitInbox progress(this, main_.state().Settings.PlainBackground);
+    // Events run while it searches: Go and Populate wait until it is over.
+    running_ = &progress;
+    go_->setEnabled(false);
+    populate_->setEnabled(false);
+    const auto over = qScopeGuard([this] {
+        running_ = nullptr;
+        go_->setEnabled(true);
+        tabChanged(tabs_->currentIndex());
+    });
     emit searchStarted(&progress);
     main_.clearPreview();
     model->clear();

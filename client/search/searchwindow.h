@@ -84,6 +84,7 @@ private:
     WrenMessage& main_;
     SearchCriteria& criteria_;
     SearchStream slices_;
+    WaitInbox* running_ = nullptr;  // the progress of the search under way
     bool placed_ = false;
 
     QTreeWidget* confList_ = nullptr;

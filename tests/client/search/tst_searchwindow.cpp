@@ -419,16 +419,37 @@ void TestSearchWindow::textHitsAreListedSliceBySliceAndCancelStopsThem()
     QVERIFY(!s->isVisible());
     QCOMPARE(h.boxes().boxes().size(), 0);
 
-    // Again without Cancel: slices of 2 then 4 (which comes back short) list all five.
+    // Again without Cancel: slices of 2 then 4 (which comes back short) list
+    // all five. Go waits while the search runs.
     QObject::disconnect(connection);
     listed.clear();
-    QObject::connect(s, &Search::hitsListed, s, [&](int count) { listed << count; });
+    bool goWaited = true;
+    connection = QObject::connect(s, &Search::hitsListed, s, [&](int count) {
+        listed << count;
+        goWaited = goWaited && !s->goButton()->isEnabled();
+    });
     s->setTextSlices(2, 8);
     h.window->runMainTool(WrenMessage::ABSearch);
     QTest::mouseClick(s->goButton(), Qt::LeftButton);
     QCOMPARE(listed, (QList<int>{2, 5}));
+    QVERIFY(goWaited);
+    QVERIFY(s->goButton()->isEnabled());
     QCOMPARE(h.listed(), (QStringList{"Modem 5", "Modem 4", "Modem 3", "Modem 2", "Modem 1"}));
     QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 5"));
+
+    // The search window's own Cancel stops a search under way as well.
+    QObject::disconnect(connection);
+    listed.clear();
+    QObject::connect(s, &Search::hitsListed, s, [&](int count) {
+        listed << count;
+        QTest::mouseClick(s->cancelButton(), Qt::LeftButton);
+    });
+    s->setTextSlices(1, 1);
+    h.window->runMainTool(WrenMessage::ABSearch);
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    QCOMPARE(listed, QList<int>{1});
+    QCOMPARE(h.listed(), QStringList{"Modem 5"});
+    QVERIFY(!s->isVisible());
 }
 
 QTEST_MAIN(TestSearchWindow)
