@@ -105,7 +105,9 @@ QString RowTexts::convert(uint32_t ref) const
 
 QString RowTexts::text(uint32_t ref) const
 {
-    Kept& k = kept_[ref % kept_.size()];
+    if (kept_.empty())
+        kept_.resize(kKept);
+    Kept& k = kept_[ref % kKept];
     if (k.ref != ref) {
         k.text = convert(ref);
         k.ref = ref;

@@ -7,7 +7,6 @@
 #include <QByteArrayView>
 #include <QSharedData>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,11 +51,13 @@ private:
     std::vector<uint32_t> starts_;  // text r is bytes_[starts_[r], starts_[r + 1])
     std::vector<uint32_t> hashes_;  // per text, while adding
     std::vector<uint32_t> slots_;   // open addressing: reference + 1, 0 free
+    // Converted texts by reference modulo their number, made on first use.
     struct Kept {
         uint32_t ref = UINT32_MAX;
         QString text;
     };
-    mutable std::array<Kept, 512> kept_;
+    static constexpr std::size_t kKept = 512;
+    mutable std::vector<Kept> kept_;
 };
 
 using RowTextsPtr = QExplicitlySharedDataPointer<RowTexts>;
