@@ -283,7 +283,7 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
-                                    "DROP INDEX messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
+                                    "DROP INDEX IF EXISTS messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
                                     "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
