@@ -301,6 +301,20 @@ CREATE TABLE IF NOT EXISTS scan_identity(identity bytea NOT NULL);
 INSERT INTO scan_identity SELECT convert_to(substr(md5(random()::text || clock_timestamp()::text), 1, 16), 'UTF8')
   WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
 )");
+    // The counts read indexes only: the mail of each name carries its
+    // received flag, so both inbox totals come from one pass over the name's
+    // entries (the partial index of unread mail is no longer needed), and
+    // the ids of a conference carry their numbers, so the first message
+    // after a pointer is found without reading it.
+    u.push_back(R"(
+CREATE INDEX messages_to_received ON messages(conf, to_key, id) INCLUDE (received);
+DROP INDEX messages_to;
+DROP INDEX messages_to_unread;
+ALTER INDEX messages_to_received RENAME TO messages_to;
+CREATE INDEX messages_conf_id_number ON messages(conf, id) INCLUDE (number);
+DROP INDEX messages_conf_id;
+ALTER INDEX messages_conf_id_number RENAME TO messages_conf_id;
+)");
     return u;
 }
 
@@ -875,23 +889,24 @@ public:
     // number of the first one after it: the rest of its run of 256 numbers,
     // counted, and the live totals of the runs above (message_runs). The
     // first one is looked up by (conf, id) as a pair: given "id > pointer" the
-    // planner walks the id index of the whole base instead.
+    // planner walks the id index of the whole base instead. The two totals of
+    // the name come from one index-only pass over its entries (messages_to
+    // carries the received flag).
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Result r = run(
             "WITH f AS MATERIALIZED (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
             "(SELECT m.number FROM messages m WHERE m.conf = c.number "
             "AND (m.conf, m.id) > (c.number, coalesce(p.last_read, 0)) ORDER BY m.conf, m.id LIMIT 1) AS first "
             "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number) "
-            "SELECT conf, flags, "
+            "SELECT f.conf, f.flags, "
             "CASE WHEN first IS NULL THEN 0 ELSE "
             "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND m.number >= f.first "
             "AND m.number < (f.first / 256 + 1) * 256) + "
             "(SELECT coalesce(sum(r.live), 0) FROM message_runs r WHERE r.conf = f.conf AND r.run > f.first / 256) "
-            "END, "
-            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2 "
-            "AND m.id > f.last_read AND m.received = 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2) "
-            "FROM f ORDER BY conf",
+            "END, coalesce(t.new_to_me, 0), coalesce(t.to_me, 0) "
+            "FROM f LEFT JOIN LATERAL (SELECT count(*) FILTER (WHERE m.id > f.last_read AND m.received = 0) AS new_to_me, "
+            "count(*) AS to_me FROM messages m WHERE m.conf = f.conf AND m.to_key = $2) t ON $2 <> ''::bytea "
+            "ORDER BY f.conf",
             Args().add(int64_t(user)).add(std::string(toKey)));
         if (!r.ok()) return false;
         for (int i = 0; i < r.rows(); ++i)
@@ -1249,12 +1264,15 @@ public:
         // statement's plan cannot tell which it has. Each hit then fetches its
         // message by id: joined any other way, a rare word had the planner
         // walk every message of the base to meet a dozen hits.
+        // The id bound is always given (no bound: every id), so the walk
+        // down the id index starts at it.
+        const int64_t upTo = beforeId > 0 ? int64_t(beforeId) - 1 : INT32_MAX;
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
-                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2) "
+                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND id <= $2 "
                            "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
-                           "WHERE id = t.hit AND ($2 <= 0 OR id < $2) AND conf = ANY ($3::integer[])) m "
+                           "WHERE id = t.hit AND conf = ANY ($3::integer[])) m "
                            "ORDER BY t.hit DESC LIMIT $4",
-                       Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
+                       Args().addText(PgTsQuery(query)).add(upTo).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);

@@ -18,8 +18,12 @@ using detail::NameKey;
 using detail::TrimBlanks;
 using detail::UpperAscii;
 
-// Matches fetched per query while a conference is listed one message per call.
+// Matches fetched per query while a conference is listed one message per
+// call: the first query fetches a few, and each query that continues a
+// listing past the end of the last fetches twice as many, up to the most,
+// so that a long listing costs few queries and a short look-up stays cheap.
 constexpr std::size_t kReadAhead = 256;
+constexpr std::size_t kReadAheadMost = 16384;
 
 uint32_t ErrorOf(Found f) {
     switch (f) {
@@ -262,13 +266,17 @@ int32_t Server::GetMsgNumberFromId(int32_t conference, int32_t id) {
     Store* s = open();
     if (!s) return 0;
     // A listing asks for the number of the message the search just gave;
-    // the read-ahead has it.
-    if (cursor_ && cursor_->conference == conference && cursor_->stamp == s->changeCounter()) {
+    // the read-ahead has it, from the same query as the header just handed
+    // out (so no newer change needs looking for).
+    if (cursor_ && cursor_->conference == conference) {
         const auto& rows = cursor_->rows;
         if (cursor_->next > 0 && cursor_->next <= rows.size() && rows[cursor_->next - 1].header.Id == id) {
             report(WC_OK);
             return rows[cursor_->next - 1].number;
         }
+    }
+    if (cursor_ && cursor_->conference == conference && cursor_->stamp == s->changeCounter()) {
+        const auto& rows = cursor_->rows;
         auto it = std::lower_bound(rows.begin(), rows.end(), id,
                                    [](const MessageRow& r, int32_t v) { return r.header.Id < v; });
         if (it != rows.end() && it->header.Id == id) {
@@ -324,8 +332,8 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
     // and drops what the fetch brought in.
     const uint64_t stamp = s->changeCounter();
     SearchCursor* c = cursor_.get();
-    if (c && c->conference == conference && c->fieldFlags == fields && c->key == key && c->stamp == stamp &&
-        startId >= c->coverStart) {
+    const bool same = c && c->conference == conference && c->fieldFlags == fields && c->key == key && c->stamp == stamp;
+    if (same && startId >= c->coverStart) {
         const auto& rows = c->rows;
         std::size_t i = c->next;
         // Sequential calls continue where the last one stopped.
@@ -342,6 +350,9 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
         }
         if (c->complete) return report(WC_NOT_FOUND);
     }
+    // A listing going on past the end of the last fetch.
+    const bool goingOn = same && !c->complete && !c->rows.empty() && startId > c->rows.back().header.Id;
+    const std::size_t limit = goingOn ? std::min(c->limit * 2, kReadAheadMost) : kReadAhead;
     if (!c) {
         cursor_ = std::make_unique<SearchCursor>();
         c = cursor_.get();
@@ -352,11 +363,12 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
     c->coverStart = startId;
     c->stamp = stamp;
     c->next = 0;
-    if (!s->findMessages(conference, startId, fields, key, kReadAhead, c->rows)) {
+    c->limit = limit;
+    if (!s->findMessages(conference, startId, fields, key, limit, c->rows)) {
         cursor_.reset();
         return report(WC_DATABASE_ERROR);
     }
-    c->complete = c->rows.size() < kReadAhead;
+    c->complete = c->rows.size() < limit;
     if (c->rows.empty()) return report(WC_NOT_FOUND);
     header = c->rows.front().header;
     c->next = 1;
@@ -388,8 +400,9 @@ bool Server::vbDeleteMessage(const TMsgHeader& header) {
 }
 
 bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                        int32_t limit, std::vector<TMsgHeader>& hits) {
+                        int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers) {
     hits.clear();
+    if (numbers) numbers->clear();
     Store* s = open();
     if (!s) return false;
     TextQuery parsed;
@@ -405,6 +418,10 @@ bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_vie
         return report(WC_DATABASE_ERROR);
     hits.reserve(rows.size());
     for (const MessageRow& r : rows) hits.push_back(r.header);
+    if (numbers) {
+        numbers->reserve(rows.size());
+        for (const MessageRow& r : rows) numbers->push_back(r.number);
+    }
     return report(WC_OK);
 }
 

@@ -1282,13 +1282,17 @@ public:
         if (conferences.empty() || query.terms.empty()) return true;
         const std::string list = NumberList(conferences, '[', ']');
         // FTS5 hands out its matches in rowid order, newest first here, so a
-        // limit stops the scan early however common the word.
+        // limit stops the scan early however common the word. The rowid bound
+        // is always given (no bound: above every id), as FTS5 starts its scan
+        // at a plain bound but not at one inside an OR: each page would walk
+        // the newer hits again.
         Query s = q(std::string("SELECT ") + kMessageColumns +
                     " FROM text_index JOIN messages ON messages.id = text_index.rowid "
-                    "WHERE text_index MATCH ?1 AND (?2 <= 0 OR text_index.rowid < ?2) "
+                    "WHERE text_index MATCH ?1 AND text_index.rowid < ?2 "
                     "AND conf IN (SELECT value FROM json_each(?3)) ORDER BY text_index.rowid DESC LIMIT ?4");
         const std::string match = Fts5MatchExpression(query);
-        s.bindText(1, match).bind(2, beforeId).bindText(3, list).bind(4, static_cast<int64_t>(limit));
+        const int64_t below = beforeId > 0 ? beforeId : INT64_MAX;
+        s.bindText(1, match).bind(2, below).bindText(3, list).bind(4, static_cast<int64_t>(limit));
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) {
             rows.emplace_back();

@@ -304,9 +304,10 @@ public:
     // WC_QUERY_TOO_LARGE for one that asks too much at once (too long, too
     // many words, too many or too short prefixes), and WC_INDEX_INCOMPLETE
     // while the index of an upgraded base is being built. TextSearchErrorText
-    // says why in a sentence.
+    // says why in a sentence. With numbers given, it gets each hit's message number, in the hits'
+    // order (no GetMsgNumberFromId per hit).
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                    int32_t limit, std::vector<TMsgHeader>& hits);
+                    int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers = nullptr);
 
     // --- Scan-out to a FidoNet network --------------------------------
     // Up to `limit` messages of the conference with id >= startId that wait

@@ -152,8 +152,8 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
             std::vector<ServerDropItem> items;
             for (int r : rows) {
                 const MessageRow& row = model.row(r);
-                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to,
-                                 row.from, row.subject});
+                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to(),
+                                 row.from(), row.subject()});
             }
             const ServerCopyResult copied = CopyServerMessagesToFolder(programDir, targetId, items, serverMessages_);
             for (int position : copied.Copied)

@@ -207,6 +207,11 @@ void TestWcsrvFulltext::conferencesLimitAndPaging() {
     QCOMPARE(Hits(s, "needle", {1, 2}, 3, in2[3]), Ids({in1[3], in2[2], in1[2]}));
     QCOMPARE(Hits(s, "needle", {}), Ids({}));
     QCOMPARE(Hits(s, "needle", {9}), Ids({}));
+    // Asked for, each hit's number in its conference comes with it.
+    std::vector<TMsgHeader> hits;
+    std::vector<int32_t> numbers;
+    QVERIFY(s.TextSearch({1, 2}, "needle", in2[3], 3, hits, &numbers));
+    QCOMPARE(numbers, (std::vector<int32_t>{4, 3, 3}));
 }
 
 void TestWcsrvFulltext::badQueriesAreRefused() {
@@ -295,7 +300,7 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
-                                    "DROP INDEX messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
+                                    "DROP INDEX IF EXISTS messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
                                     "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());

@@ -430,7 +430,7 @@ void TestWrenMessage::prevNextAndSorting()
     emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
     QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"s2", "s3", "s1"}));
     // The selection followed its message.
-    QCOMPARE(h.model().row(w.list()->currentIndex().row()).subject, QStringLiteral("s2"));
+    QCOMPARE(h.model().row(w.list()->currentIndex().row()).subject(), QStringLiteral("s2"));
 
     // Refresh keeps the selection on the same message.
     const QString shown = w.state().Preview.PreviewSubject;

@@ -65,7 +65,7 @@ struct Harness : MainWindowHarness {
     {
         const MessageListModel& m = *window->model();
         for (int r = 0; r < m.rowCount(); ++r)
-            if (m.row(r).subject == subject) {
+            if (m.row(r).subject() == subject) {
                 window->selectOnly(r);
                 window->itemClick(r);
                 return r;
