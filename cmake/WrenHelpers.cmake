@@ -23,6 +23,25 @@ function(wren_folder_headers target folder)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
+# wren_build_tree_marker(target): the marker file next to a program the build
+# makes, so that the program, run from the build tree, finds the build's
+# plugin and the source tree's shipped files (common/buildtree/buildtree.h).
+# Installs copy the program alone. Programs that share a folder share the
+# marker, written once for the folder.
+function(wren_build_tree_marker target)
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  get_property(done GLOBAL PROPERTY WREN_BUILD_TREE_MARKERS)
+  if(folder IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY WREN_BUILD_TREE_MARKERS ${folder})
+  file(GENERATE OUTPUT "${folder}/wren-build-tree.ini"
+    CONTENT "PluginDir=$<$<TARGET_EXISTS:wstools>:$<TARGET_FILE_DIR:wstools>>\nDataDir=${PROJECT_SOURCE_DIR}/docs\n")
+endfunction()
+
 # wren_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
 # Adds one Qt Test executable, runs it offscreen under CTest and tells it where
 # the shared fixtures live (WREN_FIXTURES_DIR) and where the built tools are.
@@ -36,6 +55,7 @@ function(wren_add_test)
     WREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
   wren_warnings(${T_NAME})
+  wren_build_tree_marker(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -52,8 +52,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/wrenmsg/wrenmsg")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The spelling checker needs a dictionary; which one is the user's choice.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
+# Links, attachments and the mailto: registration go through xdg-utils
+# (xdg-open, xdg-mime); the spelling checker offers American and British
+# English. Recommended, as Debian's mail clients do.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xdg-utils, hunspell-en-us | hunspell-dictionary, hunspell-en-gb | hunspell-dictionary")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -28,7 +28,8 @@ struct Base {
     ~Base() {
         server.reset();
         if (dir.empty()) return;
-        for (const char* f : {"/base.wcdb", "/base.wcdb-wal", "/base.wcdb-shm", "/in.pkt", "/in.sqd", "/in.sqi"})
+        for (const char* f : {"/base.wcdb", "/base.wcdb-wal", "/base.wcdb-shm", "/in.pkt", "/in.sqd", "/in.sqi",
+                              "/in.jhr", "/in.jdt", "/in.jdx"})
             ::unlink((dir + f).c_str());
         ::rmdir(dir.c_str());
     }

@@ -13,6 +13,8 @@
 #include "wcsrv/admin/fileutil.h"
 
 namespace fs = std::filesystem;
+using wren::test::JamBase;
+using wren::test::JamEcho;
 using wren::test::Packet;
 using wren::test::Put32;
 using wren::test::SquishBase;
@@ -68,7 +70,31 @@ void SquishPrefix(const std::string& sqd, const std::string& sqi, int count) {
     Seed("fuzz_squish_import", "real-" + std::to_string(count), SquishInput(part, nullptr));
 }
 
+// The JAM harness's input: index flag, index length and index, text length
+// and texts, header file.
+std::string JamInput(const std::string& jhr, const std::string& jdt, const std::string* jdx) {
+    auto piece = [](const std::string& bytes) {
+        const std::string b = bytes.substr(0, 0xFFFF);
+        return std::string{static_cast<char>(b.size() & 0xFF), static_cast<char>((b.size() >> 8) & 0xFF)} + b;
+    };
+    return std::string(1, jdx ? '\1' : '\0') + (jdx ? piece(*jdx) : std::string()) + piece(jdt) + jhr;
+}
+
+void JamSeeds() {
+    wren::test::JamMessage deleted = JamEcho("Olga", "Gone", "Deleted text\r");
+    deleted.attribute = 0x80000000u;
+    wren::test::JamMessage reply = JamEcho("Petr", "Re: Hello", "Hi\r");
+    reply.subfields.push_back({5, "2:5020/1 5abc"});
+    reply.subfields.push_back({2000, "CHRS: CP866 2"});
+    reply.subfields.push_back({2001, "5020/1 2"});
+    reply.subfields.push_back({2002, "5020/1"});
+    const JamBase base({JamEcho("Ivan", "Hello", "Body\r"), deleted, reply});
+    Seed("fuzz_jam_import", "three-indexed", JamInput(base.jhr, base.jdt, &base.jdx));
+    Seed("fuzz_jam_import", "three", JamInput(base.jhr, base.jdt, nullptr));
+}
+
 void MadeHere() {
+    JamSeeds();
     Seed("fuzz_pkt_import", "one-area", Packet({{"RU.TEST", "Ivan", "Hello"}, {"RU.TEST", "Olga", "Re: Hello"}}));
     Seed("fuzz_pkt_import", "areas-and-netmail",
          Packet({{"FIDO.TEST", "Ivan", "echo"}, {"", "Petr", "netmail"}, {"RU.TEST", "Anna", "mapped"},
@@ -96,6 +122,19 @@ void MadeHere() {
              {"plain", "report.txt"}})
         Seed("fuzz_attachment_name", name, text);
 
+    std::string oneLetterPrefixes;
+    for (int i = 0; i < 200; ++i) oneLetterPrefixes += std::string(1, static_cast<char>('a' + i % 26)) + "* ";
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"words", "modem baud"},
+             {"phrase-prefix", "\"lazy do\"* fox"},
+             {"prefix-inside", "\"lazy do*\" ТЕЧЁТ Café"},
+             {"syntax", "a' OR 1=1; -- NEAR(x) col:y ^z !w & v | u <-> 'q':*"},
+             {"unclosed", "\"lazy dog"},
+             {"stars", "* a*b mo-* \"\"* ab**"},
+             {"one-letter-prefixes", oneLetterPrefixes},
+             {"at-the-bounds", "\"a b c d e f g h\" \"i j k l m n o p\" \"q r s t u v w x\" y z ab* cd* ef* gh*"}})
+        Seed("fuzz_text_query", name, text);
+
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     Seed("fuzz_codepages", "all-bytes", all);
@@ -110,6 +149,12 @@ void FromFixtures(const fs::path& fixtures) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fixtures / "rfc822", ec))
         if (entry.is_regular_file()) Seed("fuzz_header_filter", entry.path().filename().string(), Read(entry.path(), 16384));
+    for (const char* name : {"general", "elebbs", "ra"}) {
+        const fs::path jam = fixtures / "jam/bases";
+        const std::string jhr = Read(jam / (std::string(name) + ".jhr")), jdt = Read(jam / (std::string(name) + ".jdt"));
+        const std::string jdx = Read(jam / (std::string(name) + ".jdx"));
+        if (!jhr.empty()) Seed("fuzz_jam_import", std::string("real-") + name, JamInput(jhr, jdt, jdx.empty() ? nullptr : &jdx));
+    }
     const std::string ans = Read(fixtures / "cp437/test.ans", 8192);
     Seed("fuzz_codepages", "test.ans", ans);
     Seed("fuzz_header_filter", "test.ans", ans);

@@ -2,7 +2,8 @@
 # Installs the Debian packages WrenMSG needs to build, test and run, when
 # missing, and any further packages named as arguments. librsvg2-bin renders
 # the icon's PNG sizes; desktop-file-utils, appstream and man-db check the
-# desktop entry, the AppStream data and the manual pages.
+# desktop entry, the AppStream data and the manual pages; crashmail and binkd
+# are the FidoNet tosser and mailer the round-trip tests talk to.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
@@ -10,6 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us hunspell-en-gb
   fonts-dejavu-core xvfb xauth xdg-utils poppler-utils
   librsvg2-bin desktop-file-utils appstream man-db
+  crashmail binkd
   "$@"
 )
 missing=()

@@ -7,38 +7,44 @@
 # and a short run of every fuzzing harness (scripts/fuzz.sh, FUZZ_SECONDS
 # each, default 25).
 # WREN_SKIP_CHECKED=1 skips the checked stages on a developer's machine; CI
-# always runs them. In CI (CI=true) a stage before them packs the build into
-# a .deb, installs it on the machine, checks the installed programs in /usr
-# and removes the package again, whether the checks pass or not.
+# always runs them. In CI (CI=true) the build uses Debian's hardening flags,
+# and a stage before the checked ones packs it into a .deb, runs lintian on
+# it and installs it into a fresh minimal Debian 12 root, where a new user's
+# first steps are checked and a purge must leave nothing
+# (scripts/fresh-debian-check.sh; its bare root is cached on the machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+build_options=()
+if [ "${CI:-}" = true ]; then
+  # The binaries tested are the ones packed, built as Debian builds them.
+  bash scripts/install-deps.sh dpkg-dev lintian
+  source scripts/hardening-flags.sh
+  build_options=(build -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS"
+    -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS")
+fi
 start=$SECONDS
-bash scripts/build.sh
+bash scripts/build.sh "${build_options[@]}"
 echo "build: $((SECONDS - start)) s"
 export QT_QPA_PLATFORM=offscreen
 start=$SECONDS
 bash scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 echo "tests: $((SECONDS - start)) s"
 
-# The package installed on this machine: only in CI, and only when no
-# wrenmsg package is installed already (removing it would change the machine).
-# A subshell, so that its exit trap removes the package however it ends.
+# The package: built from the build above, checked with lintian (errors and
+# any hardening note fail), then installed into a fresh Debian 12 root.
 deb_stage() (
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if dpkg-query -W -f='${Status}' wrenmsg 2>/dev/null | grep -q "install ok installed"; then
-    echo "Package stage skipped: a wrenmsg package is installed already."
-    exit 0
-  fi
   (cd build && cpack -G DEB >/dev/null)
   deb=$(ls -t build/wrenmsg_*_amd64.deb | head -n1)
-  trap "$sudo rm -f /usr/bin/wrenmsg-install-probe; $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq wrenmsg >/dev/null 2>&1 || true" EXIT
-  trap "exit 1" INT TERM
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
-  # The same checks as the build's install test, against /usr.
-  $sudo bash tests/install/installed_test.sh --prefix /usr --probe build/tests/install/install_probe \
-    --version "$(cat build/tests/install/version.txt)" --docs docs --plugin "$(cat build/tests/install/plugin.txt)"
+  report=$(lintian --fail-on error --display-info "$deb") || { echo "$report"; exit 1; }
+  echo "$report"
+  if grep -q "hardening-" <<<"$report"; then
+    echo "lintian: the package's programs are built without all of Debian's hardening" >&2
+    exit 1
+  fi
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo bash scripts/fresh-debian-check.sh "$deb"
 )
 if [ "${CI:-}" = true ]; then
   start=$SECONDS

@@ -4,7 +4,13 @@
 #include "wcsrv/store_columns.h"
 #include "wcsrv/wcsrv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace wcsrv {
@@ -17,7 +23,7 @@ struct TableInfo {
 };
 
 // In the order they are written: everything a row refers to comes first.
-constexpr std::array<TableInfo, 10> kTables{{
+constexpr std::array<TableInfo, 11> kTables{{
     {BaseTable::Groups, "conference groups", &BaseCounts::groups},
     {BaseTable::Conferences, "conferences", &BaseCounts::conferences},
     {BaseTable::GroupMembers, "group members", &BaseCounts::groupMembers},
@@ -28,6 +34,7 @@ constexpr std::array<TableInfo, 10> kTables{{
     {BaseTable::Profiles, "profiles", &BaseCounts::profiles},
     {BaseTable::Files, "files", &BaseCounts::files},
     {BaseTable::Counters, "id counters", nullptr},
+    {BaseTable::ScanMarks, "scan-out marks", nullptr},
 }};
 
 // Files come a chunk per row: a file is counted at its first row.
@@ -115,14 +122,10 @@ bool CompareStores(Store& a, Store& b, BaseCounts& counts, std::string& differen
 
 constexpr int64_t kIndexSlice = 1000;
 
-// Every table from src into the new base dst, in one transaction.
-bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) {
+// Every table from src into the new base dst, inside dst's batch.
+bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error, const CopyProgressFn& progress) {
     if (!src.beginSnapshot()) {
         error = "cannot start reading the source";
-        return false;
-    }
-    if (!dst.beginBatch()) {
-        error = "cannot start writing the copy";
         return false;
     }
     for (const TableInfo& t : kTables) {
@@ -145,27 +148,74 @@ bool CopyTables(Store& src, Store& dst, BaseCounts& counts, std::string& error) 
             }
             Count(t, row, previous, counts);
             previous = std::move(row);
+            if (progress && t.table == BaseTable::Messages && n % kIndexSlice == 0) progress("messages", n);
         }
         if (reader->failed()) {
             error = std::string("cannot read the ") + t.name + ": " + src.lastError();
             return false;
         }
+        if (progress && t.table == BaseTable::Messages) progress("messages", counts.messages);
     }
     src.endSnapshot();
     // The text index is made from the copied texts, in the same transaction.
-    int64_t indexed = 0;
+    int64_t indexed = 0, indexedAll = 0;
     if (!dst.resetTextIndex()) indexed = -1;
-    while (indexed >= 0 && (indexed = dst.indexTextSlice(kIndexSlice)) > 0) {
-    }
+    while (indexed >= 0 && (indexed = dst.indexTextSlice(kIndexSlice)) > 0)
+        if (progress) progress("text index", indexedAll += indexed);
     if (indexed < 0) {
         error = "cannot index the texts of the copy: " + dst.lastError();
         return false;
     }
-    if (!dst.commitBatch()) {
-        error = "cannot store the copy: " + dst.lastError();
-        return false;
-    }
     return true;
+}
+
+// The copy while it is made: a store in its batch, and where it is (for a
+// file, a path in a folder of the copy's own beside the destination).
+struct NewBase {
+    std::unique_ptr<Store> store;
+    std::string name;
+    std::string folder;
+};
+
+bool MakeNewBase(const std::string& to, const TMakewild& mw, NewBase& out, std::string& error) {
+    std::string why;
+    if (IsPostgresBaseName(to)) {
+        out.name = to;
+        out.store = CreatePgBaseInBatch(to, mw.SysopName.str(), mw.BBSName.str(), mw.CodePage, &why);
+    } else {
+        std::string folder = to + ".partial-XXXXXX";
+        if (!::mkdtemp(folder.data())) {
+            error = "cannot create " + to + ": " + std::strerror(errno);
+            return false;
+        }
+        out.folder = folder;
+        out.name = folder + "/copy.wcdb";
+        if (CreateSqliteBase(out.name, mw.SysopName.str(), mw.BBSName.str(), mw.CodePage, &why)) {
+            out.store = OpenSqliteStore(out.name, &why);
+            if (out.store && !out.store->beginBatch()) {
+                why = out.store->lastError();
+                out.store.reset();
+            }
+        }
+        if (!out.store) ::rmdir(folder.c_str());
+    }
+    if (!out.store) error = "cannot create " + DisplayBaseName(to) + (why.empty() ? "" : ": " + why);
+    return out.store != nullptr;
+}
+
+// Removes a copy that failed: a file with its folder; a PostgreSQL base
+// only once it was committed (before, ending the connection undid it).
+bool Discard(NewBase& b, bool committed, std::string& why) {
+    b.store.reset();
+    if (!b.folder.empty()) {
+        if (!RemoveSqliteBase(b.name, &why)) return false;
+        if (::rmdir(b.folder.c_str()) != 0 && errno != ENOENT) {
+            why = "cannot remove " + b.folder + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    return !committed || DropPgBase(b.name, &why);
 }
 
 }  // namespace
@@ -187,7 +237,9 @@ bool CompareBases(const std::string& a, const std::string& b, BaseCounts& counts
     return same;
 }
 
-bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error) {
+bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts, std::string& error,
+              const CopyProgressFn& progress, bool* leftBehind) {
+    if (leftBehind) *leftBehind = false;
     counts = BaseCounts{};
     TMakewild mw;
     {
@@ -205,28 +257,47 @@ bool CopyBase(const std::string& from, const std::string& to, BaseCounts& counts
         error = DisplayBaseName(to) + " exists already; the copy makes a new base";
         return false;
     }
-    std::string why;
-    if (!Server::CreateBase(to, mw.SysopName.str(), mw.BBSName.str(), mw.CodePage, &why)) {
-        error = "cannot create " + DisplayBaseName(to) + (why.empty() ? "" : ": " + why);
-        return false;
-    }
-    bool ok;
+    NewBase dst;
+    if (!MakeNewBase(to, mw, dst, error)) return false;
+    bool ok, committed = false, commitFailed = false;
     {
-        // Both connections are closed before the new base is removed on failure.
-        Opened src = Open(from), dst = Open(to);
-        ok = src.store && dst.store;
-        if (!ok) error = src.store ? dst.error : src.error;
-        else ok = CopyTables(*src.store, *dst.store, counts, error);
+        Opened src = Open(from);
+        ok = src.store != nullptr;
+        if (!ok) error = src.error;
+        else ok = CopyTables(*src.store, *dst.store, counts, error, progress);
+        if (ok) {
+            committed = ok = dst.store->commitBatch();
+            commitFailed = !ok;
+            if (!ok) error = "cannot store the copy: " + dst.store->lastError();
+        } else {
+            dst.store->rollbackBatch();
+        }
+        dst.store.reset();
     }
+    // A commit whose answer was lost with the server may have been made:
+    // unless the schema is seen empty, it is cleaned up as made.
+    if (commitFailed && dst.folder.empty()) committed = ProbePgSchema(to, nullptr) != PgSchemaState::Empty;
     // Read both back from the start: what is stored is what counts.
     BaseCounts compared;
     std::string difference;
-    if (ok && !CompareBases(from, to, compared, difference)) {
+    if (ok && !CompareBases(from, dst.name, compared, difference)) {
         error = "the copy does not match: " + difference;
         ok = false;
     }
-    if (!ok) Server::RemoveBase(to, nullptr);
-    return ok;
+    if (ok && !dst.folder.empty()) {
+        std::string why;
+        ok = MoveSqliteBase(dst.name, to, &why);
+        if (ok) ::rmdir(dst.folder.c_str());
+        else error = "cannot put the copy in place: " + why;
+    }
+    if (ok) return true;
+    std::string why;
+    if (!Discard(dst, committed, why)) {
+        if (leftBehind) *leftBehind = true;
+        error += "; the failed copy at " + (dst.folder.empty() ? DisplayBaseName(to) : dst.folder) +
+                 " could not be removed: " + why;
+    }
+    return false;
 }
 
 }  // namespace wcsrv

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -24,18 +25,30 @@ bool IsUri(std::string_view name) { return StartsWith(name, "postgresql://") || 
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// The keywords this libpq knows ("host", "dbname", "sslmode", ...).
-const std::set<std::string, std::less<>>& LibpqKeywords() {
-    static const std::set<std::string, std::less<>> keywords = [] {
-        std::set<std::string, std::less<>> k;
+// The keywords this libpq knows ("host", "dbname", "sslmode", ...), and of
+// them the secret ones: those libpq itself would show as "*" in a dialog
+// (password, sslpassword).
+struct Keywords {
+    std::set<std::string, std::less<>> all, secret{"password", "sslpassword"};
+};
+
+const Keywords& LibpqKeywords() {
+    static const Keywords keywords = [] {
+        Keywords k;
         if (PQconninfoOption* options = PQconndefaults()) {
-            for (PQconninfoOption* o = options; o->keyword; ++o) k.insert(o->keyword);
+            for (PQconninfoOption* o = options; o->keyword; ++o) {
+                k.all.insert(o->keyword);
+                if (o->dispchar && std::string_view(o->dispchar).find('*') != std::string_view::npos)
+                    k.secret.insert(o->keyword);
+            }
             PQconninfoFree(options);
         }
         return k;
     }();
     return keywords;
 }
+
+bool IsSecretKeyword(std::string_view key) { return LibpqKeywords().secret.count(key) > 0; }
 
 // One "key = value" of a connection string, as libpq reads it: the value is
 // either quoted with ' (backslash escapes the next character) or runs to the
@@ -93,41 +106,153 @@ std::string PercentDecoded(std::string_view s) {
     return out;
 }
 
-// Masks the password of a URI where libpq finds one: after the first ':' of
-// the part before an '@' that comes ahead of any '/', and in a "password"
-// parameter of the query.
-std::string MaskUri(std::string_view uri) {
-    std::string out(uri);
-    const std::size_t start = out.find("://") + 3;
-    std::size_t p = start;
-    while (p < out.size() && out[p] != '@' && out[p] != '/') ++p;
-    if (p < out.size() && out[p] == '@') {
-        const std::size_t colon = out.find(':', start);
-        if (colon < p) {
-            out.replace(colon + 1, p - colon - 1, kMask);
-            p = colon + 1 + kMask.size();
+// A stretch of the name that may be a secret: [begin, end).
+struct Span {
+    std::size_t begin = 0, end = 0;
+};
+
+// Where a URI may hold a password, read more widely than libpq reads it, so
+// that a password holding an unencoded '@', '/' or '?' is masked whole: from
+// the first ':' after "://" to the last '@'. Also the values of the query's
+// secret parameters.
+std::vector<Span> UriSecretSpans(std::string_view uri) {
+    std::vector<Span> spans;
+    const std::size_t start = uri.find("://") + 3;
+    const std::size_t at = uri.rfind('@');
+    if (at != std::string_view::npos && at >= start) {
+        const std::size_t colon = uri.find(':', start);
+        if (colon < at) spans.push_back({colon + 1, at});
+    }
+    std::size_t p = uri.find('?', start);
+    while (p != std::string_view::npos) {
+        const std::size_t begin = p + 1;
+        const std::size_t end = std::min(uri.find('&', begin), uri.size());
+        const std::size_t eq = uri.find('=', begin);
+        if (eq < end && IsSecretKeyword(PercentDecoded(uri.substr(begin, eq - begin)))) spans.push_back({eq + 1, end});
+        p = end < uri.size() ? end : std::string_view::npos;
+    }
+    return spans;
+}
+
+// The spans of secret values of a connection string or URI; false when the
+// pairs cannot be read (a URI always can, being masked by its shape).
+bool SecretSpans(std::string_view name, std::vector<Span>& spans) {
+    if (IsUri(name)) {
+        spans = UriSecretSpans(name);
+        return true;
+    }
+    std::vector<Pair> pairs;
+    if (!ParsePairs(name, pairs)) return false;
+    for (const Pair& p : pairs)
+        if (IsSecretKeyword(p.key)) spans.push_back({p.valueBegin, p.valueEnd});
+    return true;
+}
+
+// The name with the spans replaced by the mask (overlapping spans merged).
+std::string Masked(std::string_view name, std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < spans.size();) {
+        Span merged = spans[i];
+        for (++i; i < spans.size() && spans[i].begin <= merged.end; ++i) merged.end = std::max(merged.end, spans[i].end);
+        out += name.substr(from, merged.begin - from);
+        out += kMask;
+        from = merged.end;
+    }
+    return out + std::string(name.substr(from));
+}
+
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+    if (what.empty()) return;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + with.size()))
+        text.replace(p, what.size(), with);
+}
+
+// libpq's reading of the name: the values of its secret fields. False when
+// libpq cannot read the name at all.
+bool LibpqSecrets(std::string_view name, std::vector<std::string>& secrets, std::string& password) {
+    char* err = nullptr;
+    PQconninfoOption* options = PQconninfoParse(std::string(name).c_str(), &err);
+    PQfreemem(err);
+    if (!options) return false;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val || !IsSecretKeyword(o->keyword)) continue;
+        secrets.emplace_back(o->val);
+        if (std::string_view(o->keyword) == "password") password = o->val;
+    }
+    PQconninfoFree(options);
+    return true;
+}
+
+// A value of a connection string as libpq takes it: quotes removed, each
+// backslash-escaped character as itself.
+std::string Unquoted(std::string_view raw) {
+    if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'') raw = raw.substr(1, raw.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) out += raw[i] == '\\' && i + 1 < raw.size() ? raw[++i] : raw[i];
+    return out;
+}
+
+// Every double-quoted stretch that may be a piece of a name, masked: what a
+// reason quotes of a name libpq misreads may be any piece of its password.
+// Quoted punctuation ("=", "]") is the reason's own and stays, as does the
+// name as shown (shown).
+void MaskQuoted(std::string& text, std::string_view shown) {
+    std::size_t open = text.find('"');
+    while (open != std::string::npos) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        const std::string_view inside = std::string_view(text).substr(open + 1, close - open - 1);
+        std::size_t next = close + 1;
+        if (inside != kMask && inside != shown && (inside.size() > 1 || (inside.size() == 1 && std::isalnum(static_cast<unsigned char>(inside[0]))))) {
+            text.replace(open + 1, inside.size(), kMask);
+            next = open + kMask.size() + 2;
         }
+        open = text.find('"', next);
     }
-    const std::size_t query = out.find('?', p);
-    if (query == std::string::npos) return out;
-    std::string masked = out.substr(0, query + 1);
-    std::string_view rest = std::string_view(out).substr(query + 1);
-    for (bool first = true; !rest.empty() || first; first = false) {
-        const std::size_t amp = rest.find('&');
-        const std::string_view param = rest.substr(0, amp);
-        const std::size_t eq = param.find('=');
-        if (!first) masked += '&';
-        if (eq != std::string_view::npos && PercentDecoded(param.substr(0, eq)) == "password")
-            masked += std::string(param.substr(0, eq + 1)) + std::string(kMask);
-        else
-            masked += param;
-        if (amp == std::string_view::npos) break;
-        rest.remove_prefix(amp + 1);
-    }
-    return masked;
 }
 
 }  // namespace
+
+bool MisreadUriPassword(std::string_view name) {
+    if (!IsUri(name)) return false;
+    // The password as written: up to the last '@' before any query.
+    const std::size_t start = name.find("://") + 3;
+    const std::string_view head = name.substr(0, std::min(name.find('?', start), name.size()));
+    const std::size_t at = head.rfind('@');
+    if (at == std::string_view::npos || at < start) return false;
+    const std::size_t colon = head.find(':', start);
+    if (colon > at) return false;
+    std::vector<std::string> secrets;
+    std::string password;
+    return LibpqSecrets(name, secrets, password) && password != PercentDecoded(head.substr(colon + 1, at - colon - 1));
+}
+
+std::string MaskConnectionSecrets(std::string_view text, std::string_view name) {
+    std::string out(text);
+    if (!IsPostgresBaseName(name)) return out;
+    const std::string shown = DisplayBaseName(name);
+    ReplaceAll(out, name, shown);
+    std::vector<std::string> libpq;
+    std::string password;
+    bool misread = !LibpqSecrets(name, libpq, password);
+    std::vector<Span> spans;
+    if (!SecretSpans(name, spans)) misread = true;
+    std::vector<std::string> secrets = libpq;
+    for (const Span& s : spans) {
+        const std::string_view raw = name.substr(s.begin, s.end - s.begin);
+        const std::string value = IsUri(name) ? PercentDecoded(raw) : Unquoted(raw);
+        // libpq reads something else than what is written as the secret.
+        if (!value.empty() && std::find(libpq.begin(), libpq.end(), value) == libpq.end()) misread = true;
+        secrets.emplace_back(raw);
+        secrets.push_back(value);
+    }
+    std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& s : secrets) ReplaceAll(out, s, kMask);
+    if (misread) MaskQuoted(out, shown);
+    return out;
+}
 
 bool IsPostgresBaseName(std::string_view name) {
     if (IsUri(name)) return true;
@@ -138,19 +263,14 @@ bool IsPostgresBaseName(std::string_view name) {
     while (k < name.size() && (std::islower(static_cast<unsigned char>(name[k])) || name[k] == '_')) ++k;
     std::size_t e = k;
     while (e < name.size() && IsSpace(name[e])) ++e;
-    return k > i && e < name.size() && name[e] == '=' && LibpqKeywords().count(name.substr(i, k - i)) > 0;
+    return k > i && e < name.size() && name[e] == '=' && LibpqKeywords().all.count(name.substr(i, k - i)) > 0;
 }
 
 std::string DisplayBaseName(std::string_view name) {
     if (!IsPostgresBaseName(name)) return std::string(name);
-    if (IsUri(name)) return MaskUri(name);
-    std::vector<Pair> pairs;
-    if (!ParsePairs(name, pairs)) return "(a connection string libpq cannot read)";
-    std::string out(name);
-    // From the back, so earlier offsets stay valid.
-    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-        if (it->key == "password") out.replace(it->valueBegin, it->valueEnd - it->valueBegin, kMask);
-    return out;
+    std::vector<Span> spans;
+    if (!SecretSpans(name, spans)) return "(a connection string libpq cannot read)";
+    return Masked(name, std::move(spans));
 }
 
 int BusyTimeoutMs() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_map>
 
 #include "wcsrv/store.h"
 
@@ -78,6 +79,62 @@ private:
     std::size_t length_ = 0;
 };
 
+// What PostgreSQL keeps of a word's positions in a tsvector: none above
+// 16383, and the first 256 of each word.
+constexpr std::size_t kMaxPosition = 16383;
+constexpr std::size_t kMaxPositionsPerWord = 256;
+
+// Calls f(word, position) for each blank-separated word, positions 1-based
+// and held at kMaxPosition once they reach it; f returns false to stop.
+template <typename F>
+void ForEachWord(std::string_view words, F f) {
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < words.size();) {
+        const std::size_t end = std::min(words.find(' ', i), words.size());
+        position = std::min(position + 1, kMaxPosition);
+        if (end > i && !f(words.substr(i, end - i), position, i)) return;
+        i = end + 1;
+    }
+}
+
+// Cuts the words before the first one that would make the text's index
+// entry larger than kMaxIndexBytes, counted as PostgreSQL counts a tsvector:
+// each distinct word once, its length rounded up to even and a 2-byte count,
+// and 2 bytes for each position it keeps. The file store indexes the very
+// same words, so both find alike.
+void CutToIndexBound(std::string& words) {
+    const auto count = static_cast<std::size_t>(std::count(words.begin(), words.end(), ' ')) + 1;
+    // Every word counted as a new one: most texts stay below it by far.
+    if (words.size() + 5 * count <= kMaxIndexBytes) return;
+    struct Kept {
+        std::size_t positions = 0, last = 0;
+    };
+    std::unordered_map<std::string_view, Kept> seen;
+    std::size_t size = 0, cutAt = std::string::npos;
+    ForEachWord(words, [&](std::string_view w, std::size_t position, std::size_t offset) {
+        auto [it, fresh] = seen.try_emplace(w);
+        const bool keeps = it->second.positions < kMaxPositionsPerWord && it->second.last != position;
+        const std::size_t more = (fresh ? w.size() + 1 + 2 : 0) + (keeps ? 2 : 0);
+        if (size + more > kMaxIndexBytes) {
+            cutAt = offset;
+            return false;
+        }
+        size += more;
+        if (keeps) {
+            ++it->second.positions;
+            it->second.last = position;
+        }
+        return true;
+    });
+    if (cutAt != std::string::npos) words.resize(cutAt > 0 ? cutAt - 1 : 0);
+}
+
+// Characters of UTF-8, not bytes: every byte but a continuation starts one.
+std::size_t Characters(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::vector<std::string> SplitBlanks(std::string_view s) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -95,7 +152,7 @@ bool IsTransportLine(std::string_view line) {
     return line.starts_with('\x01') || line.starts_with("SEEN-BY:") || line.starts_with("AREA:");
 }
 
-std::string IndexWords(std::string_view text, int codePage) {
+std::string IndexWords(std::string_view text, int codePage, bool bounded) {
     std::string out;
     WordSink sink(out);
     std::size_t i = 0;
@@ -108,6 +165,7 @@ std::string IndexWords(std::string_view text, int codePage) {
         sink.end();
         i = end + 1;
     }
+    if (bounded) CutToIndexBound(out);
     return out;
 }
 
@@ -122,12 +180,21 @@ std::vector<std::string> FoldedWords(std::string_view utf8) {
     return SplitBlanks(out);
 }
 
-bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error) {
+bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
+    auto tooMuch = [&](const std::string& why) {
+        if (tooLarge) *tooLarge = true;
+        if (error) *error = why;
+        return false;
+    };
     query.terms.clear();
+    if (utf8.size() > kMaxQueryCharacters && Characters(utf8) > kMaxQueryCharacters)
+        return tooMuch("it may have at most " + std::to_string(kMaxQueryCharacters) + " characters");
+    std::size_t words = 0, prefixes = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (utf8[i] == ' ' || utf8[i] == '\t') {
@@ -173,7 +240,19 @@ bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error)
             if (i < utf8.size() && utf8[i] != ' ' && utf8[i] != '\t')
                 return fail("a '*' must end a word, as in wor*");
         }
-        if (!term.words.empty()) query.terms.push_back(std::move(term));
+        if (term.words.empty()) continue;
+        if (query.terms.size() == kMaxQueryTerms)
+            return tooMuch("it may have at most " + std::to_string(kMaxQueryTerms) + " words or phrases");
+        if ((words += term.words.size()) > kMaxQueryWords)
+            return tooMuch("it may have at most " + std::to_string(kMaxQueryWords) + " words in all");
+        if (term.prefix) {
+            if (++prefixes > kMaxQueryPrefixes)
+                return tooMuch("it may have at most " + std::to_string(kMaxQueryPrefixes) + " words ending in '*'");
+            if (Characters(term.words.back()) < kMinPrefixLength)
+                return tooMuch("a word needs at least " + std::to_string(kMinPrefixLength) +
+                               " letters before a '*', as in wor*");
+        }
+        query.terms.push_back(std::move(term));
     }
     if (query.terms.empty()) return fail("the text to look for has no word in it");
     return true;
@@ -212,13 +291,28 @@ std::string NumberList(const std::vector<int32_t>& numbers, char open, char clos
 }
 
 std::string PgTsVector(std::string_view words) {
-    constexpr std::size_t kMaxPosition = 16383;
+    // Each word once with the positions PostgreSQL keeps of it: the value's
+    // size then follows the distinct words, not the length of the text.
+    struct Entry {
+        std::string_view word;
+        std::vector<std::size_t> positions;
+    };
+    std::vector<Entry> entries;
+    std::unordered_map<std::string_view, std::size_t> index;
+    ForEachWord(words, [&](std::string_view w, std::size_t position, std::size_t) {
+        auto [it, fresh] = index.try_emplace(w, entries.size());
+        if (fresh) entries.push_back({w, {}});
+        std::vector<std::size_t>& p = entries[it->second].positions;
+        if (p.size() < kMaxPositionsPerWord && (p.empty() || p.back() != position)) p.push_back(position);
+        return true;
+    });
     std::string out;
-    std::size_t position = 0;
-    for (const std::string& w : SplitBlanks(words)) {
-        position = std::min(position + 1, kMaxPosition);
+    for (const Entry& e : entries) {
         if (!out.empty()) out += ' ';
-        out += '\'' + w + "':" + std::to_string(position);
+        out += '\'';
+        out += e.word;
+        out += "':";
+        for (std::size_t i = 0; i < e.positions.size(); ++i) out += (i ? "," : "") + std::to_string(e.positions[i]);
     }
     return out;
 }

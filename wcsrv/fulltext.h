@@ -22,9 +22,17 @@ bool IsTransportLine(std::string_view line);
 // "cafe": people type without the accents), and Cyrillic "ё" to "е", which
 // Russian writes interchangeably; other Cyrillic letters ("й", "ї") stay
 // themselves, being letters of their own. Words longer than kMaxWordLength
-// characters (encoded data, long digit strings) are left out.
-std::string IndexWords(std::string_view text, int codePage);
+// characters (encoded data, long digit strings) are left out. A text whose
+// index entry would grow past kMaxIndexBytes (its distinct words and their
+// positions, counted as PostgreSQL stores a tsvector, which holds about
+// 1 MB) is indexed from its start up to the word that would pass it: texts
+// under some 200 KB never are, nor is one of few words however long; encoded
+// attachments of a megabyte or more are.
+// Unbounded, every word of the text: what earlier versions indexed, needed
+// to take such an entry out again.
+std::string IndexWords(std::string_view text, int codePage, bool bounded = true);
 constexpr std::size_t kMaxWordLength = 64;
+constexpr std::size_t kMaxIndexBytes = 1000000;
 
 // The folded words of a UTF-8 string, as IndexWords splits and folds them.
 std::vector<std::string> FoldedWords(std::string_view utf8);
@@ -44,8 +52,16 @@ struct TextQuery {
 // quotes, and a '*' at the end of a word or a phrase for a prefix. Anything
 // that is not a letter or a digit separates words, so "e-mail" is the
 // phrase "e mail". False, with the reason in error, for a query with no
-// word, an unclosed quote, or a '*' that does not end a word.
-bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error);
+// word, an unclosed quote, or a '*' that does not end a word; and, with
+// tooLarge set, for one that asks more than the bounds below allow.
+bool ParseTextQuery(std::string_view utf8, TextQuery& query, std::string* error, bool* tooLarge = nullptr);
+// What one query may ask, so that none costs more than a few ordinary ones
+// (a prefix of one letter stands for a twentieth of every word there is).
+constexpr std::size_t kMaxQueryCharacters = 256;
+constexpr std::size_t kMaxQueryTerms = 16;     // words and phrases
+constexpr std::size_t kMaxQueryWords = 32;     // words in all, phrases' too
+constexpr std::size_t kMaxQueryPrefixes = 4;   // words ending in '*'
+constexpr std::size_t kMinPrefixLength = 2;    // letters before a '*'
 
 // The query as an FTS5 MATCH expression: every word in double quotes, so no
 // query syntax of the user's reaches FTS5.
@@ -53,8 +69,9 @@ std::string Fts5MatchExpression(const TextQuery& query);
 // The query as a PostgreSQL tsquery value (bound as a parameter and cast):
 // every word quoted, words joined by <-> in a phrase and terms by &.
 std::string PgTsQuery(const TextQuery& query);
-// IndexWords' result as a PostgreSQL tsvector value with word positions
-// (1-based, up to the 16383 PostgreSQL keeps).
+// IndexWords' result as a PostgreSQL tsvector value: each word once, with
+// its positions (1-based) as far as PostgreSQL keeps them: none above 16383,
+// the first 256 of a word.
 std::string PgTsVector(std::string_view words);
 
 // Conference numbers as a list value: "[1,2]" (JSON, for SQLite's

@@ -1,5 +1,7 @@
 #include "wcsrv/pg_conn.h"
 
+#include "wcsrv/wcsrv.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -102,7 +104,12 @@ std::string Result::sqlState() const {
     return s ? s : "";
 }
 
-Connection::Connection(const std::string& name) {
+Connection::Connection(const std::string& name) : name_(name) {
+    if (MisreadUriPassword(name)) {
+        setError("the password in the URI holds an '@' or '/' that libpq would read as part of the address; "
+                 "write them percent-encoded (%40, %2F)");
+        return;
+    }
     // The name is expanded as a connection string or URI. Entries before it
     // are defaults the name may override; a connect timeout of its own keeps
     // an unreachable server from hanging the caller, unless the user set one.
@@ -113,6 +120,11 @@ Connection::Connection(const std::string& name) {
     }
     keys.push_back("dbname");
     values.push_back(name.c_str());
+    // After the name, so nothing overrides it: the library's text values
+    // (the text index's words, queries) are UTF-8 whatever PGCLIENTENCODING
+    // or the name say.
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
     keys.push_back("fallback_application_name");
     values.push_back("wcsrv");
     keys.push_back(nullptr);
@@ -124,10 +136,12 @@ Connection::Connection(const std::string& name) {
     if (!c_) {
         error_ = "out of memory";
     } else if (PQstatus(c_) != CONNECTION_OK) {
-        error_ = FirstLine(PQerrorMessage(c_));
-        if (error_.empty()) error_ = "cannot connect";
+        const std::string reason = FirstLine(PQerrorMessage(c_));
+        setError(reason.empty() ? "cannot connect" : reason);
     }
 }
+
+void Connection::setError(const std::string& reason) { error_ = MaskConnectionSecrets(reason, name_); }
 
 Connection::~Connection() {
     if (c_) PQfinish(c_);
@@ -135,7 +149,7 @@ Connection::~Connection() {
 
 void Connection::noteError(PGresult* r) {
     const char* m = r ? PQresultErrorMessage(r) : nullptr;
-    error_ = FirstLine(m && *m ? m : PQerrorMessage(c_));
+    setError(FirstLine(m && *m ? m : PQerrorMessage(c_)));
 }
 
 const std::string* Connection::prepare(const std::string& sql, const std::vector<Param>& params, Result* failed) {
@@ -193,7 +207,7 @@ bool Connection::openStream(const std::string& sql, const std::vector<Param>& pa
     const Bound b(params);
     if (!PQsendQueryPrepared(c_, name->c_str(), static_cast<int>(params.size()), b.values.data(), b.lengths.data(),
                              b.formats.data(), 1)) {
-        error_ = FirstLine(PQerrorMessage(c_));
+        setError(FirstLine(PQerrorMessage(c_)));
         return false;
     }
     PQsetSingleRowMode(c_);
@@ -234,7 +248,7 @@ bool Connection::reset() {
     prepared_.clear();
     PQreset(c_);
     if (PQstatus(c_) != CONNECTION_OK) {
-        error_ = FirstLine(PQerrorMessage(c_));
+        setError(FirstLine(PQerrorMessage(c_)));
         return false;
     }
     return true;

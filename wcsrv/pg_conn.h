@@ -74,7 +74,9 @@ private:
 
 class Connection {
 public:
-    // name: a libpq connection string or URI. Empty error on success.
+    // name: a libpq connection string or URI. Empty error on success. A URI
+    // whose password libpq would read otherwise than written is refused
+    // before anything is sent.
     explicit Connection(const std::string& name);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -113,6 +115,10 @@ private:
     const std::string* prepare(const std::string& sql, const std::vector<Param>& params, Result* failed = nullptr);
     void noteError(PGresult* r);
 
+    // Every reason kept has the name's secrets masked (libpq's own quote it).
+    void setError(const std::string& reason);
+
+    std::string name_;
     PGconn* c_ = nullptr;
     std::string error_;
     std::unordered_map<std::string, std::string> prepared_;  // SQL -> statement name

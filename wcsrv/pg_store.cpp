@@ -280,13 +280,48 @@ END $$;
 CREATE TRIGGER message_runs_keep AFTER INSERT OR DELETE ON messages
   FOR EACH ROW EXECUTE FUNCTION wcsrv_message_runs();
 )");
+    // Scan-out marks: what became of each message on its way to or from a
+    // FidoNet network. A message without one waits to be sent out; the
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
+    u.push_back(R"(
+CREATE TABLE IF NOT EXISTS scan_marks(
+  id integer PRIMARY KEY,
+  kind integer NOT NULL,
+  packet bytea NOT NULL DEFAULT '',
+  serial bigint NOT NULL DEFAULT 0,
+  msgid bytea NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
+INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity bytea NOT NULL);
+INSERT INTO scan_identity SELECT convert_to(substr(md5(random()::text || clock_timestamp()::text), 1, 16), 'UTF8')
+  WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
+)");
+    // The counts read indexes only: the mail of each name carries its
+    // received flag, so both inbox totals come from one pass over the name's
+    // entries (the partial index of unread mail is no longer needed), and
+    // the ids of a conference carry their numbers, so the first message
+    // after a pointer is found without reading it.
+    u.push_back(R"(
+CREATE INDEX messages_to_received ON messages(conf, to_key, id) INCLUDE (received);
+DROP INDEX messages_to;
+DROP INDEX messages_to_unread;
+ALTER INDEX messages_to_received RENAME TO messages_to;
+CREATE INDEX messages_conf_id_number ON messages(conf, id) INCLUDE (number);
+DROP INDEX messages_conf_id;
+ALTER INDEX messages_conf_id_number RENAME TO messages_conf_id;
+)");
     return u;
 }
 
 // Every table of a base, in an order DROP TABLE takes in one go.
 constexpr const char* kBaseTables =
     "text_index, file_chunks, files, profiles, pointers, user_vars, users, messages, group_members, conferences, conf_groups, "
-    "meta, message_runs";
+    "meta, message_runs, scan_marks, scan_identity";
 
 // The schema the connection creates and finds tables in, and how many tables,
 // views and sequences it holds. Empty schema name: none (an empty search_path).
@@ -389,6 +424,14 @@ private:
 class PgStore final : public Store {
 public:
     explicit PgStore(std::unique_ptr<Connection> c) : c_(std::move(c)) {}
+
+    // Takes the transaction open on the connection as its batch.
+    bool adoptTransactionAsBatch() {
+        if (c_->transaction() != PQTRANS_INTRANS || !setUpSession()) return false;
+        batchDepth_ = 1;
+        batchSpoiled_ = false;
+        return true;
+    }
 
     // Session settings, again after every reconnect: the change notices, and a
     // lock wait as long as the file store's busy timeout unless the
@@ -750,6 +793,66 @@ public:
                            Args().add(conference).add(id)));
     }
 
+    // --- Scan-out marks -------------------------------------------------------------
+    bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                             std::vector<MessageRow>& rows) override {
+        Result r = run(std::string("SELECT ") + detail::kMessageColumns +
+                           " FROM messages m WHERE conf = $1 AND id >= $2 AND NOT EXISTS "
+                           "(SELECT 1 FROM scan_marks k WHERE k.id = m.id) ORDER BY id LIMIT $3",
+                       Args().add(conference).add(startId).add(static_cast<int64_t>(limit)));
+        rows.clear();
+        if (!r.ok()) return false;
+        rows.resize(static_cast<std::size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
+        return true;
+    }
+    Found insertScanMark(int32_t id, const TScanMark& mark) override {
+        // A mark another connection gives at the same moment makes this one
+        // wait for its commit, then do nothing: the message is sent once.
+        return touched(run("INSERT INTO scan_marks(id, kind, packet, serial, msgid) VALUES($1, $2, $3, $4, $5) "
+                           "ON CONFLICT (id) DO NOTHING",
+                           Args().add(id).add(mark.Kind).add(mark.Packet).add(mark.Serial).add(mark.MsgId)));
+    }
+    Found readScanMark(int32_t id, TScanMark& mark) override {
+        Result r = run("SELECT kind, packet, serial, msgid FROM scan_marks WHERE id = $1", Args().add(id));
+        const Found f = one(r);
+        if (f != Found::Yes) return f;
+        mark.Kind = r.i32(0, 0);
+        mark.Packet = r.bytes(0, 1);
+        mark.Serial = r.i64(0, 2);
+        mark.MsgId = r.bytes(0, 3);
+        return Found::Yes;
+    }
+    int64_t countPacketMarks(std::string_view packet) override {
+        Result r = run("SELECT count(*) FROM scan_marks WHERE kind = 2 AND packet = $1", Args().add(std::string(packet)));
+        return r.ok() && r.rows() == 1 ? r.i64(0, 0) : -1;
+    }
+    int64_t highestScanSerial() override {
+        Result r = run("SELECT coalesce(max(serial), 0) FROM scan_marks WHERE kind = 2");
+        return r.ok() && r.rows() == 1 ? r.i64(0, 0) : -1;
+    }
+    Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) override {
+        Result r = run("SELECT min(m.id) FROM scan_marks k JOIN messages m ON m.id = k.id "
+                       "WHERE k.msgid = $1 AND k.msgid <> '' AND m.conf = $2",
+                       Args().add(std::string(msgid)).add(conference));
+        if (!r.ok() || r.rows() != 1) return Found::Error;
+        if (r.isNull(0, 0)) return Found::No;
+        id = r.i32(0, 0);
+        return Found::Yes;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Result r = run("SELECT identity FROM scan_identity LIMIT 1");
+        if (!r.ok() || r.rows() != 1) return false;
+        identity = r.bytes(0, 0);
+        return true;
+    }
+    bool markWaitingMessages(int32_t kind) override {
+        return run("INSERT INTO scan_marks(id, kind) SELECT id, $1 FROM messages m "
+                   "WHERE NOT EXISTS (SELECT 1 FROM scan_marks k WHERE k.id = m.id) ON CONFLICT (id) DO NOTHING",
+                   Args().add(kind))
+            .ok();
+    }
+
     // --- Pointers and flags -----------------------------------------------------
     bool readPointer(uint32_t user, int32_t conference, int32_t& lastRead, int32_t& flags) override {
         Result r = run("SELECT last_read, flags FROM pointers WHERE user_id = $1 AND conf = $2",
@@ -786,23 +889,24 @@ public:
     // number of the first one after it: the rest of its run of 256 numbers,
     // counted, and the live totals of the runs above (message_runs). The
     // first one is looked up by (conf, id) as a pair: given "id > pointer" the
-    // planner walks the id index of the whole base instead.
+    // planner walks the id index of the whole base instead. The two totals of
+    // the name come from one index-only pass over its entries (messages_to
+    // carries the received flag).
     bool countNewMessages(uint32_t user, std::string_view toKey, std::vector<TConfNewCounts>& counts) override {
         Result r = run(
             "WITH f AS MATERIALIZED (SELECT c.number AS conf, coalesce(p.flags, 0) AS flags, coalesce(p.last_read, 0) AS last_read, "
             "(SELECT m.number FROM messages m WHERE m.conf = c.number "
             "AND (m.conf, m.id) > (c.number, coalesce(p.last_read, 0)) ORDER BY m.conf, m.id LIMIT 1) AS first "
             "FROM conferences c LEFT JOIN pointers p ON p.user_id = $1 AND p.conf = c.number) "
-            "SELECT conf, flags, "
+            "SELECT f.conf, f.flags, "
             "CASE WHEN first IS NULL THEN 0 ELSE "
             "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND m.number >= f.first "
             "AND m.number < (f.first / 256 + 1) * 256) + "
             "(SELECT coalesce(sum(r.live), 0) FROM message_runs r WHERE r.conf = f.conf AND r.run > f.first / 256) "
-            "END, "
-            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2 "
-            "AND m.id > f.last_read AND m.received = 0), "
-            "(SELECT count(*) FROM messages m WHERE m.conf = f.conf AND $2 <> ''::bytea AND m.to_key = $2) "
-            "FROM f ORDER BY conf",
+            "END, coalesce(t.new_to_me, 0), coalesce(t.to_me, 0) "
+            "FROM f LEFT JOIN LATERAL (SELECT count(*) FILTER (WHERE m.id > f.last_read AND m.received = 0) AS new_to_me, "
+            "count(*) AS to_me FROM messages m WHERE m.conf = f.conf AND m.to_key = $2) t ON $2 <> ''::bytea "
+            "ORDER BY f.conf",
             Args().add(int64_t(user)).add(std::string(toKey)));
         if (!r.ok()) return false;
         for (int i = 0; i < r.rows(); ++i)
@@ -1160,12 +1264,15 @@ public:
         // statement's plan cannot tell which it has. Each hit then fetches its
         // message by id: joined any other way, a rare word had the planner
         // walk every message of the base to meet a dozen hits.
+        // The id bound is always given (no bound: every id), so the walk
+        // down the id index starts at it.
+        const int64_t upTo = beforeId > 0 ? int64_t(beforeId) - 1 : INT32_MAX;
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
-                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND ($2 <= 0 OR id < $2) "
+                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND id <= $2 "
                            "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
-                           "WHERE id = t.hit AND ($2 <= 0 OR id < $2) AND conf = ANY ($3::integer[])) m "
+                           "WHERE id = t.hit AND conf = ANY ($3::integer[])) m "
                            "ORDER BY t.hit DESC LIMIT $4",
-                       Args().addText(PgTsQuery(query)).add(beforeId).addText(list).add(static_cast<int64_t>(limit)));
+                       Args().addText(PgTsQuery(query)).add(upTo).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
@@ -1265,6 +1372,21 @@ std::unique_ptr<Connection> Connect(const std::string& name, std::string* error)
     return c;
 }
 
+// A base needs a database whose encoding keeps every letter of every code
+// page: the text index holds the words as letters (Greek, Cyrillic, Latin
+// with accents), which a LATIN1 or WIN1251 database cannot all hold, and its
+// searches compare them as stored. UTF8 holds them all; SQL_ASCII stores the
+// UTF-8 bytes as they come. Empty when the database is one of those.
+std::string EncodingProblem(Connection& c) {
+    const char* e = PQparameterStatus(c.raw(), "server_encoding");
+    const std::string encoding = e ? e : "";
+    if (encoding == "UTF8" || encoding == "SQL_ASCII") return {};
+    return "the database's encoding is " + (encoding.empty() ? std::string("unknown") : encoding) +
+           ", which cannot hold every letter of the message texts; a message base needs a database in UTF8 "
+           "(createdb -E UTF8 -T template0 NAME). A base already there moves with pg_dump and psql into such a "
+           "database, followed by wcadmin reindex";
+}
+
 }  // namespace
 
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) {
@@ -1274,6 +1396,7 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     };
     auto c = Connect(name, error);
     if (!c) return nullptr;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     std::optional<int64_t> appId, version;
     if (!ReadMarks(*c, appId, version)) return fail("cannot read the database: " + c->error());
     if (!IsOurs(appId)) return fail("the database holds no message base");
@@ -1287,17 +1410,23 @@ std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error) 
     return store;
 }
 
-bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
-                  std::string* error, bool withSysopUser) {
-    auto fail = [&](const std::string& why) {
+namespace {
+
+// Connects for making a new base and begins the transaction it is made in:
+// a base is there whole or not at all, and of two creators at once one
+// fails on the other's tables. Then makes the base in it and leaves the
+// transaction open; nullptr with why when any of it fails.
+std::unique_ptr<Connection> MakeBaseInTransaction(const std::string& name, std::string_view sysopName,
+                                                  std::string_view bbsName, int32_t codePage, bool withSysopUser,
+                                                  std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Connection> {
         if (error) *error = why;
-        return false;
+        return nullptr;
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     auto c = Connect(name, error);
-    if (!c) return false;
-    // All in one transaction: a base is there whole or not at all, and of two
-    // creators at once one fails on the other's tables.
+    if (!c) return nullptr;
+    if (const std::string problem = EncodingProblem(*c); !problem.empty()) return fail(problem);
     if (!c->script("BEGIN").ok()) return fail(c->error());
     std::string schema;
     int64_t relations = 0;
@@ -1325,10 +1454,30 @@ bool CreatePgBase(const std::string& name, std::string_view sysopName, std::stri
     if (!ok) {
         const std::string reason = why.empty() ? c->error() : why;
         c->script("ROLLBACK");
-        return fail("cannot create the base: " + reason);
+        return fail(reason);
     }
-    if (!Committed(*c)) return fail("cannot create the base: " + c->error());
-    return true;
+    return c;
+}
+
+}  // namespace
+
+bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
+                  std::string* error, bool withSysopUser) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, withSysopUser, error);
+    if (!c) return false;
+    if (Committed(*c)) return true;
+    if (error) *error = c->error();
+    return false;
+}
+
+std::unique_ptr<Store> CreatePgBaseInBatch(const std::string& name, std::string_view sysopName,
+                                           std::string_view bbsName, int32_t codePage, std::string* error) {
+    auto c = MakeBaseInTransaction(name, sysopName, bbsName, codePage, false, error);
+    if (!c) return nullptr;
+    auto store = std::make_unique<PgStore>(std::move(c));
+    if (store->adoptTransactionAsBatch()) return store;
+    if (error) *error = "cannot set up the connection: " + store->lastError();
+    return nullptr;
 }
 
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error) {

@@ -18,8 +18,12 @@ using detail::NameKey;
 using detail::TrimBlanks;
 using detail::UpperAscii;
 
-// Matches fetched per query while a conference is listed one message per call.
+// Matches fetched per query while a conference is listed one message per
+// call: the first query fetches a few, and each query that continues a
+// listing past the end of the last fetches twice as many, up to the most,
+// so that a long listing costs few queries and a short look-up stays cheap.
 constexpr std::size_t kReadAhead = 256;
+constexpr std::size_t kReadAheadMost = 16384;
 
 uint32_t ErrorOf(Found f) {
     switch (f) {
@@ -33,17 +37,17 @@ uint32_t ErrorOf(Found f) {
 // A search that looks at subjects ignores letter case by Unicode's rules on
 // the decoded subject, which the two stores' SQL cannot do alike: the
 // conference's messages are read in id order from startId and tested here,
-// until at least a read-ahead's worth matched or the conference ended. Names
-// are still compared by their stored key form.
+// until at least limit matched or the conference ended. Names are still
+// compared by their stored key form.
 bool FindWithSubjects(Store& s, int32_t conference, int32_t startId, uint32_t fields, const std::string& key,
-                      std::vector<MessageRow>& rows, bool& complete) {
+                      std::size_t limit, std::vector<MessageRow>& rows, bool& complete) {
     const int codePage = s.textCodePage();
     const std::string wanted = CaseFoldedUtf8(key, codePage);
     std::string subject;
     std::vector<MessageRow> batch;
     rows.clear();
     for (int32_t from = startId;;) {
-        if (!s.findMessages(conference, from, 0, {}, kReadAhead, batch)) return false;
+        if (!s.findMessages(conference, from, 0, {}, limit, batch)) return false;
         for (MessageRow& r : batch) {
             const TMsgHeader& h = r.header;
             CaseFoldToUtf8(h.Subject.str(), codePage, subject);
@@ -52,8 +56,8 @@ bool FindWithSubjects(Store& s, int32_t conference, int32_t startId, uint32_t fi
                 subject.find(wanted) != std::string::npos)
                 rows.push_back(std::move(r));
         }
-        complete = batch.size() < kReadAhead || batch.back().header.Id == INT32_MAX;
-        if (complete || rows.size() >= kReadAhead) return true;
+        complete = batch.size() < limit || batch.back().header.Id == INT32_MAX;
+        if (complete || rows.size() >= limit) return true;
         from = batch.back().header.Id + 1;
     }
 }
@@ -105,8 +109,17 @@ std::string ErrorText(uint32_t error) {
     case WC_DATABASE_ERROR: return "the message base could not be read or written";
     case WC_NOT_FOUND: return "not found";
     case WC_INDEX_INCOMPLETE: return "the text index of the message base is not complete; run wcadmin reindex";
+    case WC_QUERY_TOO_LARGE: return "the text to look for asks too much at once";
     }
     return "error " + std::to_string(error);
+}
+
+std::string TextSearchErrorText(uint32_t error, std::string_view query) {
+    TextQuery parsed;
+    std::string reason;
+    if ((error == WC_INVALID_PARAMETER || error == WC_QUERY_TOO_LARGE) && !ParseTextQuery(query, parsed, &reason))
+        return "The text to look for cannot be used: " + reason + ".";
+    return ErrorText(error);
 }
 
 Store* Server::open() {
@@ -281,13 +294,17 @@ int32_t Server::GetMsgNumberFromId(int32_t conference, int32_t id) {
     Store* s = open();
     if (!s) return 0;
     // A listing asks for the number of the message the search just gave;
-    // the read-ahead has it.
-    if (cursor_ && cursor_->conference == conference && cursor_->stamp == s->changeCounter()) {
+    // the read-ahead has it, from the same query as the header just handed
+    // out (so no newer change needs looking for).
+    if (cursor_ && cursor_->conference == conference) {
         const auto& rows = cursor_->rows;
         if (cursor_->next > 0 && cursor_->next <= rows.size() && rows[cursor_->next - 1].header.Id == id) {
             report(WC_OK);
             return rows[cursor_->next - 1].number;
         }
+    }
+    if (cursor_ && cursor_->conference == conference && cursor_->stamp == s->changeCounter()) {
+        const auto& rows = cursor_->rows;
         auto it = std::lower_bound(rows.begin(), rows.end(), id,
                                    [](const MessageRow& r, int32_t v) { return r.header.Id < v; });
         if (it != rows.end() && it->header.Id == id) {
@@ -343,8 +360,8 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
     // and drops what the fetch brought in.
     const uint64_t stamp = s->changeCounter();
     SearchCursor* c = cursor_.get();
-    if (c && c->conference == conference && c->fieldFlags == fields && c->key == key && c->stamp == stamp &&
-        startId >= c->coverStart) {
+    const bool same = c && c->conference == conference && c->fieldFlags == fields && c->key == key && c->stamp == stamp;
+    if (same && startId >= c->coverStart) {
         const auto& rows = c->rows;
         std::size_t i = c->next;
         // Sequential calls continue where the last one stopped.
@@ -361,6 +378,9 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
         }
         if (c->complete) return report(WC_NOT_FOUND);
     }
+    // A listing going on past the end of the last fetch.
+    const bool goingOn = same && !c->complete && !c->rows.empty() && startId > c->rows.back().header.Id;
+    const std::size_t limit = goingOn ? std::min(c->limit * 2, kReadAheadMost) : kReadAhead;
     if (!c) {
         cursor_ = std::make_unique<SearchCursor>();
         c = cursor_.get();
@@ -371,14 +391,15 @@ bool Server::vbMessageSearch(int32_t conference, int32_t startId, uint32_t flags
     c->coverStart = startId;
     c->stamp = stamp;
     c->next = 0;
+    c->limit = limit;
     const bool read = (fields & MsgSearchSubject)
-                          ? FindWithSubjects(*s, conference, startId, fields, key, c->rows, c->complete)
-                          : s->findMessages(conference, startId, fields, key, kReadAhead, c->rows);
+                          ? FindWithSubjects(*s, conference, startId, fields, key, limit, c->rows, c->complete)
+                          : s->findMessages(conference, startId, fields, key, limit, c->rows);
     if (!read) {
         cursor_.reset();
         return report(WC_DATABASE_ERROR);
     }
-    if (!(fields & MsgSearchSubject)) c->complete = c->rows.size() < kReadAhead;
+    if (!(fields & MsgSearchSubject)) c->complete = c->rows.size() < limit;
     if (c->rows.empty()) return report(WC_NOT_FOUND);
     header = c->rows.front().header;
     c->next = 1;
@@ -410,12 +431,16 @@ bool Server::vbDeleteMessage(const TMsgHeader& header) {
 }
 
 bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                        int32_t limit, std::vector<TMsgHeader>& hits) {
+                        int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers) {
     hits.clear();
+    if (numbers) numbers->clear();
     Store* s = open();
     if (!s) return false;
     TextQuery parsed;
-    if (limit <= 0 || !ParseTextQuery(query, parsed, nullptr)) return report(WC_INVALID_PARAMETER);
+    bool tooLarge = false;
+    if (limit <= 0) return report(WC_INVALID_PARAMETER);
+    if (!ParseTextQuery(query, parsed, nullptr, &tooLarge))
+        return report(tooLarge ? WC_QUERY_TOO_LARGE : WC_INVALID_PARAMETER);
     Store::TextIndexProgress progress;
     if (!s->readTextIndexProgress(progress)) return report(WC_DATABASE_ERROR);
     if (!progress.complete()) return report(WC_INDEX_INCOMPLETE);
@@ -424,6 +449,10 @@ bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_vie
         return report(WC_DATABASE_ERROR);
     hits.reserve(rows.size());
     for (const MessageRow& r : rows) hits.push_back(r.header);
+    if (numbers) {
+        numbers->reserve(rows.size());
+        for (const MessageRow& r : rows) numbers->push_back(r.number);
+    }
     return report(WC_OK);
 }
 

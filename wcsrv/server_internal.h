@@ -35,6 +35,7 @@ struct Server::SearchCursor {
     std::string key;
     int32_t coverStart = 0;
     bool complete = false;
+    std::size_t limit = 0;  // matches the query asked for
     uint64_t stamp = 0;
     std::vector<MessageRow> rows;
     std::size_t next = 0;

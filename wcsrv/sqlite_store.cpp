@@ -5,6 +5,7 @@
 
 #include "wcsrv/codepage.h"
 #include "wcsrv/fulltext.h"
+#include "wcsrv/sqlite_locks.h"
 #include "wcsrv/store_columns.h"
 #include "wcsrv/text_util.h"
 
@@ -127,6 +128,17 @@ void ReadMessageColumns(const Query& q, MessageRow& r) {
     detail::ReadMessageFields(r, [&](int c) { return q.text(c); }, [&](int c) { return q.i64(c); });
 }
 
+// Every row a query of kMessageColumns gives; false when a step fails.
+bool ReadMessageRows(Query& q, std::vector<MessageRow>& rows) {
+    rows.clear();
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        rows.emplace_back();
+        ReadMessageColumns(q, rows.back());
+    }
+    return rc == SQLITE_DONE;
+}
+
 // --- Schema --------------------------------------------------------------------
 // Numbered upgrades: upgrade k brings the schema from version k-1 to k. Each
 // runs in its own transaction with the version bump, so an interrupted
@@ -237,6 +249,26 @@ CREATE TABLE message_runs(
   live INTEGER NOT NULL,
   PRIMARY KEY(conf, run)) WITHOUT ROWID;
 INSERT INTO message_runs SELECT conf, number / 256, count(*) FROM messages GROUP BY conf, number / 256;
+)");
+    // Scan-out marks: what became of each message on its way to or from a
+    // FidoNet network. A message without one waits to be sent out; the
+    // messages already in the base never are. The base's scan identity, made
+    // here at random, tells its exports' files from another base's (a copy
+    // is a base of its own and makes its own). Safe to run again over a
+    // schema that has the tables already.
+    u.push_back(R"(
+CREATE TABLE IF NOT EXISTS scan_marks(
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  packet TEXT NOT NULL DEFAULT '',
+  serial INTEGER NOT NULL DEFAULT 0,
+  msgid TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS scan_marks_packet ON scan_marks(packet) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_serial ON scan_marks(serial) WHERE kind = 2;
+CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> '';
+INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
+CREATE TABLE IF NOT EXISTS scan_identity(identity TEXT NOT NULL);
+INSERT INTO scan_identity SELECT lower(hex(randomblob(8))) WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
 )");
     return u;
 }
@@ -688,6 +720,68 @@ public:
                             conference, id);
     }
 
+    // --- Scan-out marks -------------------------------------------------------------
+    bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                             std::vector<MessageRow>& rows) override {
+        Query s = q(std::string("SELECT ") + kMessageColumns +
+                    " FROM messages m WHERE conf = ?1 AND id >= ?2 AND NOT EXISTS "
+                    "(SELECT 1 FROM scan_marks k WHERE k.id = m.id) ORDER BY id LIMIT ?3");
+        s.bind(1, conference).bind(2, startId).bind(3, static_cast<int64_t>(limit));
+        return ReadMessageRows(s, rows);
+    }
+    Found insertScanMark(int32_t id, const TScanMark& mark) override {
+        if (!q("INSERT INTO scan_marks(id, kind, packet, serial, msgid) VALUES(?1, ?2, ?3, ?4, ?5) "
+               "ON CONFLICT(id) DO NOTHING")
+                 .bind(1, id)
+                 .bind(2, mark.Kind)
+                 .bindText(3, mark.Packet)
+                 .bind(4, mark.Serial)
+                 .bindText(5, mark.MsgId)
+                 .done())
+            return Found::Error;
+        return changes() ? Found::Yes : Found::No;
+    }
+    Found readScanMark(int32_t id, TScanMark& mark) override {
+        Query s = q("SELECT kind, packet, serial, msgid FROM scan_marks WHERE id = ?1");
+        s.bind(1, id);
+        const int rc = s.step();
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Found::No : Found::Error;
+        mark.Kind = s.i32(0);
+        mark.Packet = s.text(1);
+        mark.Serial = s.i64(2);
+        mark.MsgId = s.text(3);
+        return Found::Yes;
+    }
+    int64_t countPacketMarks(std::string_view packet) override {
+        Query s = q("SELECT count(*) FROM scan_marks WHERE kind = 2 AND packet = ?1");
+        s.bindText(1, packet);
+        return s.row() ? s.i64(0) : -1;
+    }
+    int64_t highestScanSerial() override {
+        Query s = q("SELECT coalesce(max(serial), 0) FROM scan_marks WHERE kind = 2");
+        return s.row() ? s.i64(0) : -1;
+    }
+    Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) override {
+        Query s = q("SELECT min(m.id) FROM scan_marks k JOIN messages m ON m.id = k.id "
+                    "WHERE k.msgid = ?1 AND k.msgid <> '' AND m.conf = ?2");
+        s.bindText(1, msgid).bind(2, conference);
+        if (!s.row()) return Found::Error;
+        id = s.i32(0);
+        return id != 0 ? Found::Yes : Found::No;
+    }
+    bool readScanIdentity(std::string& identity) override {
+        Query s = q("SELECT identity FROM scan_identity LIMIT 1");
+        if (!s.row()) return false;
+        identity = s.text(0);
+        return true;
+    }
+    bool markWaitingMessages(int32_t kind) override {
+        return q("INSERT INTO scan_marks(id, kind) SELECT id, ?1 FROM messages m "
+                 "WHERE NOT EXISTS (SELECT 1 FROM scan_marks k WHERE k.id = m.id)")
+            .bind(1, kind)
+            .done();
+    }
+
     // --- Pointers and flags -----------------------------------------------------
     bool readPointer(uint32_t user, int32_t conference, int32_t& lastRead, int32_t& flags) override {
         Query s = q("SELECT last_read, flags FROM pointers WHERE user_id = ?1 AND conf = ?2");
@@ -1106,7 +1200,7 @@ public:
     // them out again: a contentless table forgets a document only when given
     // the very words it was indexed with.
     bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
-        const std::string words = IndexWords(text, textCodePage());
+        const std::string words = remove ? indexedWordsOf(id, text) : IndexWords(text, textCodePage());
         if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
                       : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
                  .bind(1, id)
@@ -1118,6 +1212,35 @@ public:
         // as if they were its own changes, and an operation refused after it
         // would spoil the batch; so they are written out here, by this one.
         return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
+    }
+    // The words the entry of message id was made from: those IndexWords
+    // gives; or, for a text it cuts whose entry holds as many words as the
+    // whole text has (made before texts were cut), all of the text's words.
+    std::string indexedWordsOf(int64_t id, std::string_view text) {
+        std::string words = IndexWords(text, textCodePage());
+        // A text of under a fifth of the bound in bytes is never cut.
+        if (text.size() < kMaxIndexBytes / 5) return words;
+        std::string whole = IndexWords(text, textCodePage(), false);
+        if (whole.size() == words.size()) return words;
+        const auto stored = indexedWordCount(id);
+        const auto count = [](const std::string& w) { return std::count(w.begin(), w.end(), ' ') + 1; };
+        return stored && *stored == count(whole) ? whole : words;
+    }
+    // How many words FTS5 holds for a document: the varint its docsize row
+    // keeps for the one column.
+    std::optional<int64_t> indexedWordCount(int64_t id) {
+        Query s = q("SELECT sz FROM text_index_docsize WHERE id = ?1");
+        s.bind(1, id);
+        if (!s.row()) return std::nullopt;
+        const std::string_view sz = s.blob(0);
+        uint64_t v = 0;
+        for (std::size_t i = 0; i < sz.size() && i < 9; ++i) {
+            const auto b = static_cast<unsigned char>(sz[i]);
+            if (i == 8) return static_cast<int64_t>((v << 8) | b);
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80)) return static_cast<int64_t>(v);
+        }
+        return std::nullopt;
     }
     // FTS5 keeps a row of its docsize table for every document it holds.
     Found textIndexed(int64_t id) {
@@ -1159,13 +1282,17 @@ public:
         if (conferences.empty() || query.terms.empty()) return true;
         const std::string list = NumberList(conferences, '[', ']');
         // FTS5 hands out its matches in rowid order, newest first here, so a
-        // limit stops the scan early however common the word.
+        // limit stops the scan early however common the word. The rowid bound
+        // is always given (no bound: above every id), as FTS5 starts its scan
+        // at a plain bound but not at one inside an OR: each page would walk
+        // the newer hits again.
         Query s = q(std::string("SELECT ") + kMessageColumns +
                     " FROM text_index JOIN messages ON messages.id = text_index.rowid "
-                    "WHERE text_index MATCH ?1 AND (?2 <= 0 OR text_index.rowid < ?2) "
+                    "WHERE text_index MATCH ?1 AND text_index.rowid < ?2 "
                     "AND conf IN (SELECT value FROM json_each(?3)) ORDER BY text_index.rowid DESC LIMIT ?4");
         const std::string match = Fts5MatchExpression(query);
-        s.bindText(1, match).bind(2, beforeId).bindText(3, list).bind(4, static_cast<int64_t>(limit));
+        const int64_t below = beforeId > 0 ? beforeId : INT64_MAX;
+        s.bindText(1, match).bind(2, below).bindText(3, list).bind(4, static_cast<int64_t>(limit));
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) {
             rows.emplace_back();
@@ -1374,6 +1501,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* err
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return fail("no such file: " + path);
     if (!S_ISREG(st.st_mode)) return fail("not a file: " + path);
+    InstallFileLocks();
     sqlite3* raw = nullptr;
     // READWRITE without CREATE: SQLite never makes a file that is not there.
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -1408,13 +1536,13 @@ namespace {
 bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& why) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) {
-        why = to + " exists already";
+        why = "it exists already";
         return false;
     }
     // File systems without RENAME_NOREPLACE: a hard link fails just as well
     // when the name is taken.
     if (::link(from.c_str(), to.c_str()) != 0) {
-        why = "cannot create " + to + ": " + std::strerror(errno);
+        why = std::strerror(errno);
         return false;
     }
     ::unlink(from.c_str());
@@ -1422,6 +1550,19 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, std::string& 
 }
 
 }  // namespace
+
+bool MoveSqliteBase(const std::string& from, const std::string& to, std::string* error) {
+    struct stat st {};
+    if (::stat((from + "-wal").c_str(), &st) == 0) {
+        if (error) *error = "the new base's log was not written back into it";
+        return false;
+    }
+    ::unlink((from + "-shm").c_str());
+    std::string why;
+    if (MoveIntoPlace(from, to, why)) return true;
+    if (error) *error = why;
+    return false;
+}
 
 bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                       int32_t codePage, std::string* error, bool withSysopUser) {
@@ -1431,13 +1572,14 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
     };
     if (!IsSupportedOemCodePage(codePage)) return fail("unsupported code page " + std::to_string(codePage));
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return fail(path + " exists already");
+    if (::lstat(path.c_str(), &st) == 0) return fail("it exists already");
+    InstallFileLocks();
     // The base is built under a temporary name in the same folder and renamed
     // into place only when it is complete, so a creator killed part-way never
     // leaves a file at path that is no base, or a base without its sysop.
     std::string temp = path + ".new-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail("cannot create " + path + ": " + std::strerror(errno));
+    if (fd < 0) return fail(std::strerror(errno));
     ::fchmod(fd, 0644);
     ::close(fd);
     bool ok = false;

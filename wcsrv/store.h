@@ -49,6 +49,7 @@ enum class BaseTable {
     Profiles,      // kind, idx, name
     Files,         // path, size, chunk index, chunk bytes: a row per chunk, one row with no chunk for an empty file
     Counters,      // name, the highest id ever given ("messages", "users")
+    ScanMarks,     // id, kind, packet, serial, msgid
 };
 using BaseValue = std::variant<std::monostate, int64_t, std::string>;
 using BaseRow = std::vector<BaseValue>;
@@ -138,6 +139,25 @@ public:
     virtual Found deleteMessage(int32_t conference, int32_t id) = 0;
     virtual Found markReceived(int32_t conference, int32_t id) = 0;
     virtual Found incrementReplyCount(int32_t conference, int32_t id) = 0;
+
+    // --- Scan-out marks ---------------------------------------------------------
+    // A message without a mark waits to be sent out (see TScanMark).
+    // Up to `limit` waiting messages of the conference with id >= startId, ascending.
+    virtual bool findWaitingMessages(int32_t conference, int32_t startId, std::size_t limit,
+                                     std::vector<MessageRow>& rows) = 0;
+    // Not found: the message has a mark already (nothing changed).
+    virtual Found insertScanMark(int32_t id, const TScanMark& mark) = 0;
+    virtual Found readScanMark(int32_t id, TScanMark& mark) = 0;
+    // Messages marked sent in packet; -1 on failure.
+    virtual int64_t countPacketMarks(std::string_view packet) = 0;
+    // The highest serial of a sent message; 0 for none, -1 on failure.
+    virtual int64_t highestScanSerial() = 0;
+    // The lowest id of the conference's messages marked with msgid.
+    virtual Found findMessageByMsgId(int32_t conference, std::string_view msgid, int32_t& id) = 0;
+    // Marks every waiting message of the base with kind.
+    virtual bool markWaitingMessages(int32_t kind) = 0;
+    // The base's scan identity: sixteen hex digits made at random once.
+    virtual bool readScanIdentity(std::string& identity) = 0;
 
     // --- Pointers and flags ---------------------------------------------------
     // Unset pointers read as last read 0, flags 0.
@@ -259,6 +279,10 @@ bool CreateSqliteBase(const std::string& path, std::string_view sysopName, std::
                       int32_t codePage, std::string* error, bool withSysopUser = false);
 // Removes the file and its journal files.
 bool RemoveSqliteBase(const std::string& path, std::string* error);
+// Gives a closed base made under another name its place at `to`, unless
+// something is there already; refused while its write-ahead log is still
+// beside it (then not all of it is in the one file).
+bool MoveSqliteBase(const std::string& from, const std::string& to, std::string* error);
 
 // The same over a PostgreSQL connection string or URI. The base lives in the
 // connection's current schema (the first of its search_path, normally
@@ -267,6 +291,12 @@ bool RemoveSqliteBase(const std::string& path, std::string* error);
 std::unique_ptr<Store> OpenPgStore(const std::string& name, std::string* error);
 bool CreatePgBase(const std::string& name, std::string_view sysopName, std::string_view bbsName, int32_t codePage,
                   std::string* error, bool withSysopUser = false);
+// A new base made in a transaction that is left open as the store's batch:
+// none of it is there for anyone else until commitBatch(), and none of it is
+// there at all when the connection ends before (whole-base copies are made
+// in it). No sysop user.
+std::unique_ptr<Store> CreatePgBaseInBatch(const std::string& name, std::string_view sysopName,
+                                           std::string_view bbsName, int32_t codePage, std::string* error);
 // What the schema holds: nothing, a message base, or other things.
 enum class PgSchemaState { Empty, Base, Other, Unreachable };
 PgSchemaState ProbePgSchema(const std::string& name, std::string* error);

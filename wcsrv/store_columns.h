@@ -226,6 +226,7 @@ inline TableShape ShapeOf(BaseTable t) {
     case BaseTable::UserVars: return {"user_vars", "user_id, section, name, value", "ibbb", "user_id, section, name"};
     case BaseTable::Pointers: return {"pointers", "user_id, conf, last_read, flags", "iiii", "user_id, conf"};
     case BaseTable::Profiles: return {"profiles", "kind, idx, name", "iib", "kind, idx"};
+    case BaseTable::ScanMarks: return {"scan_marks", "id, kind, packet, serial, msgid", "iibib", "id"};
     case BaseTable::Files:
     case BaseTable::Counters: break;
     }

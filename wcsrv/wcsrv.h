@@ -113,6 +113,22 @@ struct TMsgHeader {
     int32_t ReplyCount = 0;
 };
 
+// What became of a message on its way to or from a FidoNet network. A
+// message with no mark waits to be sent out: it was written on this system
+// after the base learnt of scan-out, and no export has taken it yet.
+enum : int32_t {
+    ScanMarkOlder = 0,     // in the base before scan-out existed, or generated (demo): never sent
+    ScanMarkImported = 1,  // came in from another system: never sent back out
+    ScanMarkExported = 2,  // sent out in a packet
+};
+
+struct TScanMark {
+    int32_t Kind = ScanMarkOlder;
+    std::string Packet;  // the export that sent it (Exported); the key its packet file is known by
+    int64_t Serial = 0;  // the serial number of the MSGID it was sent with (Exported)
+    std::string MsgId;   // its MSGID value, as it came in or as it was sent; may be empty
+};
+
 // One conference's counts for one user, from GetNewMessageCounts.
 struct TConfNewCounts {
     int32_t Conference = 0;
@@ -196,11 +212,18 @@ enum : uint32_t {
     WC_DATABASE_ERROR = 1001,
     WC_NOT_FOUND = 1002,
     WC_INDEX_INCOMPLETE = 1003,  // the text index is not built yet (wcadmin reindex builds it)
+    WC_QUERY_TOO_LARGE = 1004,   // a text query asks more than one query may (see ParseTextQuery)
 };
 
 // A short English sentence for an error number ("the message base is locked
 // by another program"), for tools that report errors to people.
 std::string ErrorText(uint32_t error);
+
+// Why TextSearch refused a query, as a sentence for the user: for a query
+// it could not read or found too large, what is wrong with it ("The text to
+// look for cannot be used: at most 16 words or phrases."); for any other
+// error, ErrorText.
+std::string TextSearchErrorText(uint32_t error, std::string_view query);
 
 class Store;  // the SQL store behind the operations
 
@@ -279,10 +302,38 @@ public:
     // ParseTextQuery in fulltext.h, which also says why a query is refused).
     // Letters match whatever their case or accents; transport lines (kludges,
     // SEEN-BY, AREA) are not searched. An empty list finds nothing. Fails with
-    // WC_INVALID_PARAMETER for a query that cannot be read and
-    // WC_INDEX_INCOMPLETE while the index of an upgraded base is being built.
+    // WC_INVALID_PARAMETER for a query that cannot be read,
+    // WC_QUERY_TOO_LARGE for one that asks too much at once (too long, too
+    // many words, too many or too short prefixes), and WC_INDEX_INCOMPLETE
+    // while the index of an upgraded base is being built. TextSearchErrorText
+    // says why in a sentence. With numbers given, it gets each hit's message number, in the hits'
+    // order (no GetMsgNumberFromId per hit).
     bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
-                    int32_t limit, std::vector<TMsgHeader>& hits);
+                    int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers = nullptr);
+
+    // --- Scan-out to a FidoNet network --------------------------------
+    // Up to `limit` messages of the conference with id >= startId that wait
+    // to be sent out (no scan mark), ascending.
+    bool GetWaitingMessages(int32_t conference, int32_t startId, int32_t limit, std::vector<TMsgHeader>& headers);
+    // Gives the message its mark. Fails with WC_FILE_EXISTS when it has one
+    // already: a message is sent out once, however many exports run at once.
+    bool SetScanMark(int32_t id, const TScanMark& mark);
+    // The mark of a message; WC_NOT_FOUND when it has none (it waits).
+    bool GetScanMark(int32_t id, TScanMark& mark);
+    // How many messages an export marked as sent in packet; -1 on failure.
+    int32_t CountPacketMessages(std::string_view packet);
+    // The highest MSGID serial number an export used; 0 for none, -1 on failure.
+    int64_t GetHighestMsgIdSerial();
+    // The lowest id of a message of the conference whose mark holds this
+    // MSGID (imported or sent); 0 when there is none, -1 on failure.
+    int32_t FindMessageByMsgId(int32_t conference, std::string_view msgId);
+    // Gives every waiting message of the base the mark kind (ScanMarkOlder
+    // for generated messages that must never leave).
+    bool MarkWaitingMessages(int32_t kind);
+    // Sixteen hex digits made at random when the base learnt of exports:
+    // what an export names its files by, so that two bases exporting into
+    // one folder never take each other's. Empty on failure.
+    std::string GetScanIdentity();
 
     // --- Pointers and flags -----------------------------------------------
     int32_t GetUserLastRead(uint32_t userId, int32_t conference);  // 0 when unset, -1 on failure
@@ -331,7 +382,8 @@ public:
     // PostgreSQL base when the schema it would use holds any table. With
     // withSysopUser the sysop's user record is part of it. A base appears
     // only complete: a file is built under a temporary name beside path, a
-    // PostgreSQL base in one transaction.
+    // PostgreSQL base in one transaction. error says why, without the
+    // base's name, for the caller's "cannot create NAME: ...".
     static bool CreateBase(const std::string& path, std::string_view sysopName, std::string_view bbsName,
                            int32_t codePage, std::string* error = nullptr, bool withSysopUser = false);
     // Whether something is there: a file, or any table in the PostgreSQL
@@ -407,8 +459,20 @@ std::unique_ptr<Server> WildcatServerConnect(const char* path, std::string* why)
 // "dbname=...", "service=..."). Anything else is a file path ("./dbname=x"
 // is a file).
 bool IsPostgresBaseName(std::string_view name);
-// The name as it may be shown or logged: a password in it reads "****".
+// The name as it may be shown or logged: every secret field (password,
+// sslpassword, any field libpq marks secret) reads "****". A URI's password
+// is masked from the first ':' after "://" to the last '@', so one holding an
+// unencoded '@', '/' or '?' is masked whole.
 std::string DisplayBaseName(std::string_view name);
+// A message about the base named name (libpq's reasons quote the name or
+// pieces of it) with every secret of the name masked: the name itself as
+// DisplayBaseName shows it, each secret value as written and as libpq reads
+// it, and, for a name libpq cannot read or reads otherwise than written,
+// everything the message quotes.
+std::string MaskConnectionSecrets(std::string_view text, std::string_view name);
+// Whether libpq would read a URI's password otherwise than written (an
+// unencoded '@', '/' or '?' in it): such a name is refused, not sent.
+bool MisreadUriPassword(std::string_view name);
 
 // The base WildcatServerConnect opens when given no path: the one set with
 // SetDefaultServerPath, else $WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb

@@ -51,7 +51,7 @@ void AddressBookLauncher::addPersonalAddress()
         return;
     const MessageRow& row = window_.model()->row(selected.front().row());
     frmProps dialog(window_.programDir(), nullptr);
-    dialog.prepareNew(DefaultGroupName, TrimBlanks(row.from));
+    dialog.prepareNew(DefaultGroupName, TrimBlanks(row.from()));
     emit contactDialogOpened(&dialog);
     dialog.exec();
 }

@@ -72,6 +72,8 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     if (QFileInfo::exists(tagPath))
         splash.setStatus(QStringLiteral("Loading Taglines..."));
     startup.Tags = LoadTagLines(tagPath);
+    if (!startup.Tags.Warning.isEmpty())
+        InfoBox(startup.Tags.Warning, QStringLiteral("Loading Taglines"));
     if (startup.StartupDone)
         return std::nullopt;
     startup.StartupDone = true;
@@ -83,13 +85,16 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     const bool onPostgres = wcsrv::IsPostgresBaseName(baseName);
     const QString basePath = QFile::decodeName(baseName.c_str());
     const QString shownBase = QString::fromStdString(wcsrv::DisplayBaseName(baseName));
-    auto cannotLogIn = [&](const QString& reason) {
+    // A missing file is a new user's case: the details tell how to make a base.
+    auto cannotLogIn = [&](const QString& reason, bool noBaseYet = false) {
         program.server.reset();
         splash.hide();
-        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n", qPrintable(shownBase),
-                     qPrintable(reason));
+        const QString advice = noBaseYet ? NewBaseAdvice(options.ServerPath) : QString();
+        std::fprintf(stderr, "wrenmsg: cannot open the message base %s: %s\n%s%s", qPrintable(shownBase),
+                     qPrintable(reason), qPrintable(advice), advice.isEmpty() ? "" : "\n");
         prompts().detailedInfoBox(QStringLiteral("Unable to log into Wildcat Server"), QStringLiteral("Ending"),
-                                  shownBase + QLatin1Char('\n') + reason);
+                                  shownBase + QLatin1Char('\n') + reason +
+                                      (advice.isEmpty() ? QString() : QStringLiteral("\n\n") + advice));
         return 1;
     };
     std::string why;
@@ -97,7 +102,7 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     if (!program.server) {
         // A database server's own answer says why; a file is looked at.
         if (!onPostgres)
-            return cannotLogIn(UnreachableBaseReason(basePath));
+            return cannotLogIn(UnreachableBaseReason(basePath), !QFileInfo::exists(basePath));
         return cannotLogIn(why.empty() ? QStringLiteral("the database server could not be reached")
                                        : QString::fromStdString(why));
     }

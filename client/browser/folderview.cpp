@@ -15,17 +15,20 @@ std::vector<MessageRow> FolderMessageRows(const std::vector<FolderMessageRow>& r
 {
     std::vector<MessageRow> out;
     out.reserve(rows.size());
+    const RowTextsPtr texts(new RowTexts);
     for (const FolderMessageRow& r : rows) {
         MessageRow row;
         row.number = int32_t(r.MessageNumber);
-        row.to = r.ToName;
-        row.from = r.FromName;
-        row.subject = r.Subject;
+        row.texts = texts;
+        row.toRef = texts->addText(r.ToName);
+        row.fromRef = texts->addText(r.FromName);
+        row.subjectRef = texts->addText(r.Subject);
         row.picture = ListPic::NewMail;
         row.inFolder = true;
         row.folderDate = r.MessageDate;
         out.push_back(std::move(row));
     }
+    texts->seal();
     return out;
 }
 
@@ -36,6 +39,7 @@ FolderView ListFolderView(const QString& programDir, const QString& key)
     view.FolderFile = listing.FolderFile;
     view.Rows = FolderMessageRows(listing.Rows);
     view.Listed = !view.Rows.empty();
+    view.Damage = DescribeFolderDamage(listing);
     return view;
 }
 

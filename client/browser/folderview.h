@@ -17,6 +17,7 @@ struct FolderView {
     QString FolderFile;
     bool Listed = false;  // at least one message
     std::vector<MessageRow> Rows;
+    FolderDamage Damage;  // said once, when records could not be read
 };
 // "Personal" and any key that names no live folder give no file and no rows,
 // and touch no file.

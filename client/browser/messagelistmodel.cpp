@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <span>
 
+#include "client/browser/listorder.h"
 #include "client/browser/pictures.h"
 #include "client/folders/folderstore.h"
 
@@ -16,7 +18,7 @@ MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent
 
 int MessageListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(listed_.size());
 }
 
 int MessageListModel::columnCount(const QModelIndex& parent) const
@@ -49,11 +51,11 @@ QString MessageListModel::cellText(const MessageRow& row, int column)
     case ColSize:
         return SizeText(row.size);
     case ColTo:
-        return row.to;
+        return row.to();
     case ColFrom:
-        return row.from;
+        return row.from();
     case ColSubject:
-        return row.subject;
+        return row.subject();
     case ColSortDate:
         return SortDateText(row.msgTime);
     }
@@ -62,9 +64,10 @@ QString MessageListModel::cellText(const MessageRow& row, int column)
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    if (!index.isValid() || index.row() >= int(listed_.size()))
         return {};
-    const MessageRow& r = rows_[std::size_t(index.row())];
+    const std::size_t at = listed_[std::size_t(index.row())];
+    const MessageRow& r = rows_[at];
     switch (role) {
     case Qt::DisplayRole:
         return cellText(r, index.column());
@@ -74,7 +77,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         // Dimmed entries, and hidden ones while ignored messages are shown.
-        if (const TwitMark mark = marks_[std::size_t(index.row())]; mark == TwitMark::Dim || mark == TwitMark::Hide)
+        if (const TwitMark mark = marks_[at]; mark == TwitMark::Dim || mark == TwitMark::Hide)
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     case Qt::AccessibleTextRole:
@@ -84,7 +87,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("%1%2").arg(NumberText(r.number),
                                              r.received ? tr(", read") : tr(", unread")) +
                    (r.hasAttachment ? tr(", attachment") : QString()) +
-                   (marks_[std::size_t(index.row())] != TwitMark::None ? tr(", ignored") : QString());
+                   (marks_[at] != TwitMark::None ? tr(", ignored") : QString());
         return cellText(r, index.column());
     case Qt::TextAlignmentRole:
         if (index.column() == ColSize)
@@ -106,52 +109,94 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
 void MessageListModel::setRows(std::vector<MessageRow> rows)
 {
     beginResetModel();
-    std::vector<std::size_t> loadOrder(rows.size());
-    std::iota(loadOrder.begin(), loadOrder.end(), std::size_t(0));
-    filterRows(std::move(rows), std::move(loadOrder));
+    rows_ = std::move(rows);
+    marks_.clear();
+    removed_.assign(rows_.size(), false);
+    ++loadSerial_;
+    markRows(0);
+    relist();
     applySort();
     endResetModel();
 }
 
-void MessageListModel::filterRows(std::vector<MessageRow> rows, std::vector<std::size_t> loadOrder)
+void MessageListModel::appendRows(std::vector<MessageRow> rows)
 {
-    const TwitMarks result = ApplyTwitList(twits_, rows);
-    hiddenCount_ = result.hidden;
-    rows_.clear();
-    marks_.clear();
-    loadOrder_.clear();
-    hidden_.clear();
-    rows_.reserve(rows.size() - (showIgnored_ ? 0 : std::size_t(result.hidden)));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (result.marks[i] == TwitMark::Hide && !showIgnored_) {
-            hidden_.emplace_back(loadOrder[i], std::move(rows[i]));
-            continue;
-        }
-        rows_.push_back(std::move(rows[i]));
-        marks_.push_back(result.marks[i]);
-        loadOrder_.push_back(loadOrder[i]);
+    if (rows.empty())
+        return;
+    const std::size_t from = rows_.size();
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    removed_.resize(rows_.size(), false);
+    markRows(from);
+    std::vector<uint32_t> added;
+    for (std::size_t i = from; i < rows_.size(); ++i)
+        if (shown(i))
+            added.push_back(uint32_t(i));
+    if (added.empty())
+        return;
+    if (!sorted()) {
+        beginInsertRows({}, int(listed_.size()), int(listed_.size() + added.size() - 1));
+        listed_.insert(listed_.end(), added.begin(), added.end());
+        endInsertRows();
+        return;
     }
+    // Sorted: the new rows go to their places, and the selection follows its rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    const std::vector<uint32_t> old = before.isEmpty() ? std::vector<uint32_t>() : listed_;
+    listed_.insert(listed_.end(), added.begin(), added.end());
+    applySort();
+    followRows(before, old);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void MessageListModel::followRows(const QModelIndexList& before, const std::vector<uint32_t>& oldListed)
+{
+    if (before.isEmpty())
+        return;
+    std::vector<int> placeOf(rows_.size(), -1);
+    for (std::size_t i = 0; i < listed_.size(); ++i)
+        placeOf[listed_[i]] = int(i);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(placeOf[oldListed[std::size_t(i.row())]], i.column()));
+    changePersistentIndexList(before, after);
+}
+
+bool MessageListModel::shown(std::size_t loadIndex) const
+{
+    return !removed_[loadIndex] && (showIgnored_ || marks_[loadIndex] != TwitMark::Hide);
+}
+
+void MessageListModel::markRows(std::size_t from)
+{
+    TwitMarks result =
+        ApplyTwitList(twits_, std::span<const MessageRow>(rows_.data() + from, rows_.size() - from));
+    marks_.insert(marks_.end(), result.marks.begin(), result.marks.end());
+    if (from == 0)
+        hiddenCount_ = 0;
+    for (std::size_t i = from; i < rows_.size(); ++i)
+        if (marks_[i] == TwitMark::Hide && !removed_[i])
+            ++hiddenCount_;
+}
+
+void MessageListModel::relist()
+{
+    listed_.clear();
+    listed_.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (shown(i))
+            listed_.push_back(uint32_t(i));
 }
 
 void MessageListModel::refilter()
 {
-    // Back into load order (listed rows keep what happened to them, such as
-    // being marked read or removed), then filtered and sorted again.
-    std::vector<std::pair<std::size_t, MessageRow>> all = std::move(hidden_);
-    all.reserve(all.size() + rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        all.emplace_back(loadOrder_[i], std::move(rows_[i]));
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<MessageRow> rows;
-    std::vector<std::size_t> loadOrder;
-    rows.reserve(all.size());
-    loadOrder.reserve(all.size());
-    for (auto& [position, row] : all) {
-        loadOrder.push_back(position);
-        rows.push_back(std::move(row));
-    }
+    // The rows keep what happened to them (marked read, removed); they are
+    // marked, filtered and sorted again from load order.
     beginResetModel();
-    filterRows(std::move(rows), std::move(loadOrder));
+    marks_.clear();
+    markRows(0);
+    relist();
     applySort();
     endResetModel();
 }
@@ -172,12 +217,20 @@ void MessageListModel::setShowIgnored(bool show)
 
 TwitMark MessageListModel::twitMark(int r) const
 {
-    return r >= 0 && r < int(marks_.size()) ? marks_[std::size_t(r)] : TwitMark::None;
+    return r >= 0 && r < int(listed_.size()) ? marks_[listed_[std::size_t(r)]] : TwitMark::None;
 }
 
 void MessageListModel::clear()
 {
     setRows({});
+}
+
+std::vector<MessageRow> MessageListModel::releaseRows()
+{
+    std::vector<MessageRow> rows = std::move(rows_);
+    rows.clear();
+    setRows({});
+    return rows;
 }
 
 void MessageListModel::removeRowsAt(std::vector<int> positions)
@@ -186,21 +239,20 @@ void MessageListModel::removeRowsAt(std::vector<int> positions)
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     // From the bottom up, so the positions still to remove keep their place.
     for (int r : positions) {
-        if (r < 0 || r >= int(rows_.size()))
+        if (r < 0 || r >= int(listed_.size()))
             continue;
         beginRemoveRows({}, r, r);
-        rows_.erase(rows_.begin() + r);
-        marks_.erase(marks_.begin() + r);
-        loadOrder_.erase(loadOrder_.begin() + r);
+        removed_[listed_[std::size_t(r)]] = true;
+        listed_.erase(listed_.begin() + r);
         endRemoveRows();
     }
 }
 
 void MessageListModel::markRead(int r)
 {
-    if (r < 0 || r >= int(rows_.size()))
+    if (r < 0 || r >= int(listed_.size()))
         return;
-    MessageRow& row = rows_[std::size_t(r)];
+    MessageRow& row = rows_[listed_[std::size_t(r)]];
     row.received = true;
     if (!row.hasAttachment)
         row.picture = ListPic::Read;
@@ -214,9 +266,11 @@ int MessageListModel::findItem(const QString& itemText, int conference) const
     const int number = itemText.trimmed().toInt(&ok);
     if (!ok)
         return -1;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].number == number && (conference < 0 || rows_[i].conference == conference))
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        const MessageRow& r = rows_[listed_[i]];
+        if (r.number == number && (conference < 0 || r.conference == conference))
             return int(i);
+    }
     return -1;
 }
 
@@ -253,50 +307,17 @@ void MessageListModel::sort(int column, Qt::SortOrder order)
     order_ = order;
     // Selections and the current item follow their rows to the new places.
     const QModelIndexList before = persistentIndexList();
-    const std::vector<std::size_t> moved = applySort();
-    if (!moved.empty()) {
-        std::vector<int> newRow(moved.size());
-        for (std::size_t to = 0; to < moved.size(); ++to)
-            newRow[moved[to]] = int(to);
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (const QModelIndex& i : before)
-            after.append(index(newRow[std::size_t(i.row())], i.column()));
-        changePersistentIndexList(before, after);
-    }
+    const std::vector<uint32_t> old = before.isEmpty() ? std::vector<uint32_t>() : listed_;
+    applySort();
+    followRows(before, old);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-std::vector<std::size_t> MessageListModel::applySort()
+void MessageListModel::applySort()
 {
-    if (sortColumn_ < 0 || rows_.size() < 2)
-        return {};
-    // Sort by the cells' texts, as the list shows them: numbers compare as text.
-    std::vector<QString> keys(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        keys[i] = cellText(rows_[i], sortColumn_);
-    std::vector<std::size_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    const bool ascending = order_ == Qt::AscendingOrder;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = QString::compare(keys[a], keys[b], Qt::CaseInsensitive);
-        return ascending ? c < 0 : c > 0;
-    });
-    std::vector<MessageRow> sortedRows;
-    std::vector<TwitMark> sortedMarks;
-    std::vector<std::size_t> sortedLoadOrder;
-    sortedRows.reserve(rows_.size());
-    sortedMarks.reserve(rows_.size());
-    sortedLoadOrder.reserve(rows_.size());
-    for (std::size_t i : order) {
-        sortedRows.push_back(std::move(rows_[i]));
-        sortedMarks.push_back(marks_[i]);
-        sortedLoadOrder.push_back(loadOrder_[i]);
-    }
-    rows_ = std::move(sortedRows);
-    marks_ = std::move(sortedMarks);
-    loadOrder_ = std::move(sortedLoadOrder);
-    return order;
+    if (sortColumn_ < 0 || listed_.size() < 2)
+        return;
+    listed_ = SortedListing(rows_, listed_, sortColumn_, order_);
 }
 
 }  // namespace wren

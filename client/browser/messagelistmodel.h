@@ -1,7 +1,9 @@
-// The message list (ListView1): a table model over light rows with the eight
-// columns "Msg #", "C ", "Date/Time", "Size", "To", "From", "Subject",
-// "Sort Date". Column texts are made on demand, so a conference of 100,000
-// messages costs one small row each.
+// The message list (ListView1): a table model over compact rows with the
+// eight columns "Msg #", "C ", "Date/Time", "Size", "To", "From", "Subject",
+// "Sort Date". Column texts are made when shown, so a conference of a
+// million messages costs one small row each. The rows stay in load order;
+// the list shows them through an index (filtered by the twit list, sorted by
+// a column), so neither a load nor a sort moves or copies a row.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -27,12 +29,22 @@ public:
 
     // Replaces every row (the list is cleared first), keeping the sort in force.
     // Rows the twit list hides are held back unless ignored messages are shown.
+    // The rows are taken over, not copied: pass them with std::move.
     void setRows(std::vector<MessageRow> rows);
+    // Adds rows to those of the last load (the slices of a search), in
+    // their places by the sort in force.
+    void appendRows(std::vector<MessageRow> rows);
     void clear();
+    // Empties the list and hands back the storage of its rows, cleared, for
+    // the next load to fill without growing it again.
+    std::vector<MessageRow> releaseRows();
     // Removes the rows at these positions (in any order; positions outside the list are ignored).
     void removeRowsAt(std::vector<int> positions);
-    const std::vector<MessageRow>& rows() const { return rows_; }
-    const MessageRow& row(int r) const { return rows_[std::size_t(r)]; }
+    const MessageRow& row(int r) const { return rows_[listed_[std::size_t(r)]]; }
+    // Changes with every load and clear (not with a sort or a removal): a
+    // search that hands rows over in slices stops when the list was loaded
+    // with something else meanwhile.
+    quint64 loadSerial() const { return loadSerial_; }
     // The row's message was marked read: it shows the read picture (unless it
     // has an attachment, whose picture stays) and announces itself read.
     void markRead(int r);
@@ -74,22 +86,29 @@ public:
     Qt::SortOrder sortOrder() const { return order_; }
 
 private:
-    // Sorts the rows; returns, for each new position, the old one (empty when unsorted).
-    std::vector<std::size_t> applySort();
-    // Marks rows (in load order, with their load positions) and keeps the
-    // ones to list; the rest wait in hidden_.
-    void filterRows(std::vector<MessageRow> rows, std::vector<std::size_t> loadOrder);
+    // Orders listed_ by the sort in force.
+    void applySort();
+    // Marks rows_ from `from` on with the twit list.
+    void markRows(std::size_t from);
+    // listed_ := the rows not removed and not held back, in load order.
+    void relist();
     void refilter();
+    // The persistent indexes (selection, current item) move with their rows
+    // from their places in oldListed to their places in listed_.
+    void followRows(const QModelIndexList& before, const std::vector<uint32_t>& oldListed);
+    bool shown(std::size_t loadIndex) const;
 
+    // Every row of the load, in load order (hidden and removed ones too).
     std::vector<MessageRow> rows_;
-    // Parallel to rows_: the twit mark and the position in the load.
+    // Parallel to rows_: the twit mark, and whether the row was removed.
     std::vector<TwitMark> marks_;
-    std::vector<std::size_t> loadOrder_;
-    // Rows held back by the twit list, with their load positions.
-    std::vector<std::pair<std::size_t, MessageRow>> hidden_;
+    std::vector<bool> removed_;
+    // The rows the list shows, in its order: indexes into rows_.
+    std::vector<uint32_t> listed_;
     TwitList twits_;
     bool showIgnored_ = false;
     int hiddenCount_ = 0;
+    quint64 loadSerial_ = 0;
     DragDataHook dragData_;
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;

@@ -140,21 +140,61 @@ bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pag
     return server.vbGetUserByName(std::string_view(oem.constData(), std::size_t(oem.size())), user);
 }
 
-MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const CodePages& pages)
+void MessageRow::setTexts(const QString& toName, const QString& fromName, const QString& subjectText)
 {
-    MessageRow row;
-    row.number = server.GetMsgNumberFromId(header.Conference, header.Id);
+    texts = RowTextsPtr(new RowTexts);
+    toRef = texts->addText(toName);
+    fromRef = texts->addText(fromName);
+    subjectRef = texts->addText(subjectText);
+}
+
+void FillRow(MessageRow& row, const wcsrv::TMsgHeader& header, int32_t number, const RowTextsPtr& texts)
+{
+    row.number = number;
     row.conference = header.Conference;
     row.id = header.Id;
     row.msgTime = header.MsgTime;
     row.size = header.MsgSize;
     row.received = header.Received != 0;
-    row.hasAttachment = !header.AttachedFile.empty();
-    row.to = FieldText(header.To.Name, pages);
-    row.from = FieldText(header.From.Name, pages);
-    row.subject = FieldText(header.Subject, pages);
+    row.hasAttachment = !FieldBytes(header.AttachedFile).isEmpty();
+    row.texts = texts;
+    row.toRef = texts->add(FieldBytes(header.To.Name));
+    row.fromRef = texts->add(FieldBytes(header.From.Name));
+    row.subjectRef = texts->add(FieldBytes(header.Subject));
+}
+
+MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const RowTextsPtr& texts)
+{
+    MessageRow row;
+    FillRow(row, header, server.GetMsgNumberFromId(header.Conference, header.Id), texts);
     return row;
 }
+
+namespace {
+
+// File times of whole days: the date part of "Date/Time" without making a date.
+constexpr uint64_t kFileTicksPerDay = 864'000'000'000ull;
+
+// Whether a text of the load is MyName, each distinct text looked at once.
+class MyNameTest {
+public:
+    MyNameTest(const RowTexts& texts, const QString& me) : texts_(texts), me_(me) {}
+    bool operator()(uint32_t ref)
+    {
+        if (ref >= known_.size())
+            known_.resize(texts_.count(), 0);
+        if (known_[ref] == 0)
+            known_[ref] = IsMyName(texts_.convert(ref), me_) ? 1 : 2;
+        return known_[ref] == 1;
+    }
+
+private:
+    const RowTexts& texts_;
+    const QString& me_;
+    std::vector<uint8_t> known_;  // 0 not yet looked at, 1 MyName, 2 another
+};
+
+}  // namespace
 
 bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFilters& filters,
                             const MainState& state, const QDate& today, std::vector<MessageRow>& rows)
@@ -165,6 +205,8 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
     const bool usersOnly = filters.usersOnly != 0;
     const bool todayOnly = filters.todayOnly != 0;
     const QString me = TrimBlanks(state.MyName);
+    // Days since the first file-time day; no message is on a day before it.
+    const qint64 todayDay = today.isValid() ? FileTimeToDateTime(0).date().daysTo(today) : -1;
 
     int32_t startId = 0;
     if (filters.newMail == CheckBoxChecked) {
@@ -176,22 +218,26 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
     }
 
     // clear() keeps the capacity, so reloading a large conference into the
-    // same vector does not grow it again.
+    // same vector does not grow it again; rows are made in place.
     rows.clear();
-
+    const RowTextsPtr texts(new RowTexts(pages));
+    MyNameTest isMe(*texts, me);
     const std::string_view name(searchName.constData(), std::size_t(searchName.size()));
     wcsrv::TMsgHeader header;
     while (server.vbMessageSearch(conference, startId, search.flags, name, header)) {
         startId = header.Id + 1;
-        if (todayOnly && FileTimeToDateTime(header.MsgTime).date() != today)
+        if (todayOnly && qint64(header.MsgTime / kFileTicksPerDay) != todayDay)
             continue;
-        MessageRow row = RowFromHeader(server, header, pages);
-        if (usersOnly && (IsMyName(row.to, me) || IsMyName(row.from, me)))
+        MessageRow& row = rows.emplace_back();
+        FillRow(row, header, server.GetMsgNumberFromId(conference, header.Id), texts);
+        if (usersOnly && (isMe(row.toRef) || isMe(row.fromRef))) {
+            rows.pop_back();
             continue;
+        }
         row.picture = ConferencePicture(row.hasAttachment, row.received, conference, state.Settings.SentConfNumber,
                                         state.Settings.KillConfNumber);
-        rows.push_back(std::move(row));
     }
+    texts->seal();
     return !rows.empty();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/browser/rowtexts.h"
 #include "client/core/mainstate.h"
 #include "common/server/servertext.h"
 #include "common/text/textutil.h"
@@ -29,23 +30,36 @@ enum class ListPic : int8_t {
     AttachmentUnread = 8,
 };
 
-// One message of the list. The column texts are made from it on demand.
+// One message of the list: what sorting and filtering need, in compact form.
+// The names and subject are references into texts, shared by the rows of a
+// load; the column texts are made from the row when they are shown.
 struct MessageRow {
     int32_t number = 0;      // message number in its conference ("Msg #")
     int32_t conference = 0;  // "C "
     int32_t id = 0;          // message id, unique in the base
-    uint64_t msgTime = 0;    // file time ("Date/Time", "Sort Date")
     int32_t size = 0;        // "Size"
-    bool received = false;
-    bool hasAttachment = false;
-    ListPic picture = ListPic::Unread;
-    QString to;          // trimmed, in the windows' text
-    QString from;
-    QString subject;
+    uint64_t msgTime = 0;    // file time ("Date/Time", "Sort Date")
     // A message of a personal folder: number is its record number, "C " and
     // "Size" show "*", and the dates come from folderDate (an OLE date).
-    bool inFolder = false;
     double folderDate = 0.0;
+    RowTextsPtr texts;
+    uint32_t toRef = 0;
+    uint32_t fromRef = 0;
+    uint32_t subjectRef = 0;
+    bool received = false;
+    bool hasAttachment = false;
+    bool inFolder = false;
+    ListPic picture = ListPic::Unread;
+
+    // Trimmed, in the windows' text.
+    QString to() const { return textOf(toRef); }
+    QString from() const { return textOf(fromRef); }
+    QString subject() const { return textOf(subjectRef); }
+    // Gives a row made on its own (not by a load) texts of its own.
+    void setTexts(const QString& toName, const QString& fromName, const QString& subjectText);
+
+private:
+    QString textOf(uint32_t ref) const { return texts ? texts->text(ref) : QString(); }
 };
 
 // Column text forms.
@@ -91,13 +105,18 @@ QString ServerUpperName(const QString& name);
 // regard to letter case ("Åberg" is "åBERG", "Weiß" is "WEISS").
 bool IsMyName(const QString& name, const QString& myName);
 
-// A fixed-width record field as text: up to the first NUL, blanks trimmed,
+// A fixed-width record field: up to the first NUL, blanks trimmed; as text,
 // converted from the base's OEM code page.
+template <std::size_t N>
+QByteArrayView FieldBytes(const wcsrv::FixedText<N>& field)
+{
+    const std::string_view v = field.raw();
+    return TrimBlanks(QByteArrayView(v.data(), qsizetype(std::min(v.find('\0'), v.size()))));
+}
 template <std::size_t N>
 QString FieldText(const wcsrv::FixedText<N>& field, const CodePages& pages)
 {
-    const std::string_view v = field.raw();
-    return OemToAnsiText(TrimBlanks(QByteArrayView(v.data(), qsizetype(std::min(v.find('\0'), v.size())))), pages);
+    return OemToAnsiText(FieldBytes(field), pages);
 }
 
 // The code pages of the base the server has open.
@@ -106,8 +125,11 @@ CodePages ServerCodePages(wcsrv::Server& server);
 // Looks up the user record of a name (MyName) as the server stores names.
 bool LookUpUser(wcsrv::Server& server, const QString& name, const CodePages& pages, wcsrv::TUser& user);
 
+// Fills a row from a message header and its number; the names and subject
+// go into texts (the texts of the load the row belongs to).
+void FillRow(MessageRow& row, const wcsrv::TMsgHeader& header, int32_t number, const RowTextsPtr& texts);
 // A row for a message header; the number is looked up on the server.
-MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const CodePages& pages);
+MessageRow RowFromHeader(wcsrv::Server& server, const wcsrv::TMsgHeader& header, const RowTextsPtr& texts);
 
 // Loads the messages of one conference that pass the filters into rows (which
 // is cleared first). "New Mail" starts the search at the user's last-read id;

@@ -54,6 +54,7 @@ bool RunNewMailScan(ScanKind kind, wcsrv::Server& server, MainState& state, Scan
     const std::string_view searchName(name.constData(), std::size_t(name.size()));
     const uint32_t flags = wcsrv::MsgSearchBase + wcsrv::MsgSearchTo;
     bool found = false;
+    const RowTextsPtr texts(new RowTexts(pages));
 
     for (; c >= 0; c = server.GetNextConference(0, 0, c)) {
         ++counter;
@@ -83,15 +84,16 @@ bool RunNewMailScan(ScanKind kind, wcsrv::Server& server, MainState& state, Scan
             startId = header.Id + 1;
             if (rules.fromPointer && header.Received != 0)
                 continue;
-            MessageRow row = RowFromHeader(server, header, pages);
+            MessageRow& row = rows.emplace_back();
+            FillRow(row, header, server.GetMsgNumberFromId(c, header.Id), texts);
             row.picture = ScanPicture(row.hasAttachment, row.received);
-            rows.push_back(std::move(row));
             found = true;
         }
         if (rules.stopOnCancelledSearch && progress.cancelled())
             break;
     }
 
+    texts->seal();
     state.ConfCount = counter;
     if (!found)
         InfoBox(QString::fromLatin1(rules.emptyText), QString::fromLatin1(rules.emptyTitle));

@@ -1,9 +1,11 @@
 #include "client/browser/shownmessage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "client/browser/headerfilter.h"
 #include "client/browser/messagerows.h"
+#include "client/core/programdirs.h"
 
 namespace wren {
 
@@ -34,15 +36,6 @@ QString PreviewDisplayText(const QString& previewText)
     return shown;
 }
 
-void EmptyWorkFolder(const QString& workDir)
-{
-    QDir work(workDir);
-    if (!work.exists())
-        QDir().mkpath(workDir);
-    for (const QString& f : work.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        work.remove(f);
-}
-
 ShownMessage LoadShownMessage(wcsrv::Server& server, const CodePages& pages, int conference, int number,
                               const SettingsValues& settings, const QString& workDir)
 {
@@ -71,8 +64,10 @@ ShownMessage LoadShownMessage(wcsrv::Server& server, const CodePages& pages, int
     m.PreviewText = QStringLiteral("Subject: ") + f.PreviewSubject + kCrLf;
 
     const QString text = ReadMessageText(server, conference, m.Id, pages);
-    // Only the shown message's text copy is kept in the work folder.
-    EmptyWorkFolder(workDir);
+    // Of the program's copies, only the shown message's text is kept.
+    MakeWorkDir(workDir);
+    DeleteWorkFiles(workDir);
+    NoteWorkFile(workDir, QFileInfo(f.PreviewTempFile).fileName());
     m.Copy = CopyServerFile(server, MessageTextPath(conference, m.Id), f.PreviewTempFile);
     if (!m.Copy) {
         m.Outcome = ShowOutcome::CopyFailed;

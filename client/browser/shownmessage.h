@@ -38,9 +38,10 @@ struct ShownMessage {
     CopyResult Copy;         // why the copy failed (CopyFailed)
 };
 
-// Loads message number `number` of `conference` for showing. Empties the work
-// folder (creating it when missing) and copies the message's text there as
-// "<id>.tmp". Changes nothing on the server.
+// Loads message number `number` of `conference` for showing. Deletes the
+// program's earlier copies from the work folder (making the folder when
+// missing) and copies the message's text there as "<id>.tmp". Changes
+// nothing on the server.
 ShownMessage LoadShownMessage(wcsrv::Server& server, const CodePages& pages, int conference, int number,
                               const SettingsValues& settings, const QString& workDir);
 
@@ -52,9 +53,5 @@ QString PreviewFlagsText(const wcsrv::TMsgHeader& header);
 // control character 1 of kludge lines as "@", the way readers of FidoNet mail
 // know them.
 QString PreviewDisplayText(const QString& previewText);
-
-// Deletes every file of the work folder (creating the folder when missing);
-// errors are ignored.
-void EmptyWorkFolder(const QString& workDir);
 
 }  // namespace wren

@@ -45,12 +45,8 @@ WaitInbox::WaitInbox(QWidget* owner, bool plainBackground)
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel"));
-    if (!plainBackground) {
-        panel->setAutoFillBackground(true);
-        QPalette pal = panel->palette();
-        pal.setColor(QPalette::Window, QColor(228, 236, 248));
-        panel->setPalette(pal);
-    }
+    if (!plainBackground)
+        TintPanel(panel, QColor(228, 236, 248));
     auto* text = new QVBoxLayout;
     text->setSpacing(6);
     text->addWidget(panelCaption_);

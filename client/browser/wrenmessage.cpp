@@ -22,6 +22,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "client/addressbook/addressbookstore.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/pictures.h"
@@ -35,6 +38,8 @@
 #include "client/startup/appdirs.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
+#include "client/browser/columnwidths.h"
+#include "common/ui/accessiblecombo.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -42,7 +47,7 @@ namespace {
 
 // Pane sizes, in pixels, of a window that has never been shown. The tree is
 // wide enough for a conference name of twenty letters with its count.
-constexpr int kStartTreeWidth = 250;
+constexpr int kStartTreeWidth = kClassicTreeWidth;
 constexpr int kStartListHeight = 180;
 
 QIcon toolPicture(int tool)
@@ -85,6 +90,7 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
 {
     setObjectName(QStringLiteral("WrenMessage"));
     setWindowIcon(ProgramIcon());
+    NameComboBoxesByCaption();
     setWindowTitle(MainWindowCaption(false));
     resize(900, 620);
     version_ = ProgramVersion();
@@ -211,6 +217,9 @@ void WrenMessage::buildMenus()
         const int tool = t.tool;
         connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
+    // Ctrl+N, as in other mail programs, besides the classic key.
+    menuItems_.value(QStringLiteral("mnuMSGNew"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)});
     prevNextSeparator_ = m->addSeparator();
     const struct {
         const char* name;
@@ -361,7 +370,7 @@ QString WrenMessage::headerFieldText(const QString& name) const
 
 QString WrenMessage::workDir() const
 {
-    return WorkDir(programDir_);
+    return WorkDir();
 }
 
 QDateTime WrenMessage::now() const
@@ -546,11 +555,8 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         togglePreviewPane();
     }
 
-    if (!s.PlainBackground) {
-        QPalette hp = headerPanel_->palette();
-        hp.setColor(QPalette::Window, QColor(236, 233, 216));
-        headerPanel_->setPalette(hp);
-    }
+    if (!s.PlainBackground)
+        TintPanel(headerPanel_, QColor(236, 233, 216));
     applyFonts(view.ListFontLoaded, view.TreeFontLoaded);
 }
 
@@ -564,14 +570,27 @@ void WrenMessage::applyFonts(bool list, bool tree)
     message_->setPalette(pal);
     message_->setFont(MessageFont(s));
     if (list) {
+        const QFont before = list_->font();
         list_->setFont(ListFont(s));
+        RefitColumns(list_->header(), before);
         QPalette lp = list_->palette();
         lp.setColor(QPalette::Text, s.ListTextColor);
         lp.setColor(QPalette::Base, s.ListBackColor);
         list_->setPalette(lp);
     }
     if (tree) {
+        // The tree pane follows the font unless the user set its width.
+        const int iconWidth = tree_->iconSize().width();
+        const int fittedBefore = FittedTreeWidth(tree_->font(), tree_->indentation(), iconWidth);
         tree_->setFont(TreeFont(s));
+        const int shown = isVisible() ? treePane_->width() : paneTreeWidth_;
+        if (std::abs(shown - kStartTreeWidth) <= 1 || std::abs(shown - fittedBefore) <= 1) {
+            paneTreeWidth_ = FittedTreeWidth(tree_->font(), tree_->indentation(), iconWidth);
+            if (isVisible()) {
+                const int across = splitter_->width();
+                splitter_->setSizes({paneTreeWidth_, std::max(100, across - paneTreeWidth_)});
+            }
+        }
         QPalette tp = tree_->palette();
         tp.setColor(QPalette::Base, s.TreeBackColor);
         tree_->setPalette(tp);
@@ -648,7 +667,7 @@ void WrenMessage::closeEvent(QCloseEvent* event)
         hide();
         QApplication::processEvents();
         CloseINILoader(state_, view);
-        DeleteWorkTempFiles(programDir_);
+        DeleteWorkFiles(WorkDir());
         server_.WildcatServerDeleteContext();
         const auto windows = QApplication::topLevelWidgets();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)

@@ -91,7 +91,9 @@ public:
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
     void clearPreview();     // the preview fields and text
-    void setStatusCount();   // "Total messages: " and the list's count
+    // "Total messages: " and the list's count, followed by "+" while a
+    // search is still adding to it.
+    void setStatusCount(bool moreToCome = false);
 
     // --- Options applied at once (the preferences' Save) -------------------------
     // The preview takes the message font and colours; the list and the tree
@@ -111,6 +113,10 @@ public:
     // ShowNewCounts off the nodes show their plain texts. Run after whatever
     // reads, marks, kills, sends, scans or refreshes.
     void refreshNewCounts();
+    // The same, once the event loop runs again (the window shows first);
+    // several requests before then make one.
+    void scheduleNewCounts();
+    bool newCountsPending() const { return countsPending_; }
     // The user editor of WSTools for the selected message's sender (Message
     // menu "User Information (From)"), or for the preview's "To" or "From".
     void userInformationFrom();
@@ -230,6 +236,7 @@ private:
     QString programDir_;
     bool todayOnly_ = false;
     bool closing_ = false;
+    bool countsPending_ = false;
     int paneTreeWidth_ = 200;
     int paneListHeight_ = 180;
     std::function<QDateTime()> clock_;

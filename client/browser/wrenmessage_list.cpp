@@ -145,16 +145,19 @@ void WrenMessage::selectPreviousMessage(int focusFlag)
 void WrenMessage::loadConference(int conference)
 {
     list_->setUpdatesEnabled(false);
-    std::vector<MessageRow> rows;
+    // The last load's storage, so a large conference loaded again fills it in place.
+    std::vector<MessageRow> rows = model_->releaseRows();
     LoadConferenceMessages(server_, conference, currentFilters(), state_, now().date(), rows);
     model_->setRows(std::move(rows));
     setLastRead(ShowLastRead(server_, state_.MyName, conference));
     list_->setUpdatesEnabled(true);
 }
 
-void WrenMessage::setStatusCount()
+void WrenMessage::setStatusCount(bool moreToCome)
 {
     QString text = QStringLiteral("Total messages: ") + QString::number(model_->rowCount());
+    if (moreToCome)
+        text += u'+';
     if (model_->hiddenCount() > 0 && !model_->showIgnored())
         text += QStringLiteral(" (%1 hidden)").arg(model_->hiddenCount());
     ShowValue(statusPanels_[2], text);
@@ -197,7 +200,7 @@ void WrenMessage::ignoreCurrent(TwitField field)
         return;
     const MessageRow& item = model_->row(row);
     TwitList list = model_->twitList();
-    if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from : item.subject))
+    if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from() : item.subject()))
         return;
     if (!WriteTwitList(list))
         InfoBox(QStringLiteral("Unable to save the twit list."), QStringLiteral("Error"), this);
@@ -265,7 +268,7 @@ void WrenMessage::showPreviewFields(const PreviewFields& fields)
     state_.Preview = fields;
     ShowValue(headerFields_.value(QStringLiteral("To")), fields.PreviewTo);
     ShowValue(headerFields_.value(QStringLiteral("From")), fields.PreviewFrom);
-    ShowValue(headerFields_.value(QStringLiteral("Attach")), fields.PreviewAttachment);
+    ShowValue(headerFields_.value(QStringLiteral("Attach")), ShownName(fields.PreviewAttachment));
     ShowValue(headerFields_.value(QStringLiteral("Flags")), fields.PreviewFlags);
 }
 
@@ -359,7 +362,7 @@ void WrenMessage::showFolderMessage(int row)
         state_.ListRightClick = false;
         messageMenu_->exec(QCursor::pos());
     }
-    captionBar_->setText(m.CaptionBar);
+    ShowValue(captionBar_, m.CaptionBar);
 }
 
 void WrenMessage::showMessagePopup()

@@ -18,6 +18,7 @@
 #include "client/browser/keyboardmoves.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/browser/columnwidths.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -74,9 +75,7 @@ void WrenMessage::buildFilterBar(QWidget* parent)
     f.setBold(true);
     f.setPointSizeF(9.75);
     lastRead_->setFont(f);
-    QPalette pal = lastRead_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lastRead_->setPalette(pal);
+    TintText(lastRead_, QColor(0, 0, 192));
     row->addWidget(lastRead_);
 }
 
@@ -235,9 +234,8 @@ void WrenMessage::buildPanes()
     // number in a conference, newest first from a search): no column claims it.
     list_->header()->setSortIndicator(-1, Qt::AscendingOrder);
     list_->header()->setStretchLastSection(false);
-    const int widths[8] = {70, 30, 100, 60, 140, 140, 260, 130};
-    for (int c = 0; c < 8; ++c)
-        list_->header()->resizeSection(c, widths[c]);
+    for (int c = 0; c < kListColumns; ++c)
+        list_->header()->resizeSection(c, FittedColumnWidth(c, list_->font()));
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         model_->toggleSort(column);
         list_->header()->setSortIndicator(column, model_->sortOrder());

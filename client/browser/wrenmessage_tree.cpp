@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -154,7 +155,20 @@ void WrenMessage::reloadTree()
     tree_->setCurrentItem(personal);
     personal->setSelected(true);
     state_.ConfCount = tree.ConfCount;
-    refreshNewCounts();
+    // The counts come after the window shows: on a large base they are the
+    // slow part of a reload, and the tree is usable without them.
+    scheduleNewCounts();
+}
+
+void WrenMessage::scheduleNewCounts()
+{
+    if (countsPending_)
+        return;
+    countsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (countsPending_)
+            refreshNewCounts();
+    });
 }
 
 QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* parent)
@@ -279,6 +293,7 @@ void WrenMessage::nodeClick(QTreeWidgetItem* item)
 
 void WrenMessage::showFolder(QTreeWidgetItem* item)
 {
+    FolderDamage damage;
     {
         BusyCursor busy;
         state_.CurrentFolderFile.clear();
@@ -290,7 +305,10 @@ void WrenMessage::showFolder(QTreeWidgetItem* item)
         setToolEnabled(ABKilla, false);
         setToolEnabled(ABDownload, false);
         setNoMessageState(view.Listed, view.Listed);
+        damage = std::move(view.Damage);
     }
+    if (!damage.Text.isEmpty())
+        prompts().detailedInfoBox(damage.Text, QStringLiteral("Damaged Folder"), damage.Details, this);
     setStatusCount();
     if (model_->rowCount() > 0) {
         selectOnly(0);
@@ -329,6 +347,7 @@ void WrenMessage::refreshConferencePictures()
 
 void WrenMessage::refreshNewCounts()
 {
+    countsPending_ = false;
     NewCounts counts;
     if (state_.Settings.ShowNewCounts)
         counts = LoadNewCounts(server_, state_.MyName, pages_);

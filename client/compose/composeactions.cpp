@@ -150,7 +150,7 @@ void ComposeWindow::attachFile()
                                                 QStringLiteral("All Files (*)"), this);
     // Cancelling removes an attachment chosen before.
     attachPath_ = path;
-    myAttach_->setText(path.isEmpty() ? QString() : QFileInfo(path).fileName());
+    ShowValue(myAttach_, path.isEmpty() ? QString() : QFileInfo(path).fileName());
 }
 
 void ComposeWindow::loadNameList()

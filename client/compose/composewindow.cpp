@@ -26,6 +26,7 @@
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
 #include "client/core/windowplace.h"
+#include "common/ui/accessiblecombo.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
@@ -52,6 +53,7 @@ ComposeWindow::ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingN
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(main.windowIcon());
+    NameComboBoxesByCaption();
     buildPanel();
     buildToolBar();
     buildStatusBar();
@@ -106,9 +108,7 @@ void ComposeWindow::buildPanel()
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("Picture1"));
     panel_->setAutoFillBackground(true);
-    QPalette pal = panel_->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel_->setPalette(pal);
+    TintPanel(panel_, Qt::white);
     grid_ = new QGridLayout(panel_);
     grid_->setContentsMargins(4, 4, 6, 4);
     grid_->setHorizontalSpacing(6);
@@ -164,6 +164,8 @@ void ComposeWindow::buildPanel()
     bold.setBold(true);
     myAttach_->setFont(bold);
     attachCaption_ = field(4, QStringLiteral("Attachment:"), myAttach_, "myAttach");
+    // A screen reader hears what the field is and the file it holds.
+    NameValueLabel(myAttach_, QStringLiteral("Attachment"));
     myAttach_->setMinimumHeight(toText_->sizeHint().height());
     attachCaption_->setObjectName(QStringLiteral("Label4_0"));
 
@@ -342,6 +344,20 @@ void ComposeWindow::applySetup(const ComposeSetup& setup)
     cursor.setPosition(setup.Caret < 0 ? length : std::min(setup.Caret, length));
     editor_->setTextCursor(cursor);
     editor_->setTextColor(typing);
+}
+
+void ComposeWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (firstFocusSet_)
+        return;
+    firstFocusSet_ = true;
+    // The window takes typing at once: a new message without a recipient at
+    // its To field, any other in its body, where the set-up put the caret.
+    QWidget* first = editor_;
+    if (kind_ == ComposeKind::New && toText_->text().trimmed().isEmpty())
+        first = toText_;
+    first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ComposeWindow::colourWholeText(const QColor& colour)

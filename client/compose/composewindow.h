@@ -99,6 +99,7 @@ protected:
     void restorePlace();
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The row of the option boxes, where MSGReply adds its "EDITING" label
@@ -124,6 +125,7 @@ private:
 
     QPointer<WrenMessage> main_;
     SettingName::WindowPlacement placement_;
+    bool firstFocusSet_ = false;
     QWidget* panel_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QHBoxLayout* optionRow_ = nullptr;

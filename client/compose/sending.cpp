@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "client/browser/messagerows.h"
 #include "client/browser/readmarks.h"
 #include "client/compose/composesetup.h"
@@ -131,6 +135,49 @@ void UploadAttachment(wcsrv::Server& server, const QString& path, const wcsrv::T
     InfoBox(QStringLiteral("Error saving the attachment"), QStringLiteral("Error Attaching file"), parent);
 }
 
+// The first kludge line of text named name ("\1MSGID:"), its value trimmed;
+// empty when there is none or it is too long or odd to be one.
+std::string KludgeValue(const std::string& text, std::string_view name)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(pos, end - pos);
+        if (line.starts_with(name)) {
+            std::string_view v = line.substr(name.size());
+            while (!v.empty() && v.front() == ' ')
+                v.remove_prefix(1);
+            while (!v.empty() && v.back() == ' ')
+                v.remove_suffix(1);
+            const bool plain = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            return plain && v.size() <= 128 ? std::string(v) : std::string();
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
+// The transport line that keeps a reply in its thread on a FidoNet network:
+// "\1REPLY: " and the MSGID of the message answered (as it came in, or as
+// an export sent it). An edit keeps the REPLY line of the message it
+// replaces. Empty when there is nothing to point to.
+QByteArray ThreadKludge(wcsrv::Server& server, ComposeKind kind, const wcsrv::TMsgHeader& source)
+{
+    if (kind != ComposeKind::Reply && kind != ComposeKind::Edit)
+        return {};
+    std::string text;
+    if (!server.vbGetText(wcsrv::MessageTextPath(source.Conference, source.Id), text))
+        return {};
+    std::string msgid = KludgeValue(text, kind == ComposeKind::Edit ? "\1REPLY:" : "\1MSGID:");
+    wcsrv::TScanMark mark;
+    if (msgid.empty() && kind == ComposeKind::Reply && server.GetScanMark(source.Id, mark))
+        msgid = mark.MsgId;
+    if (msgid.empty())
+        return {};
+    return QByteArray("\x01REPLY: ") + QByteArray::fromStdString(msgid) + QByteArray("\r\n");
+}
+
 }  // namespace
 
 QString ProgramLine(const VersionNumber& version, bool twoBlanks)
@@ -223,10 +270,14 @@ SendResult SendComposedMessage(const ComposedMessage& m, wcsrv::Server& server, 
 
     if (const QString wrapped = RewrapText(m.Text); !wrapped.isEmpty())
         r.TypedText = wrapped;
-    const QByteArray text = AnsiToOemText(StoredText(m, s, r.TypedText), pages);
+    const QByteArray body = AnsiToOemText(StoredText(m, s, r.TypedText), pages);
+    // An edit shown with its transport lines (headers not hidden) carries them itself.
+    const QByteArray kludge =
+        m.Kind == ComposeKind::Edit && body.startsWith('\x01') ? QByteArray() : ThreadKludge(server, m.Kind, m.SourceHeader);
+    const QByteArray text = kludge + body;
     const bool notice = !m.CC.isEmpty() && !m.BlindCopies;
     const QByteArray ccText =
-        notice ? AnsiToOemText(CcNotice(isNew ? r.ToText : TrimBlanks(m.To).toUpper()), pages) + text : text;
+        notice ? kludge + AnsiToOemText(CcNotice(isNew ? r.ToText : TrimBlanks(m.To).toUpper()), pages) + body : text;
     const QString attachName = m.AttachPath.isEmpty() ? QString() : QFileInfo(m.AttachPath).fileName();
 
     // Every name is looked up, and every question answered, before anything

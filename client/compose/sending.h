@@ -81,7 +81,11 @@ inline constexpr uint16_t kNetmailAttributes = 1044;
 // and one for each CC, each with its sent-mail copy (marked read, with its
 // own copy of the attachment) and its attachment. A reply or forward counts
 // the reply on its source; an edit deletes its source only after the edited
-// message was stored. A No answer or a refusal stores nothing.
+// message was stored. A reply to a message with a MSGID (imported, or sent
+// out by an export) starts with a "\1REPLY:" line naming it, and an edit
+// keeps its source's, so that the thread holds on a FidoNet network; the
+// preview cuts such lines off as it does an imported message's. A No answer
+// or a refusal stores nothing.
 SendResult SendComposedMessage(const ComposedMessage& message, wcsrv::Server& server, const SendSettings& settings,
                                QWidget* parent = nullptr);
 

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+#include "common/buildtree/buildtree.h"
+
 namespace wren {
 
 namespace {
@@ -53,26 +57,30 @@ QString ProgramDir()
         dir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                   .filePath(QStringLiteral("WrenMSG"));
     dir = QDir::cleanPath(QDir().absoluteFilePath(dir));
-    QDir().mkpath(dir);
+    MakePrivateDir(dir);
     return dir;
 }
 
-QString InstallDataDir()
+QString InstallDataDir(const QString& programFolder)
 {
     QStringList candidates;
 #ifdef WREN_DATA_DIR
     candidates << QStringLiteral(WREN_DATA_DIR);
 #endif
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(WREN_BIN_TO_DATA));
-#ifdef WREN_SOURCE_DOCS_DIR
-    candidates << QStringLiteral(WREN_SOURCE_DOCS_DIR);
-#endif
+    if (!programFolder.isEmpty())
+        candidates << QDir(programFolder).filePath(QStringLiteral(WREN_BIN_TO_DATA));
+    if (const auto tree = BuildTreeOf(programFolder); tree && !tree->DataDir.isEmpty())
+        candidates << tree->DataDir;
     for (const QString& c : candidates) {
         if (QFileInfo(c).isDir())
             return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
     }
     return {};
+}
+
+QString InstallDataDir()
+{
+    return InstallDataDir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 QStringList PluginDirs()
@@ -99,11 +107,6 @@ QString FindChildDirNoCase(const QString& parent, const QString& name)
     return FindChildNoCase(parent, name, QDir::Dirs);
 }
 
-QString WorkDir(const QString& programDir)
-{
-    return ChildDirOrDefault(programDir, QStringLiteral("Work"));
-}
-
 QString GroupsDir(const QString& programDir)
 {
     return ChildDirOrDefault(programDir, QStringLiteral("Groups"));
@@ -115,19 +118,82 @@ QString TagLinesPath(const QString& programDir)
     return found.isEmpty() ? QDir(programDir).absoluteFilePath(QStringLiteral("TagLines.txt")) : found;
 }
 
-int DeleteWorkTempFiles(const QString& programDir)
+QString DownloadFolder()
 {
-    const QString work = FindChildDirNoCase(programDir, QStringLiteral("Work"));
-    if (work.isEmpty())
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? QDir::cleanPath(downloads) : QDir::homePath();
+}
+
+QString WorkDir()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                           QStringLiteral("/WrenMSG/work"));
+}
+
+bool MakePrivateDir(const QString& dir)
+{
+    const QString path = QDir::cleanPath(QDir().absoluteFilePath(dir));
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent == path || !MakePrivateDir(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir();
+}
+
+bool MakeWorkDir(const QString& workDir)
+{
+    return MakePrivateDir(workDir) &&
+           QFile::setPermissions(workDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// The list of the files the program made in a work folder, one name a line.
+QString NotedFilesPath(const QString& workDir)
+{
+    return QDir(workDir).filePath(QStringLiteral(".wrenmsg-made"));
+}
+
+bool PlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\n') &&
+           !name.contains(u'\r') && !name.contains(QChar(u'\0'));
+}
+
+}  // namespace
+
+void NoteWorkFile(const QString& workDir, const QString& name)
+{
+    if (!PlainName(name))
+        return;
+    QFile list(NotedFilesPath(workDir));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Append))
+        list.write(name.toUtf8() + '\n');
+}
+
+int DeleteWorkFiles(const QString& workDir)
+{
+    QFile list(NotedFilesPath(workDir));
+    if (!list.open(QIODevice::ReadOnly))
         return 0;
-    QDir dir(work);
-    // Name filters match without regard to case unless asked otherwise.
-    const QStringList files = dir.entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    // The list is the program's own and short; a long one is no list of ours.
+    const QByteArray noted = list.read(1 << 20);
+    list.close();
+    const QDir dir(workDir);
     int deleted = 0;
-    for (const QString& f : files) {
-        if (dir.remove(f))
+    for (const QByteArray& line : noted.split('\n')) {
+        const QString name = QString::fromUtf8(line);
+        if (!PlainName(name))
+            continue;
+        const QFileInfo file(dir.filePath(name));
+        if ((file.isFile() || file.isSymLink()) && QFile::remove(file.filePath()))
             ++deleted;
     }
+    QFile::remove(list.fileName());
     return deleted;
 }
 

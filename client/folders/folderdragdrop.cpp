@@ -141,6 +141,7 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
     const bool serverSource = sourceKind == NodeKind::Conference || IsSpecialView(sourceKind);
     const bool folderSource = sourceKind == NodeKind::Folder;
     std::vector<int> copiedRows;
+    FolderCopyFailure failed;
     if (HasDragFormat(data) && target && WrenMessage::nodeKind(target) == NodeKind::Folder &&
         source && source->parent() && (serverSource || folderSource)) {
         const QString programDir = window_.programDir();
@@ -151,28 +152,32 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
             std::vector<ServerDropItem> items;
             for (int r : rows) {
                 const MessageRow& row = model.row(r);
-                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to,
-                                 row.from, row.subject});
+                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to(),
+                                 row.from(), row.subject()});
             }
             if (const QString refusal = FolderCopyRefusal(items); !refusal.isEmpty())
                 InfoBox(refusal, QString::fromLatin1(UnstorableTextTitle), &window_);
-            for (int position : CopyServerMessagesToFolder(programDir, targetId, items, serverMessages_))
+            const ServerCopyResult copied = CopyServerMessagesToFolder(programDir, targetId, items, serverMessages_);
+            for (int position : copied.Copied)
                 copiedRows.push_back(position - 1);
+            failed = copied.Failed;
         } else {
             // The entries were captured in list order from this same selection.
             std::vector<DraggedFolderMessage> dragged;
             for (std::size_t i = 0; i < rows.size() && i < folderMessages_.size(); ++i)
                 dragged.push_back(folderMessages_[i]);
-            const std::vector<DraggedFolderMessage> copied = CopyFolderMessagesToFolder(programDir, targetId, dragged);
+            const FolderCopyResult copied = CopyFolderMessagesToFolder(programDir, targetId, dragged);
             std::set<qint64> copiedNumbers;
-            for (const DraggedFolderMessage& c : copied)
+            for (const DraggedFolderMessage& c : copied.Copied)
                 copiedNumbers.insert(c.MessageNumber);
+            failed = copied.Failed;
             for (int r : rows)
                 if (copiedNumbers.count(model.row(r).number))
                     copiedRows.push_back(r);
         }
     }
     const bool move = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const QString targetName = target ? target->text(0) : QString();
     clearHighlight();
     serverMessages_.clear();
     folderMessages_.clear();
@@ -181,6 +186,9 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
         selectOnlyRows(copiedRows);
         moveKill_();
     }
+    if (failed.Count > 0)
+        prompts().detailedInfoBox(FolderCopyFailureText(failed.Count, targetName), QStringLiteral("Copy Failed"),
+                                  failed.Reason, &window_);
 }
 
 bool FolderDragDrop::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 #include "client/addressbook/addressbookstore.h"
 #include "common/server/servertext.h"
@@ -23,20 +27,118 @@ bool UnfitForFileName(QChar c)
     return c.unicode() < 32 || c.unicode() == 127 || QStringView(u"/\\:*?\"<>|").contains(c);
 }
 
-// The live target folder and its message file, with the folder directory made.
+// The live target folder and its message file, with the folder directory
+// made; nothing (and why, in *reason) when there is none.
 struct Target {
     FolderIndexRecord Record;
     QString File;
 };
-std::optional<Target> TargetFolder(const QString& programDir, qint64 folderId)
+std::optional<Target> TargetFolder(const QString& programDir, qint64 folderId, QString* reason)
 {
     const auto record = ReadFolderIndex(programDir, folderId);
-    if (!record || record->Deleted)
+    if (!record || record->Deleted) {
+        *reason = FolderIndexPath(programDir) + QStringLiteral(": the folder is no longer there");
         return std::nullopt;
+    }
     const QString file = ResolveFolderFile(programDir, record->MessageFilePath);
-    if (file.isEmpty() || !QDir().mkpath(FoldersDir(programDir)))
+    if (file.isEmpty()) {
+        *reason = record->MessageFilePath + QStringLiteral(": no file name");
         return std::nullopt;
+    }
+    if (!QDir().mkpath(FoldersDir(programDir))) {
+        *reason = FoldersDir(programDir) + QStringLiteral(": the folder directory could not be made");
+        return std::nullopt;
+    }
     return Target{*record, file};
+}
+
+void Fail(FolderCopyFailure& failed, int count, const QString& reason)
+{
+    if (failed.Count == 0)
+        failed.Reason = reason;
+    failed.Count += count;
+}
+
+// Forces a file's written data to the disk.
+bool SyncToDisk(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Appends the records to a folder's message file and tells which of them are
+// stored: on the disk, and read back as the live records written.
+std::vector<bool> StoreRecords(const QString& file, const std::vector<FolderMessageRecord>& records,
+                               FolderCopyFailure& failed)
+{
+    std::vector<bool> stored(records.size(), false);
+    std::vector<std::pair<std::size_t, QByteArray>> appended;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        QByteArray bytes = FolderMessageRecordBytes(records[i]);
+        QString why;
+        const qint64 n = AppendRecord(file, FolderMessageRecordLength, bytes, MessageNumberOffset, &why);
+        if (n == 0) {
+            Fail(failed, 1, file + QStringLiteral(": ") + why);
+            continue;
+        }
+        WriteInt32LE(bytes, MessageNumberOffset, qint32(n));
+        appended.emplace_back(i, std::move(bytes));
+    }
+    if (appended.empty())
+        return stored;
+    QString why;
+    if (!SyncToDisk(file, &why)) {
+        Fail(failed, int(appended.size()), file + QStringLiteral(": ") + why);
+        return stored;
+    }
+    for (const auto& [i, bytes] : appended) {
+        const qint64 n = ReadInt32LE(bytes, MessageNumberOffset);
+        const auto back = ReadRecord(file, FolderMessageRecordLength, n);
+        if (back && *back == bytes && FolderMessageStateOf(*back) == FolderMessageState::Live)
+            stored[i] = true;
+        else
+            Fail(failed, 1, file + QStringLiteral(": record %1 does not read back as written").arg(n));
+    }
+    return stored;
+}
+
+// Stores the records in folder folderId (their folder fields become the
+// folder's); tells which of them are stored.
+std::vector<bool> StoreInFolder(const QString& programDir, qint64 folderId, std::vector<FolderMessageRecord> records,
+                                FolderCopyFailure& failed)
+{
+    if (records.empty())
+        return {};
+    QString reason;
+    const auto target = TargetFolder(programDir, folderId, &reason);
+    if (!target) {
+        Fail(failed, int(records.size()), reason);
+        return std::vector<bool>(records.size(), false);
+    }
+    for (FolderMessageRecord& record : records) {
+        record.FolderId = target->Record.FolderId;
+        record.FolderName = target->Record.FolderName;
+    }
+    return StoreRecords(target->File, records, failed);
+}
+
+// The items whose records were stored.
+template <typename Item>
+std::vector<Item> KeepStored(const std::vector<bool>& stored, const std::vector<Item>& items)
+{
+    std::vector<Item> kept;
+    for (std::size_t i = 0; i < stored.size() && i < items.size(); ++i)
+        if (stored[i])
+            kept.push_back(items[i]);
+    return kept;
 }
 
 }  // namespace
@@ -126,14 +228,15 @@ QString FolderCopyRefusal(const std::vector<ServerDropItem>& selected)
     return {};
 }
 
-std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+ServerCopyResult CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
                                             const std::vector<ServerDropItem>& selected,
                                             const std::vector<DraggedServerMessage>& captured)
 {
-    std::vector<int> copied;
-    const auto target = TargetFolder(programDir, targetFolderId);
-    if (!target || !FolderCopyRefusal(selected).isEmpty())
-        return copied;
+    ServerCopyResult result;
+    if (!FolderCopyRefusal(selected).isEmpty())
+        return result;
+    std::vector<int> positions;
+    std::vector<FolderMessageRecord> records;
     for (const ServerDropItem& item : selected) {
         const DraggedServerMessage* entry = nullptr;
         for (const DraggedServerMessage& c : captured) {
@@ -145,46 +248,51 @@ std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 ta
         if (!entry || entry->Text.isEmpty() || entry->Text.front() == '\0')
             continue;
         FolderMessageRecord record;
-        record.FolderId = target->Record.FolderId;
-        record.FolderName = target->Record.FolderName;
         record.MessageDate = OleDateFromListText(item.DateTime);
         record.FromName = item.FromName;
         record.ToName = item.ToName;
         record.Subject = item.Subject;
         record.MessageText = LocalCodePageText(entry->Text);
-        if (AppendFolderMessage(target->File, record) != 0)
-            copied.push_back(item.ListPosition);
+        positions.push_back(item.ListPosition);
+        records.push_back(std::move(record));
     }
-    return copied;
+    result.Copied = KeepStored(StoreInFolder(programDir, targetFolderId, std::move(records), result.Failed), positions);
+    return result;
 }
 
-std::vector<DraggedFolderMessage> CopyFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
-                                                             const std::vector<DraggedFolderMessage>& dragged)
+FolderCopyResult CopyFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+                                            const std::vector<DraggedFolderMessage>& dragged)
 {
-    std::vector<DraggedFolderMessage> copied;
-    const auto target = TargetFolder(programDir, targetFolderId);
-    if (!target)
-        return copied;
+    FolderCopyResult result;
+    std::vector<DraggedFolderMessage> sources;
+    std::vector<FolderMessageRecord> records;
     for (const DraggedFolderMessage& entry : dragged) {
         const auto bytes = ReadRecord(entry.FolderFile, FolderMessageRecordLength, entry.MessageNumber);
         if (!bytes || FolderMessageStateOf(*bytes) != FolderMessageState::Live)
             continue;
-        FolderMessageRecord record = FolderMessageRecordFromBytes(*bytes);
-        record.FolderId = target->Record.FolderId;
-        record.FolderName = target->Record.FolderName;
-        if (AppendFolderMessage(target->File, record) != 0)
-            copied.push_back(entry);
+        sources.push_back(entry);
+        records.push_back(FolderMessageRecordFromBytes(*bytes));
     }
-    return copied;
+    result.Copied = KeepStored(StoreInFolder(programDir, targetFolderId, std::move(records), result.Failed), sources);
+    return result;
 }
 
-std::vector<DraggedFolderMessage> MoveFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
-                                                             const std::vector<DraggedFolderMessage>& dragged)
+FolderCopyResult MoveFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+                                            const std::vector<DraggedFolderMessage>& dragged)
 {
-    const std::vector<DraggedFolderMessage> copied = CopyFolderMessagesToFolder(programDir, targetFolderId, dragged);
-    for (const DraggedFolderMessage& entry : copied)
+    FolderCopyResult result = CopyFolderMessagesToFolder(programDir, targetFolderId, dragged);
+    for (const DraggedFolderMessage& entry : result.Copied)
         MarkFolderMessageDeleted(entry.FolderFile, entry.MessageNumber);
-    return copied;
+    return result;
+}
+
+QString FolderCopyFailureText(int count, const QString& folderName)
+{
+    const QString folder = QStringLiteral(" into the folder \"") + folderName + QStringLiteral("\"; ");
+    if (count == 1)
+        return QStringLiteral("1 message could not be copied") + folder + QStringLiteral("it was left where it was.");
+    return QString::number(count) + QStringLiteral(" messages could not be copied") + folder +
+           QStringLiteral("they were left where they were.");
 }
 
 QStringList FolderMessageFiles(const QString& programDir)

@@ -62,11 +62,25 @@ struct ServerDropItem {
 // The box text refusing a copy of the selected items when a name or subject
 // of one holds characters the local code page lacks; empty when all fit.
 QString FolderCopyRefusal(const std::vector<ServerDropItem>& selected);
+// Messages that could not be stored in the target folder, and why the first
+// of them could not ("<file>: <reason>").
+struct FolderCopyFailure {
+    int Count = 0;
+    QString Reason;
+};
+// A copy stores a message only when its record, once the file is on disk,
+// reads back as the live record written; only such messages are listed as
+// copied, and a move kills or marks deleted nothing else.
+struct ServerCopyResult {
+    std::vector<int> Copied;  // list positions
+    FolderCopyFailure Failed;
+};
 // Appends one record per selected item whose text was captured, in list
 // order, to the target folder's message file; the text is kept byte for
-// byte. Nothing is copied when FolderCopyRefusal refuses the items. Returns
-// the list positions copied: a move kills only those.
-std::vector<int> CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+// byte. Items without a captured text are left out (they were reported when
+// the drag started) and do not count as failed. Nothing is copied, and
+// nothing counts as failed, when FolderCopyRefusal refuses the items.
+ServerCopyResult CopyServerMessagesToFolder(const QString& programDir, qint64 targetFolderId,
                                             const std::vector<ServerDropItem>& selected,
                                             const std::vector<DraggedServerMessage>& captured);
 
@@ -75,14 +89,23 @@ struct DraggedFolderMessage {
     qint64 MessageNumber = 0;
     QString FolderFile;
 };
+struct FolderCopyResult {
+    std::vector<DraggedFolderMessage> Copied;
+    FolderCopyFailure Failed;
+};
 // Copies the live records among the dragged ones, in order, into the target
-// folder; returns those copied.
-std::vector<DraggedFolderMessage> CopyFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
-                                                             const std::vector<DraggedFolderMessage>& dragged);
+// folder (records no longer live are left out and do not count as failed).
+FolderCopyResult CopyFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+                                            const std::vector<DraggedFolderMessage>& dragged);
 // As the copy, then marks deleted in their source folders the messages that
 // were copied, and only those.
-std::vector<DraggedFolderMessage> MoveFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
-                                                             const std::vector<DraggedFolderMessage>& dragged);
+FolderCopyResult MoveFolderMessagesToFolder(const QString& programDir, qint64 targetFolderId,
+                                            const std::vector<DraggedFolderMessage>& dragged);
+
+// The box a drop shows when messages could not be stored: "1 message could
+// not be copied into the folder "NAME"; it was left where it was." (or "N
+// messages ...; they were left where they were.").
+QString FolderCopyFailureText(int count, const QString& folderName);
 
 // Packs the folder index, every message file of the folder directory and every
 // address book group file, reporting progress before each pass (0 "Packing

@@ -1,5 +1,7 @@
 #include "client/folders/folderrecords.h"
 
+#include <cmath>
+
 #include "client/folders/recordfile.h"
 #include "common/text/textutil.h"
 
@@ -39,6 +41,16 @@ QByteArray FolderMessageRecordBytes(const FolderMessageRecord& record)
     WriteInt32LE(bytes, FolderMessageFolderIdOffset, record.FolderId);
     WriteTextField(bytes, FolderMessageFolderNameOffset, FolderNameWidth, record.FolderName);
     WriteTextField(bytes, ToNameOffset, ToNameWidth, record.ToName);
+    // A To name is the sender's choice, and the name that marks a deleted
+    // record is a name anyone may write. Stored as it came, a message to
+    // "<Deleted>" would vanish from the folder and be dropped by the pack;
+    // stored with single angle quotation marks it reads the same to the eye
+    // and stays a message for this and every other reader of the file.
+    if (FolderMessageStateOf(bytes) == FolderMessageState::Deleted) {
+        QString name = record.ToName;
+        name.replace(u'<', QChar(0x2039)).replace(u'>', QChar(0x203A));
+        WriteTextField(bytes, ToNameOffset, ToNameWidth, name);
+    }
     WriteTextField(bytes, FromNameOffset, FromNameWidth, record.FromName);
     WriteTextField(bytes, SubjectOffset, SubjectWidth, record.Subject);
     WriteDoubleLE(bytes, MessageDateOffset, record.MessageDate);
@@ -78,6 +90,20 @@ FolderMessageState FolderMessageStateOf(QByteArrayView bytes)
     if (TrimAtNul(ReadFixedField(bytes, ToNameOffset, ToNameWidth)) == DeletedMessageMark)
         return FolderMessageState::Deleted;
     return FolderMessageState::Live;
+}
+
+bool IsWholeFolderMessage(QByteArrayView bytes, qint64 recordCount)
+{
+    if (FolderMessageStateOf(bytes) != FolderMessageState::Live)
+        return true;
+    if (bytes.size() < FolderMessageRecordLength)
+        return false;
+    // 1 January 100 and 31 December 9999, the bounds of an OLE date.
+    const double date = ReadDoubleLE(bytes, MessageDateOffset);
+    if (!std::isfinite(date) || date < -657434.0 || date >= 2958466.0)
+        return false;
+    const qint32 number = ReadInt32LE(bytes, MessageNumberOffset);
+    return number >= 1 && number <= recordCount;
 }
 
 }  // namespace wren

@@ -72,6 +72,9 @@ struct FolderMessageRecord {
 
 inline constexpr char DeletedMessageMark[] = "<Deleted>";
 
+// A record built from its fields is a live one: a To name that would read as
+// "<Deleted>" is stored with single angle quotation marks ("\u2039Deleted\u203a"),
+// so that no sender can name a message into the deleted state.
 QByteArray FolderMessageRecordBytes(const FolderMessageRecord& record);
 FolderMessageRecord FolderMessageRecordFromBytes(QByteArrayView bytes);
 // The record a deleted message is overwritten with: ToName "<Deleted>" and
@@ -84,5 +87,12 @@ enum class FolderMessageState {
     Empty,    // first byte of ToName is NUL (never written)
 };
 FolderMessageState FolderMessageStateOf(QByteArrayView bytes);
+
+// Whether a live record could have been written by a writer of this format:
+// its date is a finite OLE date of the years 100 to 9999 (or 0, no date) and
+// its number, the record's own number when written, lies between 1 and the
+// number of records of its file. Deleted and empty records carry no meaning
+// beyond their state and always pass.
+bool IsWholeFolderMessage(QByteArrayView bytes, qint64 recordCount);
 
 }  // namespace wren

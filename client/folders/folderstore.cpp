@@ -183,13 +183,23 @@ FolderListing ListFolderMessages(const QString& programDir, const QString& key)
     if (!index || index->Deleted)
         return listing;
     listing.IsFolder = true;
+    listing.FolderName = index->FolderName;
     listing.FolderFile = ResolveFolderFile(programDir, index->MessageFilePath);
-    if (listing.FolderFile.isEmpty() || !QFileInfo(listing.FolderFile).isFile())
+    const QFileInfo info(listing.FolderFile);
+    if (listing.FolderFile.isEmpty() || !info.isFile())
         return listing;
     listing.FileExists = true;
+    const qint64 count = info.size() / FolderMessageRecordLength;
+    listing.ShortTail = info.size() % FolderMessageRecordLength != 0;
+    listing.Unreadable = listing.ShortTail ? 1 : 0;
+    // The fields the list shows, and the number at the record's end.
     ForEachRecord(listing.FolderFile, FolderMessageRecordLength, [&](qint64 number, QByteArrayView bytes) {
         if (FolderMessageStateOf(bytes) != FolderMessageState::Live)
             return true;
+        if (!IsWholeFolderMessage(bytes, count)) {
+            ++listing.Unreadable;
+            return true;
+        }
         FolderMessageRow row;
         row.MessageNumber = number;
         row.MessageDate = ReadDoubleLE(bytes, MessageDateOffset);
@@ -198,8 +208,25 @@ FolderListing ListFolderMessages(const QString& programDir, const QString& key)
         row.Subject = ReadTextField(bytes, SubjectOffset, SubjectWidth);
         listing.Rows.push_back(std::move(row));
         return true;
-    }, MessageTextOffset);
+    }, MessageTextOffset, FolderMessageRecordLength - MessageNumberOffset);
     return listing;
+}
+
+FolderDamage DescribeFolderDamage(const FolderListing& listing)
+{
+    FolderDamage damage;
+    if (listing.Unreadable <= 0)
+        return damage;
+    damage.Text = QStringLiteral("The folder \"%1\" looks damaged; ").arg(listing.FolderName) +
+                  (listing.Unreadable == 1 ? QStringLiteral("1 record could not be read.")
+                                           : QStringLiteral("%1 records could not be read.").arg(listing.Unreadable));
+    QStringList what;
+    if (listing.ShortTail)
+        what << QStringLiteral("its length is not a whole number of records");
+    if (const qint64 impossible = listing.Unreadable - (listing.ShortTail ? 1 : 0); impossible > 0)
+        what << QStringLiteral("%1 of its records hold impossible dates or numbers").arg(impossible);
+    damage.Details = listing.FolderFile + QStringLiteral(": ") + what.join(QStringLiteral("; "));
+    return damage;
 }
 
 std::optional<FolderMessageRecord> ReadFolderMessage(const QString& file, qint64 n)

@@ -80,13 +80,29 @@ double OleDateFromListText(const QString& text);
 // What listing a folder found.
 struct FolderListing {
     bool IsFolder = false;    // the key named a folder of the index
+    QString FolderName;       // its name in the index
     QString FolderFile;       // its resolved message file ("" when none)
     bool FileExists = false;  // false: the list is empty and the preview cleared
     std::vector<FolderMessageRow> Rows;  // live messages in file order
+    // Records that cannot be what a writer of the format wrote: live records
+    // that fail IsWholeFolderMessage, and a piece at the end shorter than a
+    // record (counted as one). They are not listed.
+    qint64 Unreadable = 0;
+    bool ShortTail = false;  // the file's length is not a whole number of records
 };
-// Lists the live messages of the folder with this tree key. "Personal" and any
-// key that names no folder touch no file.
+// Lists the live, whole messages of the folder with this tree key.
+// "Personal" and any key that names no folder touch no file.
 FolderListing ListFolderMessages(const QString& programDir, const QString& key);
+
+// What the window says once about a listing with unreadable records: "The
+// folder "NAME" looks damaged; N records could not be read." (or "1 record
+// could not"), and the details: the file and what is wrong with it. Empty
+// for a listing without unreadable records.
+struct FolderDamage {
+    QString Text;
+    QString Details;
+};
+FolderDamage DescribeFolderDamage(const FolderListing& listing);
 
 // Record n of a message file; nothing when the file or the record is not
 // there or the record was never written. A deleted record is returned as it

@@ -150,20 +150,25 @@ std::optional<QByteArray> ReadRecord(const QString& path, int recordLength, qint
 }
 
 bool ForEachRecord(const QString& path, int recordLength,
-                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix)
+                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix, int suffix)
 {
     if (recordLength <= 0)
         return false;
-    const int wanted = prefix > 0 && prefix < recordLength ? prefix : recordLength;
+    const bool partial = prefix > 0 && prefix < recordLength;
+    const int head = partial ? prefix : recordLength;
+    const int tail = partial && suffix > 0 ? std::min(suffix, recordLength - head) : 0;
     QFile file(path);
     // Reading ahead past a prefix would fetch the parts skipped.
-    if (!file.open(wanted < recordLength ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly))
+    if (!file.open(partial ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly))
         return false;
     const qint64 count = file.size() / recordLength;
-    QByteArray buffer(wanted, '\0');
+    QByteArray buffer(tail > 0 ? recordLength : head, '\0');
     for (qint64 n = 1; n <= count; ++n) {
-        if ((wanted < recordLength && !file.seek((n - 1) * recordLength)) ||
-            file.read(buffer.data(), wanted) != wanted)
+        const qint64 start = (n - 1) * recordLength;
+        if ((partial && !file.seek(start)) || file.read(buffer.data(), head) != head)
+            return false;
+        if (tail > 0 && (!file.seek(start + recordLength - tail) ||
+                         file.read(buffer.data() + recordLength - tail, tail) != tail))
             return false;
         if (!visit(n, buffer))
             break;
@@ -183,13 +188,18 @@ bool WriteRecord(const QString& path, int recordLength, qint64 n, QByteArrayView
     return file.write(record.data(), recordLength) == recordLength && file.flush();
 }
 
-qint64 AppendRecord(const QString& path, int recordLength, QByteArray record, int numberOffset)
+qint64 AppendRecord(const QString& path, int recordLength, QByteArray record, int numberOffset, QString* error)
 {
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return qint64(0);
+    };
     if (recordLength <= 0 || record.size() != recordLength)
-        return 0;
+        return failed(QStringLiteral("not a whole record"));
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        return 0;
+        return failed(file.errorString());
     const qint64 size = file.size();
     qint64 whole = size / recordLength;
     const qint64 rest = size % recordLength;
@@ -202,13 +212,16 @@ qint64 AppendRecord(const QString& path, int recordLength, QByteArray record, in
     const qint64 n = whole + 1;
     if (numberOffset >= 0) {
         if (n > std::numeric_limits<qint32>::max())
-            return 0;
+            return failed(QStringLiteral("the file holds too many records"));
         WriteInt32LE(record, numberOffset, qint32(n));
     }
-    bool ok = file.resize(end) && file.seek(end) && file.write(record) == recordLength && file.flush();
-    if (!ok)
+    const bool ok = file.resize(end) && file.seek(end) && file.write(record) == recordLength && file.flush();
+    if (!ok) {
+        const QString why = file.errorString();
         file.resize(size);  // no half record is left behind
-    return ok ? n : 0;
+        return failed(why);
+    }
+    return n;
 }
 
 namespace {

@@ -69,10 +69,13 @@ std::optional<QByteArray> ReadRecord(const QString& path, int recordLength, qint
 
 // Calls visit(n, record) for the whole records from 1 on, in file order, until
 // it returns false. With a prefix length, only the first prefix bytes of each
-// record are read and handed on (a list of large records reads little).
-// False when the file could not be opened or read.
+// record are read and handed on (a list of large records reads little); with
+// a suffix length as well, the last suffix bytes are read too and a whole
+// record is handed on, NUL between the two parts. False when the file could
+// not be opened or read.
 bool ForEachRecord(const QString& path, int recordLength,
-                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix = 0);
+                   const std::function<bool(qint64 n, QByteArrayView record)>& visit, int prefix = 0,
+                   int suffix = 0);
 
 // Overwrites record n, which must exist (1 <= n <= RecordCount).
 bool WriteRecord(const QString& path, int recordLength, qint64 n, QByteArrayView record);
@@ -81,7 +84,9 @@ bool WriteRecord(const QString& path, int recordLength, qint64 n, QByteArrayView
 // returns its number (0 on failure). When numberOffset >= 0 the number is
 // stored there first as a 4-byte integer. A short piece at the end of the
 // file is kept: it is padded with NULs to a whole record before the new one.
-qint64 AppendRecord(const QString& path, int recordLength, QByteArray record, int numberOffset = -1);
+// On failure *error (when given) says why.
+qint64 AppendRecord(const QString& path, int recordLength, QByteArray record, int numberOffset = -1,
+                    QString* error = nullptr);
 
 // Packing drops records and renumbers the rest; the file is replaced at once
 // through a new temporary file in its folder, so it is never half-written

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "client/core/programdirs.h"
 #include "common/server/servertext.h"
 #include "common/text/textutil.h"
 
@@ -42,7 +43,7 @@ AttachmentSaveTypes AttachmentSaveChoice(const QString& attachName)
 QString ProposedAttachmentFile(const QString& downloadDir, const QString& attachName)
 {
     const QString name = SafeAttachmentName(TrimBlanks(attachName));
-    return downloadDir.isEmpty() ? name : QDir(downloadDir).filePath(name);
+    return QDir(downloadDir.isEmpty() ? DownloadFolder() : downloadDir).filePath(name);
 }
 
 bool AttachmentExists(wcsrv::Server& server, int conference, int id)
@@ -55,9 +56,12 @@ AttachmentCopy CopyAttachmentToWork(wcsrv::Server& server, int conference, int i
 {
     const QString source = AttachmentPath(conference, id);
     AttachmentCopy copy;
-    copy.localPath = QDir(workDir).filePath(SafeAttachmentName(TrimBlanks(attachName)));
+    const QString name = SafeAttachmentName(TrimBlanks(attachName));
+    copy.localPath = QDir(workDir).filePath(name);
     if (!Exists(server, source))
         return copy;
+    MakeWorkDir(workDir);
+    NoteWorkFile(workDir, name);
     copy.outcome = CopyServerFile(server, source, copy.localPath) ? AttachmentOutcome::Done
                                                                   : CopyFailure(server, source);
     return copy;

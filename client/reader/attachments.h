@@ -22,7 +22,8 @@ struct AttachmentSaveTypes {
 };
 AttachmentSaveTypes AttachmentSaveChoice(const QString& attachName);
 
-// The file the save dialog proposes: the safe name in the download folder.
+// The file the save dialog proposes: the safe name in the download folder
+// (the desktop's download folder while none is set).
 QString ProposedAttachmentFile(const QString& downloadDir, const QString& attachName);
 
 enum class AttachmentOutcome {

@@ -19,8 +19,9 @@ struct FoundLink {
     bool operator==(const FoundLink&) const = default;
 };
 
-// The four schemes, in the order they are scanned.
-inline constexpr const char* kLinkSchemes[] = {"http://", "mailto:", "ftp://", "telnet:"};
+// The link schemes, in the order they are scanned; https follows the rules
+// of http.
+inline constexpr const char* kLinkSchemes[] = {"http://", "https://", "mailto:", "ftp://", "telnet:"};
 
 // Scans a message text for links. The text is split at every single blank;
 // each part holding a scheme (any case) gives the link from the scheme up to
@@ -30,7 +31,7 @@ inline constexpr const char* kLinkSchemes[] = {"http://", "mailto:", "ftp://", "
 // scheme in text order; duplicates are kept.
 std::vector<FoundLink> ScanLinks(const QString& text);
 
-// True only for a link that may be handed to the system: one of the four
+// True only for a link that may be handed to the system: one of the link
 // schemes (any case) followed by at least one character, and no blanks or
 // control characters anywhere.
 bool IsOpenableLink(const QString& link);

@@ -7,13 +7,39 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "client/reader/linkscan.h"
 #include "common/ui/prompts.h"
 
 namespace wren {
 
-void ScanLinks(QTextEdit* pane, QListWidget* list, QWidget* button)
+namespace {
+
+// Where a place of the message text stands in the box, which shows each
+// CR LF as one character: the place less the CR LF pairs before it.
+class PanePositions {
+public:
+    explicit PanePositions(const QString& text)
+    {
+        for (qsizetype i = 1; i < text.size(); ++i)
+            if (text[i] == u'\n' && text[i - 1] == u'\r')
+                pairEnds_.push_back(i);
+    }
+    int operator()(qsizetype at) const
+    {
+        const auto before = std::lower_bound(pairEnds_.begin(), pairEnds_.end(), at) - pairEnds_.begin();
+        return static_cast<int>(at - before);
+    }
+
+private:
+    std::vector<qsizetype> pairEnds_;
+};
+
+}  // namespace
+
+void ScanLinks(QTextEdit* pane, const QString& messageText, QListWidget* list, QWidget* button)
 {
     list->clear();
     pane->setUpdatesEnabled(false);
@@ -21,11 +47,13 @@ void ScanLinks(QTextEdit* pane, QListWidget* list, QWidget* button)
     look.setForeground(QColor(0, 0, 255));
     look.setFontUnderline(true);
     look.setFontWeight(QFont::Bold);
-    for (const FoundLink& link : ScanLinks(pane->toPlainText())) {
+    const PanePositions inPane(messageText);
+    const int end = pane->document()->characterCount() - 1;
+    for (const FoundLink& link : ScanLinks(messageText)) {
         if (link.position >= 0) {
             QTextCursor c(pane->document());
-            c.setPosition(static_cast<int>(link.position));
-            c.setPosition(static_cast<int>(link.position + link.length), QTextCursor::KeepAnchor);
+            c.setPosition(std::min(inPane(link.position), end));
+            c.setPosition(std::min(inPane(link.position + link.length), end), QTextCursor::KeepAnchor);
             c.mergeCharFormat(look);
         }
         list->addItem(link.text);

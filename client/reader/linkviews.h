@@ -11,10 +11,13 @@ class QWidget;
 
 namespace wren {
 
-// Scans the box's text, colours each accepted link blue (underlined and
-// bold), refills the list and shows it only when it has entries; a button
-// given follows the list. The caret goes to the start of the text.
-void ScanLinks(QTextEdit* pane, QListWidget* list, QWidget* button);
+// Scans a message's own text (not the box's rendering of it, which turns
+// no-break spaces into blanks and ^A into "@"), colours each accepted link
+// blue (underlined and bold) where the box shows it, refills the list and
+// shows it only when it has entries; a button given follows the list. The
+// box shows the text with each CR LF as one line break. The caret goes to
+// the start of the text.
+void ScanLinks(QTextEdit* pane, const QString& messageText, QListWidget* list, QWidget* button);
 
 // Opens the list's selected link. An empty list does nothing; no selection,
 // a refused link or a failure of the system says "Error launching the URL.".

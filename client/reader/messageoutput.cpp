@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "client/core/programdirs.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -26,7 +27,8 @@ void SaveMessageAsText(QWidget* owner, const QString& text, const QString& to, c
         InfoBox(QStringLiteral("There isn't a message to save!"), QStringLiteral("Message Empty"), owner);
         return;
     }
-    const QString proposed = downloadDir.isEmpty() ? QStringLiteral("*.TXT") : QDir(downloadDir).filePath(QStringLiteral("*.TXT"));
+    const QString folder = downloadDir.isEmpty() ? DownloadFolder() : downloadDir;
+    const QString proposed = QDir(folder).filePath(QStringLiteral("*.TXT"));
     QString file = prompts().saveFileName(QStringLiteral("Save Message"), proposed, QStringLiteral("Text Files (*.TXT)"), owner);
     if (file.isEmpty())
         return;

@@ -1,6 +1,8 @@
 // The read window's construction, layout, look, place and content.
 #include "client/reader/msgread.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -30,6 +32,7 @@
 #include "client/core/windowplace.h"
 #include "client/reader/attachmentactions.h"
 #include "client/reader/linkviews.h"
+#include "common/server/servertext.h"
 #include "common/text/textutil.h"
 #include "common/ui/windowhelpers.h"
 
@@ -41,6 +44,15 @@ QPointer<msgREAD> g_readWindow;
 
 // The first place of the window, in twips.
 constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
+
+// Screen readers take the read window for a window of its own (a frame);
+// a plain widget would be announced as a filler.
+QAccessibleInterface* ReadWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("wren::msgREAD") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 }  // namespace
 
@@ -54,6 +66,8 @@ msgREAD::msgREAD(WrenMessage& main)
     , main_(main)
 {
     g_readWindow = this;
+    static const bool accessibleAsWindow = (QAccessible::installFactory(ReadWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("msgREAD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Reading message #0 in Conference #0"));
@@ -79,7 +93,7 @@ msgREAD::msgREAD(WrenMessage& main)
     applyLook();
     header_->setPlainText(main_.state().CurrentHeaderBlock);
     refreshFromMain();
-    ScanLinks(message_, urls_, nullptr);
+    ScanLinks(message_, messageText_, urls_, nullptr);
 }
 
 msgREAD::~msgREAD() = default;
@@ -167,12 +181,12 @@ void msgREAD::buildHeaderPanel()
     QAction* open = attachMenu_->addAction(QStringLiteral("Open Attachment"));
     open->setObjectName(QStringLiteral("mnu_OpenAttach"));
     connect(open, &QAction::triggered, this, [this] {
-        OpenAttachment(this, main_.server(), {msgConf_, msgId_, fieldText(QStringLiteral("Attach"))}, main_.workDir());
+        OpenAttachment(this, main_.server(), {msgConf_, msgId_, attachName_}, main_.workDir());
     });
     QAction* save = attachMenu_->addAction(QStringLiteral("Save Attachment"));
     save->setObjectName(QStringLiteral("mnu_SaveAttach"));
     connect(save, &QAction::triggered, this, [this] {
-        SaveAttachment(this, main_.server(), {msgConf_, msgId_, fieldText(QStringLiteral("Attach"))},
+        SaveAttachment(this, main_.server(), {msgConf_, msgId_, attachName_},
                        main_.state().Settings.DownloadDir, SaveFrom::ReadWindow);
     });
 }
@@ -261,7 +275,7 @@ bool msgREAD::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && firstActivation_) {
         firstActivation_ = false;
-        ScanLinks(message_, urls_, nullptr);
+        ScanLinks(message_, messageText_, urls_, nullptr);
         mirrorPrevNext();
     }
     return QWidget::event(event);
@@ -295,17 +309,19 @@ void msgREAD::copyPreview(bool scanLinks)
     const MainState& st = main_.state();
     msgId_ = st.CurrentMsgId;
     msgConf_ = st.CurrentMsgConf;
+    messageText_ = main_.previewPlainText();
+    attachName_ = st.Preview.PreviewAttachment;
     message_->clear();
     QTextCursor(message_->document()).insertFragment(QTextDocumentFragment(main_.previewText()->document()));
     message_->moveCursor(QTextCursor::Start);
     setField(QStringLiteral("To"), st.Preview.PreviewTo);
     setField(QStringLiteral("From"), st.Preview.PreviewFrom);
-    setField(QStringLiteral("Attach"), st.Preview.PreviewAttachment);
+    setField(QStringLiteral("Attach"), ShownName(attachName_));
     setField(QStringLiteral("Flags"), st.Preview.PreviewFlags);
     header_->setPlainText(st.CurrentHeaderBlock.isEmpty() ? QStringLiteral("(No Header Available)")
                                                           : st.CurrentHeaderBlock);
     if (scanLinks)
-        ScanLinks(message_, urls_, nullptr);
+        ScanLinks(message_, messageText_, urls_, nullptr);
 }
 
 void msgREAD::refreshFromMain()

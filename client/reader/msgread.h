@@ -81,6 +81,11 @@ private:
     WrenMessage& main_;
     int msgId_ = 0;
     int msgConf_ = 0;
+    // The shown message's own text and attachment name, as the preview keeps
+    // them: saving and the link scan read the text, not the pane's rendering;
+    // the attachment commands take the name, not the field that shows it.
+    QString messageText_;
+    QString attachName_;
     bool firstActivation_ = true;
 
     QToolBar* band1_ = nullptr;

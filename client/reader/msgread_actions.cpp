@@ -39,7 +39,7 @@ void msgREAD::runTool(Tool tool)
         st.FromReadWindow = true;
     switch (tool) {
     case ABSave:
-        SaveMessageAsText(this, message_->toPlainText(), fieldText(QStringLiteral("To")),
+        SaveMessageAsText(this, messageText_, fieldText(QStringLiteral("To")),
                           fieldText(QStringLiteral("From")), st.Settings.DownloadDir, main_.pages().ansi);
         break;
     case ABPrint:

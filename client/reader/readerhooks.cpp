@@ -22,7 +22,6 @@
 #include "client/reader/linkviews.h"
 #include "client/reader/messageoutput.h"
 #include "client/reader/msgread.h"
-#include "client/reader/userinfo.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
 
@@ -107,21 +106,10 @@ QMenu* BuildAttachmentMenu(WrenMessage& w)
     return menu;
 }
 
+// The preview's To and From buttons are the main window's own; the
+// attachment button is wired here.
 void WireHeaderButtons(WrenMessage& w, QMenu* attachments)
 {
-    const struct {
-        const char* tip;
-        const char* field;
-    } users[2] = {{"View the TO users WINS information", "To"}, {"View the FROM users WINS information", "From"}};
-    for (const auto& u : users)
-        if (QToolButton* b = HeaderButton(w, u.tip)) {
-            b->setEnabled(true);
-            const QString field = QString::fromLatin1(u.field);
-            QObject::connect(b, &QToolButton::clicked, &w, [&w, field] {
-                if (!ShowUserInformation(&w, w.server(), w.pages(), w.headerFieldText(field)))
-                    w.tree()->setFocus();
-            });
-        }
     if (QToolButton* b = HeaderButton(w, "Download Attachment")) {
         b->setEnabled(true);
         QObject::connect(b, &QToolButton::clicked, &w, [attachments] { attachments->exec(QCursor::pos()); });
@@ -134,11 +122,11 @@ void WirePreviewLinks(WrenMessage& w, frmURL* urls)
     QTextEdit* preview = w.previewText();
     auto* button = w.previewHeaderPanel()->findChild<QPushButton*>(QStringLiteral("URLButton"));
     auto scanning = std::make_shared<bool>(false);
-    QObject::connect(preview, &QTextEdit::textChanged, urls, [preview, urls, button, scanning] {
+    QObject::connect(preview, &QTextEdit::textChanged, urls, [&w, preview, urls, button, scanning] {
         if (*scanning)
             return;
         *scanning = true;
-        ScanLinks(preview, urls->list(), button);
+        ScanLinks(preview, w.previewPlainText(), urls->list(), button);
         urls->list()->setVisible(true);  // the window shows its list, even an empty one
         *scanning = false;
     });
@@ -176,7 +164,7 @@ void InstallReader(WrenMessage& w)
 
     Connect(w, "mnuMSGPrint", [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
     Connect(w, "mnuMSGSave", [&w] {
-        SaveMessageAsText(&w, w.previewText()->toPlainText(), w.headerFieldText(QStringLiteral("To")),
+        SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });
     WireHeaderButtons(w, BuildAttachmentMenu(w));

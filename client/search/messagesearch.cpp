@@ -88,15 +88,14 @@ bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QStrin
 
 namespace {
 
-// Hits asked of the server at a time; Cancel is looked at between them.
-constexpr int32_t kTextHitsPerCall = 1000;
-
-// The text search of GetNewSearchMail. False, after a box saying why, when
-// the server refused it.
-bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& conferences, const SearchTerms& terms,
-                 ScanProgress& progress, std::vector<MessageRow>& rows)
+// The text search of GetNewSearchMail: the number of rows it listed, or -1,
+// after a box saying why, when the server refused the search.
+int SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& conferences, const SearchTerms& terms,
+                ScanProgress& progress, std::vector<MessageRow>& rows, const SearchStream& stream)
 {
     const CodePages pages = ServerCodePages(server);
+    const RowTextsPtr texts(new RowTexts(pages));
+    const bool narrowed = ChooseSearchKind(terms) != SearchKind::None;
     std::vector<int32_t> numbers;
     QString shown;
     for (const SearchConference& c : conferences) {
@@ -110,8 +109,11 @@ bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& con
     const QByteArray query = terms.Text.toUtf8();
     const std::string_view text(query.constData(), std::size_t(query.size()));
     std::vector<wcsrv::TMsgHeader> hits;
+    std::vector<int32_t> hitNumbers;
+    int listed = 0;
+    int32_t ask = std::max(1, stream.firstSlice);
     for (int32_t before = 0; !progress.cancelled();) {
-        if (!server.TextSearch(numbers, text, before, kTextHitsPerCall, hits)) {
+        if (!server.TextSearch(numbers, text, before, ask, hits, &hitNumbers)) {
             QString why = QString::fromStdString(wcsrv::ErrorText(server.GetLastError()));
             wcsrv::TextQuery parsed;
             std::string reason;
@@ -119,37 +121,47 @@ bool SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& con
                 why = QStringLiteral("The text to look for cannot be used: %1.").arg(QString::fromStdString(reason));
             progress.finish();
             InfoBox(why, QStringLiteral("Search"));
-            return false;
+            return -1;
         }
-        for (const wcsrv::TMsgHeader& h : hits) {
-            if (!TextHitCounts(terms, FieldText(h.To.Name, pages), FieldText(h.From.Name, pages),
-                               FieldText(h.Subject, pages)))
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            const wcsrv::TMsgHeader& h = hits[i];
+            if (narrowed && !TextHitCounts(terms, FieldText(h.To.Name, pages), FieldText(h.From.Name, pages),
+                                           FieldText(h.Subject, pages)))
                 continue;
-            MessageRow row = RowFromHeader(server, h, pages);
+            MessageRow& row = rows.emplace_back();
+            FillRow(row, h, hitNumbers[i], texts);
             row.picture = ScanPicture(row.hasAttachment, row.received);
-            rows.push_back(std::move(row));
+            ++listed;
         }
-        if (hits.size() < std::size_t(kTextHitsPerCall))
+        const bool last = hits.size() < std::size_t(ask);
+        if (stream.deliver && !rows.empty()) {
+            const bool goOn = stream.deliver(rows);
+            rows.clear();
+            if (!goOn)
+                break;
+        }
+        if (last)
             break;
         before = hits.back().Id;
+        ask = std::min(ask * 2, std::max(ask, stream.largestSlice));
         progress.conference(1, shown);
     }
     progress.finish();
-    return true;
+    return listed;
 }
 
 }  // namespace
 
 bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>& conferences,
-                      const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows)
+                      const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows,
+                      const SearchStream* stream)
 {
     if (!terms.Text.isEmpty()) {
         rows.clear();
-        if (!SearchTexts(server, conferences, terms, progress, rows))
-            return false;
-        if (rows.empty())
+        const int listed = SearchTexts(server, conferences, terms, progress, rows, stream ? *stream : SearchStream{});
+        if (listed == 0)
             InfoBox(QStringLiteral("Nothing meeting your search criteria"), QStringLiteral("Nothing found"));
-        return !rows.empty();
+        return listed > 0;
     }
     const CodePages pages = ServerCodePages(server);
     const SearchKind kind = ChooseSearchKind(terms);
@@ -158,6 +170,7 @@ bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>
     const QByteArray key = AnsiToOemText(ServerUpperName(term), pages);
     const std::string_view searchKey(key.constData(), std::size_t(key.size()));
     const uint32_t flags = SearchFlags(kind);
+    const RowTextsPtr texts(new RowTexts(pages));
 
     progress.start(server.GetConferenceCount(), QString::fromLatin1(SearchingCaption));
     rows.clear();
@@ -183,7 +196,7 @@ bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>
             startId = header.Id + 1;
             if (!HitCounts(kind, terms, FieldText(header.From.Name, pages), FieldText(header.Subject, pages)))
                 continue;
-            MessageRow row = RowFromHeader(server, header, pages);
+            MessageRow row = RowFromHeader(server, header, texts);
             row.picture = ScanPicture(row.hasAttachment, row.received);
             rows.push_back(std::move(row));
         }

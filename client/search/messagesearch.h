@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "client/browser/messagerows.h"
@@ -51,20 +52,35 @@ struct SearchConference {
 // The progress window's heading during a search.
 inline constexpr char SearchingCaption[] = "Searching.....";
 
+// Whether a hit of a text search is listed: it also meets the To, From and
+// Subject criteria given, compared as the server's search and HitCounts
+// compare them.
+bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QString& fromName, const QString& subject);
+
+// How a text search hands its hits over while it runs: the rows of each
+// slice go to deliver as soon as they are fetched (it takes them; false
+// stops the search), and the next slice is fetched after window events have
+// run, so the first rows are on screen at once and Cancel works between
+// slices. Slices start small and grow to the largest size.
+struct SearchStream {
+    std::function<bool(std::vector<MessageRow>& rows)> deliver;
+    int firstSlice = 200;
+    int largestSlice = 6400;
+};
+
 // Searches the selected conferences in list order, each from its first
 // message, and fills rows (cleared first) with the hits that count. With a
 // Text criterion the text index of the message bodies is searched instead,
 // over all the selected conferences at once, newest first, and a hit counts
-// when it also meets the To, From and Subject criteria given, compared as
-// the server's search and HitCounts compare them (TextHitCounts). The
-// progress runs over the positions in the list (maximum: the server's
-// conference count) and is asked once per selected conference whether Cancel
-// was pressed: a cancel ends the search there and keeps what was found.
-// Shows "Nothing meeting your search criteria" when nothing was listed.
-// Returns whether at least one row was listed.
-bool TextHitCounts(const SearchTerms& terms, const QString& toName, const QString& fromName, const QString& subject);
-
+// when TextHitCounts says so; given a stream, those rows are handed to it
+// slice by slice instead of being kept in rows. The progress runs over the
+// positions in the list (maximum: the server's conference count) and is
+// asked once per selected conference (per slice of a text search) whether
+// Cancel was pressed: a cancel ends the search there and keeps what was
+// found. Shows "Nothing meeting your search criteria" when nothing was
+// listed. Returns whether at least one row was listed.
 bool GetNewSearchMail(wcsrv::Server& server, const std::vector<SearchConference>& conferences,
-                      const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows);
+                      const SearchTerms& terms, ScanProgress& progress, std::vector<MessageRow>& rows,
+                      const SearchStream* stream = nullptr);
 
 }  // namespace wren

@@ -46,7 +46,7 @@ void SearchOnTheseAddresses(WrenMessage& main)
     if (!selected.isValid())
         return;
     const MessageRow& row = main.model()->row(selected.row());
-    SetMessageAddressCriteria(main.state().Search, row.to, row.from);
+    SetMessageAddressCriteria(main.state().Search, row.to(), row.from());
     main.jumpToNode(NodeKind::Search);
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -257,6 +258,9 @@ void Search::go()
 
 void Search::cancel()
 {
+    // During a search it stops the search too, as the progress window's Cancel does.
+    if (running_)
+        running_->ScanCancelled = true;
     storeCriteria();
     criteria_.DidClose = true;
     hide();
@@ -294,16 +298,48 @@ bool Search::runSearch()
     }
 
     QTreeView* list = main_.list();
+    MessageListModel* model = main_.model();
     list->setUpdatesEnabled(false);
     WaitInbox progress(this, main_.state().Settings.PlainBackground);
+    // Events run while it searches: Go and Populate wait until it is over.
+    running_ = &progress;
+    go_->setEnabled(false);
+    populate_->setEnabled(false);
+    const auto over = qScopeGuard([this] {
+        running_ = nullptr;
+        go_->setEnabled(true);
+        tabChanged(tabs_->currentIndex());
+    });
     emit searchStarted(&progress);
     main_.clearPreview();
-    main_.model()->clear();
+    model->clear();
+    // A text search hands its hits over slice by slice: the first ones are
+    // listed (and drawn) at once, the rest follow while Cancel can be pressed.
+    bool streamed = false;
+    quint64 load = 0;
+    SearchStream stream = slices_;
+    stream.deliver = [&](std::vector<MessageRow>& slice) {
+        if (!streamed) {
+            model->setRows(std::move(slice));
+            load = model->loadSerial();
+            streamed = true;
+            list->setUpdatesEnabled(true);
+        } else if (model->loadSerial() != load) {
+            return false;  // the list shows something else now
+        } else {
+            model->appendRows(std::move(slice));
+        }
+        main_.setStatusCount(true);
+        emit hitsListed(model->rowCount());
+        return true;
+    };
     std::vector<MessageRow> rows;
-    const bool found = GetNewSearchMail(main_.server(), conferences, terms, progress, rows);
-    main_.model()->setRows(std::move(rows));
+    const bool found = GetNewSearchMail(main_.server(), conferences, terms, progress, rows, &stream);
+    if (!streamed)
+        model->setRows(std::move(rows));
     list->setUpdatesEnabled(true);
-    main_.setStatusCount();
+    if (!streamed || model->loadSerial() == load)
+        main_.setStatusCount();
     return found;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include "client/search/messagesearch.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -52,9 +54,18 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* populateButton() const { return populate_; }
 
+    // The slices a text search fetches its hits in (tests make them small).
+    void setTextSlices(int first, int largest)
+    {
+        slices_.firstSlice = first;
+        slices_.largestSlice = largest;
+    }
+
 signals:
     // A search began; its progress window is shown (tests press its Cancel).
     void searchStarted(WaitInbox* progress);
+    // A slice of a text search's hits was listed; count rows are listed now.
+    void hitsListed(int count);
 
 protected:
     bool event(QEvent* event) override;
@@ -72,6 +83,8 @@ private:
 
     WrenMessage& main_;
     SearchCriteria& criteria_;
+    SearchStream slices_;
+    WaitInbox* running_ = nullptr;  // the progress of the search under way
     bool placed_ = false;
 
     QTreeWidget* confList_ = nullptr;

@@ -22,8 +22,8 @@ void ApplyStartupOptions(const StartupOptions& options)
 bool PrepareProgramDirs(const QString& programDir)
 {
     bool ok = QDir().mkpath(GroupsDir(programDir));
-    ok = QDir().mkpath(WorkDir(programDir)) && ok;
-    DeleteWorkTempFiles(programDir);
+    ok = MakeWorkDir(WorkDir()) && ok;
+    DeleteWorkFiles(WorkDir());
     return ok;
 }
 
@@ -36,14 +36,35 @@ TagLines LoadTagLines(const QString& path)
     result.Loaded = true;
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QString text = LocalFileText(file.readAll());
+    QByteArray bytes = file.read(MaxTagLineFileBytes);
+    QStringList warnings;
+    if (!file.atEnd()) {
+        // A line the cap cuts through is no tag line either.
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);
+        warnings << QStringLiteral("The tag line file %1 is larger than 1 MB; only the tag lines of its first 1 MB "
+                                   "were read.")
+                        .arg(path);
+    }
+    const QString text = LocalFileText(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
+    int tooLong = 0;
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!line.trimmed().isEmpty())
+        if (line.size() > MaxTagLineLength)
+            ++tooLong;
+        else if (!line.trimmed().isEmpty())
             result.Lines.append(line);
     }
+    if (tooLong == 1)
+        warnings << QStringLiteral("1 line of the tag line file %1 is longer than %2 characters and was left out: a "
+                                   "tag line is one short line.")
+                        .arg(path, QString::number(MaxTagLineLength));
+    else if (tooLong > 1)
+        warnings << QStringLiteral("%1 lines of the tag line file %2 are longer than %3 characters and were left "
+                                   "out: a tag line is one short line.")
+                        .arg(QString::number(tooLong), path, QString::number(MaxTagLineLength));
+    result.Warning = warnings.join(QLatin1Char('\n'));
     return result;
 }
 

@@ -13,16 +13,27 @@ struct StartupOptions;
 // the --server base that WildcatServerConnect opens by default.
 void ApplyStartupOptions(const StartupOptions& options);
 
-// Creates Groups and Work when missing (in any letter case) and deletes the
-// work folder's *.tmp files. False when a folder could not be created.
+// Creates Groups when missing (in any letter case) and the private work
+// folder of temporary copies, and deletes the copies an earlier run left
+// there. False when a folder could not be created.
 bool PrepareProgramDirs(const QString& programDir);
 
 struct TagLines {
     QStringList Lines;    // non-blank lines in file order, untrimmed
     bool Loaded = false;  // the file existed
+    QString Warning;      // what the start says once: the file was cut, or lines left out
 };
 
+// A tag line is one short line: only the first MaxTagLineFileBytes of the file
+// are read (up to the last whole line), and lines longer than
+// MaxTagLineLength characters are left out.
+inline constexpr qint64 MaxTagLineFileBytes = 1 << 20;
+inline constexpr int MaxTagLineLength = 255;
+
 // Reads a tag line file (UTF-8, or Latin-1 when it is not valid UTF-8).
+// Warning says when the file was larger than the cap ("The tag line file
+// PATH is larger than 1 MB; only the tag lines of its first 1 MB were
+// read.") and how many lines were too long, on lines of their own.
 TagLines LoadTagLines(const QString& path);
 
 }  // namespace wren

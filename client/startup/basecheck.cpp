@@ -52,4 +52,18 @@ QString UnreachableBaseReason(const QString& path)
     return QStringLiteral("it could not be opened as a message base (it may be damaged)");
 }
 
+QString NewBaseAdvice(const QString& serverOption)
+{
+    QString base;
+    if (!serverOption.isEmpty()) {
+        QString quoted = serverOption;
+        quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+        base = QStringLiteral("--base '%1' ").arg(quoted);
+    }
+    return QStringLiteral("To make a message base here, run in a terminal:\n"
+                          "  wcadmin %1demo   (a demo base to try WrenMSG on)\n"
+                          "  wcadmin %1init --sysop NAME --bbs NAME   (an empty base of your own)")
+        .arg(base);
+}
+
 }  // namespace wren

@@ -13,4 +13,9 @@ namespace wren {
 // base (it may be damaged)".
 QString UnreachableBaseReason(const QString& path);
 
+// What a user with no base yet is told: the wcadmin commands that make one
+// where the program looks. serverOption is the base named with --server
+// (empty: the default base, which wcadmin finds the same way).
+QString NewBaseAdvice(const QString& serverOption);
+
 }  // namespace wren

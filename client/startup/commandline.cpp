@@ -75,6 +75,16 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments.at(i);
+        // "-h" is help; any other word of a dash and a letter is an option
+        // this program does not have (the classic switches start with "/").
+        if (!optionsEnded && arg == QLatin1String("-h")) {
+            options.ShowHelp = true;
+            continue;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == u'-' && arg[1].isLetter()) {
+            options.Error = QStringLiteral("Unknown option %1.").arg(arg);
+            return options;
+        }
         if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
             classic.append(arg);
             continue;
@@ -96,6 +106,10 @@ StartupOptions ParseCommandLine(const QStringList& arguments)
             options.ShowHelp = true;
         } else if (arg == QLatin1String("--version")) {
             options.ShowVersion = true;
+        } else if (arg == QLatin1String("--check")) {
+            options.Check = true;
+        } else if (arg == QLatin1String("--register-mailto")) {
+            options.RegisterMailto = true;
         } else {
             options.Error = QStringLiteral("Unknown option %1.").arg(arg);
             return options;
@@ -132,7 +146,12 @@ QString UsageText()
         "  --home DIR       keep the program folder (folders, address book, work\n"
         "                   files, tag lines) in DIR (else $WRENMSG_HOME, else\n"
         "                   $XDG_DATA_HOME/WrenMSG)\n"
-        "  --help           show this text and end\n"
+        "  --check          start on the message base, report whether the base, the\n"
+        "                   main window, the help pages and the WSTools plugin are\n"
+        "                   found, and end (exit code 1 when one is missing)\n"
+        "  --register-mailto  make WrenMSG the desktop's program for mailto: links\n"
+        "                   (as the preferences' button does) and end\n"
+        "  -h, --help       show this text and end\n"
         "  --version        show the program's version and end\n"
         "\n"
         "The settings file is $XDG_CONFIG_HOME/Vantrix/WrenMSG.conf unless\n"

@@ -1,5 +1,5 @@
-// WrenMSG's command line: the platform options (--server, --home, --help,
-// --version) and the classic switches "/N", "/O" and "MAILTO:address".
+// WrenMSG's command line: the platform options (--server, --home, --help or
+// -h, --version) and the classic switches "/N", "/O" and "MAILTO:address".
 #pragma once
 
 #include <QString>
@@ -13,6 +13,8 @@ struct StartupOptions {
     QString HomeDir;     // --home DIR: the program folder
     bool ShowHelp = false;
     bool ShowVersion = false;
+    bool Check = false;           // --check: start, report what was found, end
+    bool RegisterMailto = false;  // --register-mailto: become the mailto: handler, end
     QString Error;  // not empty: a bad option; the caller prints it with the usage text and ends
 
     // The remaining arguments joined with blanks and upper-cased.
@@ -29,8 +31,9 @@ struct StartupOptions {
 };
 
 // Parses the arguments (without the program name). Arguments beginning with
-// "--" are platform options wherever they stand ("--" alone ends them); the
-// rest is the classic command line.
+// "--", and "-h", are platform options wherever they stand ("--" alone ends
+// them; any other dash and letter is an unknown option); the rest is the
+// classic command line.
 StartupOptions ParseCommandLine(const QStringList& arguments);
 
 // The text printed for --help.

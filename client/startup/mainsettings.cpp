@@ -1,5 +1,6 @@
 #include "client/startup/mainsettings.h"
 
+#include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
@@ -243,7 +244,7 @@ void InitialINILoader(MainState& state, MainViewSettings& view, const QString& p
 
     s.DownloadDir = Read(SettingName::DLDirectory);
     if (s.DownloadDir.trimmed().isEmpty())
-        s.DownloadDir = programDir;
+        s.DownloadDir = DownloadFolder();
     s.UploadDir = Read(SettingName::ULDirectory);
     if (s.UploadDir.trimmed().isEmpty())
         s.UploadDir = programDir;

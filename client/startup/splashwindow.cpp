@@ -120,7 +120,6 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
 
     close_ = new QPushButton(QStringLiteral("&Close"), frame);
     close_->setObjectName(QStringLiteral("cmdClose"));
-    close_->setAccessibleName(QStringLiteral("cmdClose"));
     close_->hide();
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 

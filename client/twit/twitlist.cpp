@@ -46,9 +46,73 @@ bool TwitMatches(const TwitEntry& entry, const MessageRow& row)
     const QString wanted = Comparable(entry.field, entry.text);
     if (wanted.isEmpty())
         return false;
-    const QString& value = entry.field == TwitField::Author ? row.from : row.subject;
+    const QString value = entry.field == TwitField::Author ? row.from() : row.subject();
     return SameText(Comparable(entry.field, value), wanted);
 }
+
+namespace {
+
+TwitMark MarkOf(TwitAction action)
+{
+    return action == TwitAction::Hide ? TwitMark::Hide : action == TwitAction::HeaderOnly ? TwitMark::HeaderOnly : TwitMark::Dim;
+}
+
+// The entries of one field, their texts made comparable once.
+struct FieldEntries {
+    std::vector<std::pair<QString, TwitMark>> wanted;
+
+    FieldEntries(const TwitList& list, TwitField field)
+    {
+        for (const TwitEntry& entry : list)
+            if (entry.field == field)
+                if (QString w = Comparable(field, entry.text); !w.isEmpty())
+                    wanted.emplace_back(std::move(w), MarkOf(entry.action));
+    }
+    // The strongest mark of the entries matching a text of this field.
+    TwitMark markOf(TwitField field, const QString& text) const
+    {
+        TwitMark mark = TwitMark::None;
+        if (wanted.empty())
+            return mark;
+        const QString value = Comparable(field, text);
+        for (const auto& [w, m] : wanted)
+            if (SameText(value, w))
+                mark = std::max(mark, m);
+        return mark;
+    }
+};
+
+// The marks of one field's texts, by their references in one load's texts:
+// each distinct text is compared with the list once.
+class FieldMarks {
+public:
+    FieldMarks(const TwitList& list, TwitField field) : field_(field), entries_(list, field) {}
+    TwitMark operator()(const RowTexts* texts, uint32_t ref)
+    {
+        if (entries_.wanted.empty())
+            return TwitMark::None;
+        if (!texts)
+            return entries_.markOf(field_, QString());
+        if (texts != texts_) {
+            texts_ = texts;
+            known_.assign(texts->count(), kUnknown);
+        }
+        if (ref >= known_.size())
+            known_.resize(texts->count(), kUnknown);
+        if (known_[ref] == kUnknown)
+            known_[ref] = int8_t(entries_.markOf(field_, texts->convert(ref)));
+        return TwitMark(known_[ref]);
+    }
+
+private:
+    static constexpr int8_t kUnknown = -1;
+    TwitField field_;
+    FieldEntries entries_;
+    const RowTexts* texts_ = nullptr;
+    std::vector<int8_t> known_;
+};
+
+}  // namespace
 
 TwitMark TwitMarkFor(const TwitList& list, const MessageRow& row)
 {
@@ -56,22 +120,26 @@ TwitMark TwitMarkFor(const TwitList& list, const MessageRow& row)
     for (const TwitEntry& entry : list) {
         if (!TwitMatches(entry, row))
             continue;
-        const TwitMark m = entry.action == TwitAction::Hide         ? TwitMark::Hide
-                           : entry.action == TwitAction::HeaderOnly ? TwitMark::HeaderOnly
-                                                                    : TwitMark::Dim;
-        mark = std::max(mark, m);
+        mark = std::max(mark, MarkOf(entry.action));
         if (mark == TwitMark::Hide)
             break;
     }
     return mark;
 }
 
-TwitMarks ApplyTwitList(const TwitList& list, const std::vector<MessageRow>& rows)
+TwitMarks ApplyTwitList(const TwitList& list, std::span<const MessageRow> rows)
 {
     TwitMarks result;
     result.marks.reserve(rows.size());
+    if (list.empty()) {
+        result.marks.assign(rows.size(), TwitMark::None);
+        return result;
+    }
+    FieldMarks authors(list, TwitField::Author);
+    FieldMarks subjects(list, TwitField::Subject);
     for (const MessageRow& row : rows) {
-        const TwitMark mark = list.empty() ? TwitMark::None : TwitMarkFor(list, row);
+        const TwitMark mark =
+            std::max(authors(row.texts.data(), row.fromRef), subjects(row.texts.data(), row.subjectRef));
         result.marks.push_back(mark);
         if (mark == TwitMark::Hide)
             ++result.hidden;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "client/browser/messagerows.h"
@@ -43,7 +44,8 @@ struct TwitMarks {
     std::vector<TwitMark> marks;  // one per row, in the rows' order
     int hidden = 0;               // rows marked Hide
 };
-TwitMarks ApplyTwitList(const TwitList& list, const std::vector<MessageRow>& rows);
+// Each distinct author and subject of a load is compared with the list once.
+TwitMarks ApplyTwitList(const TwitList& list, std::span<const MessageRow> rows);
 
 // Whether the list already has an entry for this field and text (compared
 // as matching compares them).

@@ -365,6 +365,23 @@ QString CutToBytes(const QString& name, qsizetype maxBytes)
 
 }  // namespace
 
+QString ShownName(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (char32_t c : name.toUcs4()) {
+        if (!UnsafeInName(c))
+            shown += QString::fromUcs4(&c, 1);
+        else if (c < 0x20)
+            shown += QChar(char16_t(0x2400 + c));
+        else if (c == 0x7F)
+            shown += QChar(char16_t(0x2421));
+        else
+            shown += QChar(char16_t(0xFFFD));
+    }
+    return shown;
+}
+
 QString SafeAttachmentName(const QString& serverName)
 {
     const QString fallback = QStringLiteral("attachment");

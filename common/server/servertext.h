@@ -76,4 +76,11 @@ QString ReadMessageText(wcsrv::Server& server, int conference, int id, const Cod
 // directory parts, no "..", no control characters; never empty ("attachment").
 QString SafeAttachmentName(const QString& serverName);
 
+// A server-supplied name as a window shows it: the characters a file name
+// may not hold are replaced, C0 controls and DEL by their control pictures
+// ("\x1b" shows as U+241B), the rest (C1 controls, format characters such as
+// direction overrides, line and paragraph separators, broken surrogates) by
+// U+FFFD, so that nothing in the name acts on the screen.
+QString ShownName(const QString& name);
+
 }  // namespace wren

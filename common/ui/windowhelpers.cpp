@@ -1,10 +1,14 @@
 #include "common/ui/windowhelpers.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace wren {
 
@@ -99,6 +103,44 @@ void ShowValue(QLabel* label, const QString& value)
 {
     label->setText(value);
     label->setAccessibleDescription(value);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+double Luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+constexpr double kReadableContrast = 4.5;
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void TintPanel(QWidget* panel, const QColor& tint)
+{
+    QPalette pal = panel->palette();
+    if (ContrastRatio(pal.color(QPalette::WindowText), tint) < kReadableContrast)
+        return;
+    pal.setColor(QPalette::Window, tint);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+}
+
+void TintText(QWidget* widget, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    if (ContrastRatio(colour, pal.color(QPalette::Window)) < kReadableContrast)
+        return;
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
 }
 
 void ShowBusy()

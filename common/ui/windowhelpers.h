@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class QColor;
 class QLabel;
 class QScreen;
 class QString;
@@ -38,6 +39,17 @@ bool IsBusy();
 // the description.
 void NameValueLabel(QLabel* label, const QString& what);
 void ShowValue(QLabel* label, const QString& value);
+
+// The contrast ratio of two colours as the WCAG defines it, from 1 (the same)
+// to 21 (black on white); body text reads well from 4.5.
+double ContrastRatio(const QColor& a, const QColor& b);
+// Gives a panel the classic look's background tint when the text colour of
+// its palette reads on it; otherwise (light text of a dark desktop on a pale
+// tint) the panel keeps the palette's own colours.
+void TintPanel(QWidget* panel, const QColor& tint);
+// Gives a widget a text colour of its own when it reads on the background of
+// its palette; otherwise the palette's text colour stays.
+void TintText(QWidget* widget, const QColor& colour);
 
 // Shows the busy pointer for its lifetime. Ending it undoes one ShowBusy; when
 // something in between already called ShowIdle it does nothing.

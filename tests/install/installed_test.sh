@@ -55,6 +55,11 @@ for f in bin/wrenmsg bin/wcadmin share/applications/wrenmsg.desktop \
          share/wrenmsg/AutoCorrect.txt; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+if [ -n "$plugin" ]; then
+  for f in bin/wstools-send share/man/man1/wstools-send.1.gz; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+  done
+fi
 
 out=$("$bin/wrenmsg" --version) || fail "wrenmsg --version failed"
 grep -qF "$version" <<<"$out" || fail "wrenmsg --version says \"$out\", not $version"
@@ -80,4 +85,22 @@ if [ -n "$plugin" ]; then
     *) fail "the installed program does not find its plugin $plugin in $prefix (searched: $(tail -n +2 <<<"$found" | tr '\n' ' '))" ;;
   esac
 fi
-echo "installed tree at $prefix: programs run, help files${plugin:+ and plugin} found"
+
+if [ -n "$build" ]; then
+  # Without its own files the installed tree finds none: the build tree it
+  # was installed from is neither searched nor named.
+  builddir=$(cd "$build" && pwd -P)
+  rm -rf "$prefix/share/wrenmsg"
+  data=$("$placed_probe" | head -n1)
+  [ -z "$data" ] || fail "the installed program, without its files, reads \"$data\""
+  if [ -n "$plugin" ]; then
+    find "$prefix" -path '*/wrenmsg/plugins/*' -name "$plugin" -delete
+    if said=$("$bin/wstools-send" --show-plugin 2>&1); then
+      fail "the installed wstools-send, without its plugin, took $said"
+    fi
+    if grep -qF "$builddir" <<<"$said"; then
+      fail "the installed wstools-send names the build tree: $said"
+    fi
+  fi
+fi
+echo "installed tree at $prefix: programs run, help files${plugin:+ and plugin} found, the build tree never used"

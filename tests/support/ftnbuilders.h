@@ -1,6 +1,6 @@
 // Small FidoNet inputs built byte by byte: a Squish base with its index,
-// and type 2+ packets. Plain C++, for the importer tests and the fuzzing
-// seeds alike.
+// type 2+ packets and JAM bases. Plain C++, for the importer tests and the
+// fuzzing seeds alike.
 #pragma once
 
 #include <cstdint>
@@ -78,5 +78,68 @@ inline std::string Packet(const std::vector<std::tuple<std::string, std::string,
     }
     return pkt + std::string("\0\0", 2);
 }
+
+// One message of a JamBase: subfields (kind, data) as given, the text as
+// given (CR line ends), dates in seconds since 1970.
+struct JamMessage {
+    std::vector<std::pair<uint16_t, std::string>> subfields;
+    std::string text;
+    uint32_t attribute = 0;
+    uint32_t written = 0;
+};
+
+// The usual subfields of an echomail message: sender, receiver, subject and MSGID.
+inline JamMessage JamEcho(const std::string& from, const std::string& subject, const std::string& text) {
+    JamMessage m;
+    m.subfields = {{2, from}, {3, "All"}, {6, subject}, {4, "2:5020/1 " + std::to_string(subject.size()) + "abc"}};
+    m.text = text;
+    m.written = 1700000000;
+    return m;
+}
+
+// A JAM base: the header file (a 1024-byte base header, then one header per
+// message), the texts and the index. Message numbers run from 1.
+struct JamBase {
+    std::string jhr, jdt, jdx;
+    std::vector<uint32_t> offsets;  // of each message's header
+
+    JamBase() {
+        jhr.assign(1024, '\0');
+        jhr.replace(0, 4, std::string("JAM\0", 4));
+        Put32(jhr, 20, 1);  // lowest message number
+    }
+    explicit JamBase(const std::vector<JamMessage>& messages) : JamBase() {
+        for (const JamMessage& m : messages) add(m);
+    }
+    void add(const JamMessage& m) {
+        std::string fields;
+        for (const auto& [id, data] : m.subfields) {
+            std::string f(8, '\0');
+            Put16(f, 0, id);
+            Put32(f, 4, static_cast<uint32_t>(data.size()));
+            fields += f + data;
+        }
+        std::string h(76, '\0');
+        h.replace(0, 4, std::string("JAM\0", 4));
+        Put16(h, 4, 1);
+        Put32(h, 8, static_cast<uint32_t>(fields.size()));
+        Put32(h, 36, m.written);
+        Put32(h, 48, static_cast<uint32_t>(offsets.size() + 1));
+        Put32(h, 52, m.attribute);
+        Put32(h, 60, static_cast<uint32_t>(jdt.size()));
+        Put32(h, 64, static_cast<uint32_t>(m.text.size()));
+        offsets.push_back(static_cast<uint32_t>(jhr.size()));
+        std::string record(8, '\0');
+        Put32(record, 4, offsets.back());
+        jdx += record;
+        jhr += h + fields;
+        jdt += m.text;
+        if (!(m.attribute & 0x80000000u)) {
+            uint32_t active = 0;
+            for (int i = 3; i >= 0; --i) active = active << 8 | static_cast<unsigned char>(jhr[12 + i]);
+            Put32(jhr, 12, active + 1);
+        }
+    }
+};
 
 }  // namespace wren::test

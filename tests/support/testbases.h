@@ -5,6 +5,7 @@
 // connection string, set by scripts/with-postgres.sh).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace wren::test {
@@ -40,6 +41,23 @@ std::string BaseBytes(const std::string& name);
 bool RunSql(const std::string& name, const std::string& sql, std::string* error = nullptr);
 // The tables of the base's schema, sorted (PostgreSQL only).
 std::string SchemaTables(const std::string& name);
+
+// A message of about `bytes` bytes as an encoded attachment travels: a line
+// of prose, then base64 lines of 76 characters (nearly every piece between
+// a '+' and a '/' a word of its own), then "finalword".
+inline std::string EncodedAttachmentText(std::size_t bytes) {
+    static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text = "The prologue of the attachment\r\n\r\n";
+    uint32_t seed = 7;
+    while (text.size() < bytes) {
+        for (int i = 0; i < 76; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += kBase64[(seed >> 16) & 63];
+        }
+        text += "\r\n";
+    }
+    return text + "finalword\r\n";
+}
 
 }  // namespace wren::test
 

@@ -3,6 +3,9 @@
 // PostgreSQL base has none, so there every table of the base is locked
 // against changes instead (reads still go through), which makes any writer
 // wait for its lock_timeout just as a file writer waits for its busy timeout.
+// Blocking reads too holds what a schema change holds: on a file base the
+// whole file (exclusive locking mode), on PostgreSQL the conferences table
+// against any access.
 #pragma once
 
 #include <sqlite3.h>
@@ -17,18 +20,23 @@ namespace wren::test {
 
 class WriteLock {
 public:
-    explicit WriteLock(const std::string& name) {
+    enum Blocks { Writes, ReadsToo };
+    explicit WriteLock(const std::string& name, Blocks blocks = Writes) {
         if (wcsrv::IsPostgresBaseName(name)) {
             pg_ = std::make_unique<wcsrv::pg::Connection>(name);
             // The tables of the base's schema, locked in one statement.
             held_ = pg_->connected() && pg_->script("BEGIN").ok() &&
-                    pg_->script("DO $$ BEGIN EXECUTE (SELECT 'LOCK TABLE ' || string_agg(quote_ident(tablename), ', ') || "
-                                "' IN EXCLUSIVE MODE' FROM pg_tables WHERE schemaname = current_schema()); END $$")
+                    pg_->script(blocks == ReadsToo
+                                    ? "LOCK TABLE conferences IN ACCESS EXCLUSIVE MODE"
+                                    : "DO $$ BEGIN EXECUTE (SELECT 'LOCK TABLE ' || string_agg(quote_ident(tablename), ', ') || "
+                                      "' IN EXCLUSIVE MODE' FROM pg_tables WHERE schemaname = current_schema()); END $$")
                         .ok();
             return;
         }
         sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (blocks == ReadsToo) sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        held_ = sqlite3_exec(db_, blocks == ReadsToo ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
+                SQLITE_OK;
     }
     ~WriteLock() {
         release();

@@ -47,6 +47,8 @@ private slots:
     void cleanup() { CloseLibraryWindows(); }
     void realPluginIsFoundAndCarriesItsIdentity();
     void foreignOrMissingPluginIsNeverUsed();
+    void anotherInterfaceUnderTheFactoryIdIsNeverCalled();
+    void buildTreeIsSearchedOnlyFromTheBuildTree();
     void eachUserEditOpensAnEditor();
     void userMailFillsItsNames();
     void unreachableServerIsReportedThroughTheHost();
@@ -89,6 +91,34 @@ void TestPlugin::foreignOrMissingPluginIsNeverUsed()
     WSToolsLibrary next(dirs);
     QVERIFY(next.factory());
     QVERIFY(!next.fileName().startsWith(QLatin1String(FOREIGN_PLUGIN_DIR)));
+}
+
+void TestPlugin::anotherInterfaceUnderTheFactoryIdIsNeverCalled()
+{
+    qunsetenv("WSTOOLS_WRONG_INTERFACE_CALLED");
+    WSToolsLibrary wrong({QStringLiteral(WRONG_INTERFACE_PLUGIN_DIR)});
+    QVERIFY(!wrong.factory());
+    QVERIFY(!wrong.CreateInstance());
+    QCOMPARE(qgetenv("WSTOOLS_WRONG_INTERFACE_CALLED"), QByteArray());
+    QVERIFY2(wrong.errorString().contains(QLatin1String(WRONG_INTERFACE_PLUGIN_DIR)), qPrintable(wrong.errorString()));
+}
+
+void TestPlugin::buildTreeIsSearchedOnlyFromTheBuildTree()
+{
+    // This test runs from the build tree: the build's plugin folder comes
+    // after the install's.
+    QCOMPARE(WSToolsPluginDirs().last(), QDir::cleanPath(QStringLiteral(WSTOOLS_PLUGIN_DIR)));
+
+    // An installed program neither searches nor names the build tree.
+    QTemporaryDir installed;
+    QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("bin")));
+    const QStringList dirs = WSToolsPluginDirs(installed.filePath(QStringLiteral("bin")));
+    QVERIFY(!dirs.isEmpty());
+    for (const QString& dir : dirs)
+        QVERIFY2(dir.startsWith(installed.path() + u'/'), qPrintable(dir));
+    WSToolsLibrary library(dirs);
+    QVERIFY(!library.factory());
+    QVERIFY2(!library.errorString().contains(QLatin1String(WREN_BINARY_DIR)), qPrintable(library.errorString()));
 }
 
 void TestPlugin::eachUserEditOpensAnEditor()

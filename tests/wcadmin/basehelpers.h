@@ -39,6 +39,23 @@ inline std::unique_ptr<wcsrv::Server> NewBase(const QString& path, int codePage,
     return server;
 }
 
+// A file base of `messages` messages of some 64 KB each in conference 1: a
+// copy of it takes long enough to be interrupted while it writes.
+inline bool MakeLargeFileBase(const std::string& path, int messages) {
+    if (!wcsrv::Server::CreateBase(path, "Sysop", "BBS", 437)) return false;
+    auto s = wcsrv::WildcatServerConnect(path.c_str());
+    wcsrv::TConfDesc d;
+    d.Number = 1;
+    if (!s || !s->AddConference(d)) return false;
+    wcsrv::Server::Batch batch(*s);
+    for (int i = 0; i < messages; ++i) {
+        wcsrv::TMsgHeader h;
+        h.Conference = 1;
+        if (!s->vbAddMessage(h, wren::test::EncodedAttachmentText(64 * 1024 + static_cast<std::size_t>(i)))) return false;
+    }
+    return batch.commit();
+}
+
 // Packet targets: all into one conference; by area map with a netmail conference.
 inline wcsrv::admin::PacketTargets Into(int32_t conference) {
     wcsrv::admin::PacketTargets t;

@@ -1,8 +1,14 @@
 // wcadmin as the sysop uses it: exit codes and one-line errors, and a round
 // trip through init, conferences, users, posting, listing and showing.
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "basehelpers.h"
 #include "runwcadmin.h"
@@ -23,6 +29,10 @@ private slots:
     void roundTrip();
     void failedCommandsLeaveNothingBehind();
     void importAndDemo();
+    void newUsersFirstBase_data();
+    void newUsersFirstBase();
+    void progressOnATerminalAndInALog_data();
+    void progressOnATerminalAndInALog();
 
 private:
     QTemporaryDir dir_;
@@ -230,6 +240,143 @@ void TestCli::importAndDemo() {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("40 messages"));
     QVERIFY(Run({"--base", demo, "conf", "list"}).out.contains("1\tFidoNet Netmail\tmode 3"));
+}
+
+// A new user's first command, in a fresh home: the default base's folders
+// are made (private, as a user's data folders are), and a base that still
+// cannot be made says why once.
+void TestCli::newUsersFirstBase_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("xdgDataHome");  // relative to the home; empty: unset
+    QTest::addColumn<QString>("made");         // the folders made, relative to the home
+    QTest::newRow("demo") << QStringList{"demo", "--messages", "20"} << QString() << ".local/share/wcsrv";
+    QTest::newRow("init") << QStringList{"init", "--sysop", "S", "--bbs", "B"} << QString() << ".local/share/wcsrv";
+    QTest::newRow("demo under XDG_DATA_HOME") << QStringList{"demo", "--messages", "20"} << "xdg/data"
+                                              << "xdg/data/wcsrv";
+}
+
+void TestCli::newUsersFirstBase() {
+    if (wren::test::OnPostgres()) QSKIP("The default base is a file");
+    QFETCH(QStringList, command);
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, made);
+    QTemporaryDir home;
+    wcadmintest::RunOptions fresh;
+    fresh.environment = {"HOME=" + home.path(), "WCSRV_SERVER=",
+                         "XDG_DATA_HOME=" + (xdgDataHome.isEmpty() ? QString() : home.filePath(xdgDataHome))};
+    const Result r = Run(command, fresh);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString base = home.filePath(made + "/default.wcdb");
+    QVERIFY2(r.out.contains(base), qPrintable(r.out));
+    QVERIFY(wcsrv::Server::BaseExists(base.toStdString()));
+    for (QString folder = made; folder != "."; folder = QFileInfo(folder).path()) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(home.filePath(folder)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+
+    // A base named with --base gets no folders made; where it cannot be
+    // made, the name and the reason are said once.
+    const QString missing = home.filePath("missing/x.wcdb");
+    const Result refused = Run(QStringList{"--base", missing} + command, fresh);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.count('\n'), 1);
+    QCOMPARE(refused.err.count(missing), 1);
+    QVERIFY2(refused.err.endsWith("cannot create " + missing + ": No such file or directory\n"), qPrintable(refused.err));
+    QVERIFY(!QFileInfo::exists(home.filePath("missing")));
+}
+
+namespace {
+
+// Runs wcadmin with its standard error on a pseudo-terminal, as a sysop at a
+// terminal sees it; err is what the terminal got.
+Result RunOnATerminal(const QStringList& args) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+    QProcess p;
+    p.setChildProcessModifier([slave] { ::dup2(slave, 2); });
+    p.start(QStringLiteral(WCADMIN_PATH), args);
+    Result r;
+    if (p.waitForStarted() && p.waitForFinished(300000)) {
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ::close(slave);
+    char buffer[4096];
+    QByteArray said;
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(master);
+    r.err = QString::fromUtf8(said);
+    return r;
+}
+
+}  // namespace
+
+// Long work shows how far it is: on a terminal one line redrawn in place, in
+// a log a plain line at each tenth.
+void TestCli::progressOnATerminalAndInALog_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("whats");  // the progress lines, in order
+    QTest::addColumn<QString>("total");
+    QTest::newRow("demo") << "demo" << QStringList{"writing messages"} << "1,200";
+    QTest::newRow("copy") << "copy" << QStringList{"copying messages", "indexing the copy's texts"} << "1,200";
+    QTest::newRow("import squish") << "import" << QStringList{"importing messages"} << "1,834";
+}
+
+void TestCli::progressOnATerminalAndInALog() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, whats);
+    QFETCH(QString, total);
+    QTemporaryDir dir;
+    const auto fresh = [&dir](const QString& name) {
+        return QString::fromStdString(wcadmintest::BaseName(dir.filePath(name)));
+    };
+    const QString demo = dir.filePath("source.wcdb");
+    // On PostgreSQL each name is a schema of its own, made once.
+    const QString logBase = fresh("log.wcdb"), terminalBase = fresh("terminal.wcdb");
+    QStringList log, terminal;
+    if (command == "demo") {
+        log = {"--base", logBase, "demo", "--messages", "1200"};
+        terminal = {"--base", terminalBase, "demo", "--messages", "1200"};
+    } else if (command == "copy") {
+        QCOMPARE(Run({"--base", demo, "demo", "--messages", "1200"}).exitCode, 0);
+        log = {"copy", demo, logBase};
+        terminal = {"copy", demo, terminalBase};
+    } else {
+        WREN_REQUIRE_FIXTURES();
+        for (const QString& base : {logBase, terminalBase}) {
+            QCOMPARE(Run({"--base", base, "init", "--sysop", "S", "--bbs", "B"}).exitCode, 0);
+            QCOMPARE(Run({"--base", base, "conf", "add", "20", "Chainik"}).exitCode, 0);
+        }
+        const QString squish = wren::test::fixturePath("squish/ru.linux.chainik");
+        log = {"--base", logBase, "import", "squish", "--conf", "20", squish};
+        terminal = {"--base", terminalBase, "import", "squish", "--conf", "20", squish};
+    }
+
+    // A log: plain lines of the count, the rate and the time left, the last one whole.
+    const Result logged = Run(log);
+    QVERIFY2(logged.exitCode == 0, qPrintable(logged.err));
+    QVERIFY(!logged.err.contains('\r'));
+    static const QRegularExpression shape(
+        "^[^:]+: [0-9,]+ of [0-9,]+ \\([0-9]+%\\)(, [0-9,]+/s(, [0-9]+ (s|min [0-9]+ s) left)?)?$");
+    for (const QString& what : whats) {
+        QStringList lines;
+        for (const QString& line : logged.err.split('\n', Qt::SkipEmptyParts))
+            if (line.startsWith(what + ": ")) lines << line;
+        QVERIFY2(!lines.isEmpty() && lines.size() <= 10, qPrintable(what + "\n" + logged.err));
+        for (const QString& line : lines) QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(lines.last().startsWith(what + ": " + total + " of " + total + " (100%)"), qPrintable(lines.last()));
+    }
+    QVERIFY(!logged.out.isEmpty());
+
+    // A terminal: each line is drawn over itself, then wiped for the summary.
+    const Result shown = RunOnATerminal(terminal);
+    QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+    for (const QString& what : whats)
+        QVERIFY2(shown.err.contains("\r" + what + ": " + total + " of " + total + " (100%)"), qPrintable(shown.err));
+    QVERIFY2(!shown.err.contains('\n'), qPrintable(shown.err));
+    QVERIFY(shown.err.endsWith('\r'));
+    QCOMPARE(shown.out.count('\n'), logged.out.count('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

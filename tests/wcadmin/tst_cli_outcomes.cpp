@@ -3,7 +3,9 @@
 // says. Also what it refuses from the command line and how it prints stored
 // control characters. Runs on a file base and again on PostgreSQL.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +16,7 @@
 #include "builders.h"
 #include "runwcadmin.h"
 #include "tests/support/writelock.h"
+#include "wcsrv/pg_conn.h"
 
 using wcadmintest::Packet;
 using wcadmintest::Result;
@@ -29,6 +32,7 @@ class TestCliOutcomes : public QObject {
 private slots:
     void initTestCase();
     void lockedBase();
+    void lockedConferencesAreNotMissing();
     void controlCharacters();
     void packetAreas();
     void squishIndexListingOneFrameOften();
@@ -36,6 +40,7 @@ private slots:
     void readOnlyBaseAndFolder();
     void readOnlyRole();
     void longFieldsAreCutWithAWarning();
+    void interruptedCopyLeavesNothing();
 
 private:
     Result wc(const QStringList& args, RunOptions o = {}) { return Run(QStringList{"--base", base_} + args, o); }
@@ -84,6 +89,29 @@ void TestCliOutcomes::lockedBase() {
     QCOMPARE(count(10), before);
     QVERIFY(wc({"conf", "list"}).out.contains("11\tChat\t"));
     QCOMPARE(wc({"user", "show", "Carol"}).exitCode, 1);
+}
+
+// A lock that keeps even readers out (a schema change of another program):
+// a conference that cannot be read for it is locked, not missing.
+void TestCliOutcomes::lockedConferencesAreNotMissing() {
+    const QString pkt = dir_.filePath("held.pkt");
+    WriteFile(pkt, Packet({{"RU.LINUX", "Ivan", "one"}}));
+    const int before = count(10);
+    RunOptions o;
+    o.environment = {"WCSRV_BUSY_TIMEOUT_MS=200"};
+    o.input = "text\n";
+    {
+        WriteLock lock(base_.toStdString(), WriteLock::ReadsToo);
+        QVERIFY(lock.held());
+        for (const QStringList& args : {QStringList{"post", "--conf", "10", "--from", "A", "--to", "B", "--subject", "S"},
+                                        QStringList{"import", "pkt", "--conf", "10", pkt},
+                                        QStringList{"import", "pkt", pkt}}) {  // by the echo tags
+            const Result r = wc(args, o);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("locked by another program") && !r.err.contains("does not exist"), qPrintable(r.err));
+        }
+    }
+    QCOMPARE(count(10), before);
 }
 
 void TestCliOutcomes::controlCharacters() {
@@ -246,6 +274,55 @@ void TestCliOutcomes::longFieldsAreCutWithAWarning() {
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.contains("warning: the subject is longer than its 72 characters and was cut"), qPrintable(r.err));
     QVERIFY(wc({"list", "--conf", "11"}).out.contains("\t" + QString(72, 'S') + "\n"));
+}
+
+// A copy killed while it writes: no base where it was going (a file there,
+// or tables in the schema), and the next copy goes through.
+void TestCliOutcomes::interruptedCopyLeavesNothing() {
+    const std::string source = dir_.filePath("copy-source.wcdb").toStdString();
+    QVERIFY(wcadmintest::MakeLargeFileBase(source, 300));
+    const QString folder = dir_.filePath("copies");
+    QVERIFY(QDir().mkpath(folder));
+    const std::string target = wcadmintest::BaseName(folder + "/copy.wcdb");
+    const bool onPostgres = wren::test::OnPostgres();
+    const std::string tag = "wt_copy_" + std::to_string(QCoreApplication::applicationPid());
+    const std::string tagged = onPostgres ? target + " application_name=" + tag : target;
+
+    // Writing has begun: the copy's log has grown past what making a new
+    // base writes, or its server session is storing file chunks.
+    std::unique_ptr<wcsrv::pg::Connection> watch;
+    if (onPostgres) watch = std::make_unique<wcsrv::pg::Connection>(target);
+    auto writing = [&] {
+        if (watch) {
+            wcsrv::pg::Result r = watch->exec("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + tag +
+                                         "' AND query LIKE 'INSERT INTO file_chunks%'");
+            return r.ok() && r.rows() == 1 && r.i64(0, 0) > 0;
+        }
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            it.next();
+            if (it.fileName().endsWith("-wal") && it.fileInfo().size() > 2 * 1024 * 1024) return true;
+        }
+        return false;
+    };
+    QProcess copy;
+    copy.start(QStringLiteral(WCADMIN_PATH), {"copy", QString::fromStdString(source), QString::fromStdString(tagged)});
+    QVERIFY(copy.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    while (!writing() && copy.state() == QProcess::Running && !deadline.hasExpired()) QTest::qWait(5);
+    QVERIFY2(copy.state() == QProcess::Running, "the copy ended before it could be interrupted");
+    copy.kill();
+    QVERIFY(copy.waitForFinished());
+
+    if (onPostgres) {
+        // The server ends the dead client's session, and with it its transaction.
+        QTRY_COMPARE_WITH_TIMEOUT(wren::test::SchemaTables(target), std::string(), 10000);
+    } else {
+        QVERIFY(!QFile::exists(QString::fromStdString(target)));
+    }
+    QVERIFY(!wcsrv::WildcatServerConnect(target.c_str()));
+    const Result again = Run({"copy", QString::fromStdString(source), QString::fromStdString(target)});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(Run({"verify", QString::fromStdString(source), QString::fromStdString(target)}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliOutcomes)

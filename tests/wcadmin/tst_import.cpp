@@ -1,6 +1,6 @@
 // The FidoNet importers on real data: the Squish echo base RU.LINUX.CHAINIK
-// (code page 866) and a type 2+ packet with one netmail, plus damaged copies
-// of both made at test time.
+// (code page 866), three JAM bases written by three BBS programs, and a type
+// 2+ packet with one netmail, plus damaged copies made at test time.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +10,7 @@
 #include "wcsrv/admin/admintime.h"
 #include "wcsrv/admin/fileutil.h"
 #include "wcsrv/admin/ftntext.h"
+#include "wcsrv/admin/jamimport.h"
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 #include "wcsrv/codepage.h"
@@ -64,6 +65,8 @@ private slots:
 
     void squishIntoItsOwnCodePage();
     void squishConvertedIntoCodePage437();
+    void jamBases_data();
+    void jamBases();
     void packetNetmail();
     void packetEchomailConverted();
     void squishDamage_data();
@@ -211,6 +214,68 @@ void TestImport::squishConvertedIntoCodePage437() {
         QVERIFY(m.text.find_first_of("\x80\x81\x82\xa0\xa5\xe0") != std::string::npos);
     }
     QCOMPARE(withoutChrs, 289);
+}
+
+void TestImport::jamBases_data() {
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("subjects");
+    QTest::addColumn<QString>("from");       // of the first message, with its address
+    QTest::addColumn<QString>("firstDate");
+    QTest::addColumn<QString>("lastText");   // the last message's text as stored
+    QTest::addColumn<QList<int>>("references");  // per message: the number it answers, 0 for none
+    QTest::addColumn<int>("privates");
+    QTest::newRow("general") << "general" << QStringList{"Test", "Hello All", "Re: Hello All", "test"} << "omnibrain"
+                             << "2024-04-05 22:25:38"
+                             << "\1MSGID: 0:0/0 fd7bcfeb\n\1TZUTC: 0200\nprivate message\n\n... Multitasking: Reading "
+                                "in the bathroom\n"
+                             << QList<int>{0, 0, 2, 0} << 1;
+    QTest::newRow("elebbs") << "elebbs" << QStringList{"Test", "Test", "Test", "Test"}
+                            << "MIKE KRUEGER (100:213/50.12)" << "2024-04-06 11:48:00"
+                            << "\1MSGID: 100:213/50.12 00aff24b\n\1REPLY: 100:213/50.12 00afdc73\n\1PID: EleBBS/DOS "
+                               "v0.09.g1\nPublic reply 2\n\n"
+                            << QList<int>{0, 1, 1, 3} << 2;
+    // Its index is named "ra..jdx", so the base is read without one.
+    QTest::newRow("ra, no index") << "ra" << QStringList{"TEST", "tEST2", "Private"} << "Mike Krueger (1:2/3)"
+                                  << "2024-04-06 09:49:00"
+                                  << "\1MSGID: 1:2/3 66111af4\n\1PID: RA 2.62.1\nPrivate Message\n"
+                                  << QList<int>{0, 0, 0} << 1;
+}
+
+void TestImport::jamBases() {
+    WREN_REQUIRE_FIXTURES();
+    QFETCH(QString, base);
+    QFETCH(QStringList, subjects);
+    QFETCH(QString, from);
+    QFETCH(QString, firstDate);
+    QFETCH(QString, lastText);
+    QFETCH(QList<int>, references);
+    QFETCH(int, privates);
+    QTemporaryDir dir;
+    auto server = NewBase(dir.filePath("jam.wcdb"), 437, {{kEcho, ConfModePublic}});
+    QVERIFY(server);
+    ImportSummary summary;
+    std::string error;
+    QVERIFY2(ImportJam(*server, kEcho, Fixture("jam/bases/" + base), summary, error), error.c_str());
+    QCOMPARE(summary.skipped, 0);
+    QCOMPARE(summary.warnings, std::vector<std::string>());
+    const auto messages = ReadConference(*server, kEcho);
+    QStringList got;
+    QList<int> answers;
+    int privateCount = 0;
+    for (const auto& m : messages) {
+        got << QString::fromStdString(m.header.Subject.str());
+        answers << (m.header.Reference ? server->GetMsgNumberFromId(kEcho, m.header.Reference) : 0);
+        privateCount += m.header.Private;
+        QVERIFY(!KludgeValue(m.text, "MSGID:").empty());
+    }
+    QCOMPARE(got, subjects);
+    QCOMPARE(answers, references);
+    QCOMPARE(privateCount, privates);
+    const TMsgHeader& first = messages.front().header;
+    const std::string address = IsZeroAddress(first.FromAddr) ? "" : " (" + FormatFtnAddress(first.FromAddr) + ")";
+    QCOMPARE(QString::fromStdString(first.From.Name.str() + address), from);
+    QCOMPARE(QString::fromStdString(FormatFileTime(first.MsgTime)), firstDate);
+    QCOMPARE(QString::fromStdString(messages.back().text), lastText);
 }
 
 void TestImport::packetNetmail() {

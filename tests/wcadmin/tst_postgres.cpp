@@ -2,6 +2,7 @@
 // the server and back, comparing them, refusing to copy onto anything, and
 // never showing a password of a base's name.
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,6 +12,7 @@
 #include "runwcadmin.h"
 #include "tests/support/fixtures.h"
 #include "wcsrv/codepage.h"
+#include "wcsrv/pg_conn.h"
 
 using namespace wcsrv;
 
@@ -57,7 +59,10 @@ private slots:
     void verifyFindsDifferences_data();
     void verifyFindsDifferences();
     void copyRefusesAndCleansUp();
+    void copyTakesTextsOfAnySize();
+    void copyCutOffByTheServerLeavesNothing();
     void passwordsAreNeverShown();
+    void namesLibpqMisreadsHideTheirPasswords();
     void bulkLoadsLeaveFreshStatistics();
 
 private:
@@ -277,6 +282,68 @@ void TestWcadminPostgres::copyRefusesAndCleansUp() {
     QCOMPARE(wren::test::SchemaTables(empty), std::string());
 }
 
+// A file base holding a message larger than one message's index entry
+// holds goes to PostgreSQL and back whole, searched alike on both.
+void TestWcadminPostgres::copyTakesTextsOfAnySize() {
+    const std::string file = dir_.filePath("large.wcdb").toStdString();
+    QVERIFY(Server::CreateBase(file, "Sysop", "BBS", 437));
+    {
+        auto s = WildcatServerConnect(file.c_str());
+        TConfDesc d;
+        d.Number = 1;
+        TMsgHeader h;
+        h.Conference = 1;
+        QVERIFY(s && s->AddConference(d) && s->vbAddMessage(h, wren::test::EncodedAttachmentText(1600000)));
+    }
+    const std::string pg = wcadmintest::BaseName(dir_.filePath("large"));
+    const std::string back = dir_.filePath("large-back.wcdb").toStdString();
+    for (const auto& [from, to] : {std::pair{file, pg}, std::pair{pg, back}}) {
+        const Result r = Run({"copy", Q(from), Q(to)});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    }
+    for (const std::string& name : {file, pg, back}) {
+        auto s = WildcatServerConnect(name.c_str());
+        QVERIFY(s);
+        std::vector<TMsgHeader> hits;
+        QVERIFY(s->TextSearch({1}, "prologue", 0, 10, hits) && hits.size() == 1);
+        QVERIFY(s->TextSearch({1}, "finalword", 0, 10, hits) && hits.empty());
+    }
+}
+
+// The server goes away while a copy writes (its sessions ended, and no new
+// one let in, as when it stops): the copy fails, and what it says was made
+// is what is there.
+void TestWcadminPostgres::copyCutOffByTheServerLeavesNothing() {
+    const std::string source = dir_.filePath("cutoff.wcdb").toStdString();
+    QVERIFY(wcadmintest::MakeLargeFileBase(source, 300));
+    const std::string target = wcadmintest::BaseName(dir_.filePath("cutoff"));
+    const std::string role = "wt_cutoff_" + std::to_string(QCoreApplication::applicationPid());
+    QVERIFY(wren::test::RunSql(target, "DROP ROLE IF EXISTS " + role + "; DO $$ BEGIN EXECUTE format("
+                                       "'CREATE ROLE %I LOGIN IN ROLE %I', '" + role + "', current_user); END $$"));
+    QProcess copy;
+    copy.start(QStringLiteral(WCADMIN_PATH), {"copy", Q(source), Q(target + " user=" + role)});
+    QVERIFY(copy.waitForStarted());
+    wcsrv::pg::Connection watch(target);
+    auto writing = [&] {
+        wcsrv::pg::Result r = watch.exec("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role +
+                                         "' AND query LIKE 'INSERT INTO file_chunks%'");
+        return r.ok() && r.rows() == 1 && r.i64(0, 0) > 0;
+    };
+    QDeadlineTimer deadline(120000);
+    while (!writing() && copy.state() == QProcess::Running && !deadline.hasExpired()) QTest::qWait(5);
+    QVERIFY2(copy.state() == QProcess::Running, "the copy ended before it could be cut off");
+    // Refused first (committed on its own), then cut off.
+    QVERIFY(wren::test::RunSql(target, "ALTER ROLE " + role + " NOLOGIN"));
+    QVERIFY(wren::test::RunSql(target, "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = '" +
+                                           role + "'"));
+    QVERIFY(copy.waitForFinished(60000));
+    const QString said = QString::fromUtf8(copy.readAllStandardError());
+    QCOMPARE(copy.exitCode(), 1);
+    QVERIFY2(said.contains("nothing was created"), qPrintable(said));
+    QCOMPARE(wren::test::SchemaTables(target), std::string());
+    QVERIFY(wren::test::RunSql(target, "ALTER ROLE " + role + " LOGIN"));
+}
+
 void TestWcadminPostgres::passwordsAreNeverShown() {
     const std::string uri = qEnvironmentVariable("WREN_TEST_PG_PASSWORD_URI").toStdString();
     if (uri.empty()) QSKIP("No password-protected role given (WREN_TEST_PG_PASSWORD_URI)");
@@ -310,6 +377,28 @@ void TestWcadminPostgres::passwordsAreNeverShown() {
         QVERIFY2(r.exitCode == c.exitCode, qPrintable(c.args.join(' ') + ": " + all));
         QVERIFY2(!all.contains(Q(password)) && !all.contains("Wr0ngPassw0rd"), qPrintable(all));
         if (c.namesTheBase) QVERIFY2(all.contains("postgresql://wren_pw:****@"), qPrintable(all));
+    }
+}
+
+// Names libpq cannot read, or reads otherwise than written: its reasons
+// quote pieces of them, and none of the password may reach the terminal.
+void TestWcadminPostgres::namesLibpqMisreadsHideTheirPasswords() {
+    const std::string file = dir_.filePath("misread.wcdb").toStdString();
+    QVERIFY(Server::CreateBase(file, "Sysop", "BBS", 437));
+    for (const QString& name : {QStringLiteral("postgresql://wren:abc%zzSECRET1@127.0.0.1:1/wren"),
+                               QStringLiteral("postgresql://wren:SECRET1@[::1/wren"),
+                               QStringLiteral("postgresql://wren:Xq/SECRET1@127.0.0.1:1/wren"),
+                               QStringLiteral("host=127.0.0.1 port=1 password = Xq SECRET1 dbname=wren"),
+                               QStringLiteral("host=127.0.0.1 port=1 sslpassword=SECRET1 dbname=wren sslmode=bogus")}) {
+        for (const QStringList& args : {QStringList{"--base", name, "conf", "list"},
+                                        QStringList{"--base", name, "init", "--sysop", "S", "--bbs", "B"},
+                                        QStringList{"copy", Q(file), name}, QStringList{"copy", name, Q(file) + ".2"},
+                                        QStringList{"verify", name, Q(file)}}) {
+            const Result r = Run(args);
+            const QString all = r.out + r.err;
+            QVERIFY2(r.exitCode == 1 && !all.isEmpty(), qPrintable(args.join(' ') + ": " + all));
+            QVERIFY2(!all.contains("SECRET1") && !all.contains("Xq"), qPrintable(all));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The importers given input made to mislead them: Squish indexes that
-// disagree with the frame chain, packets of several areas and netmail,
+// disagree with the frame chain, JAM headers that are damaged, deleted or
+// out of step with their index, packets of several areas and netmail,
 // control characters in names, files that are no regular files. Small
 // packets and bases are built here, byte by byte. The imports store into a
 // file base and again into a PostgreSQL one.
@@ -12,6 +13,7 @@
 #include "basehelpers.h"
 #include "builders.h"
 #include "wcsrv/admin/fileutil.h"
+#include "wcsrv/admin/jamimport.h"
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 
@@ -25,6 +27,9 @@ using wcadmintest::Packet;
 using wcadmintest::Put32;
 using wcadmintest::SquishBase;
 using wcadmintest::WriteFile;
+using wren::test::JamBase;
+using wren::test::JamEcho;
+using wren::test::Put16;
 
 namespace {
 
@@ -50,6 +55,9 @@ private slots:
     void squishIndexAgainstChain_data();
     void squishIndexAgainstChain();
     void squishIndexFullOfStrayOffsets();
+    void jamDamage_data();
+    void jamDamage();
+    void jamImportIsAllOrNothing();
     void packetAreas();
     void controlCharactersInHeaders();
     void onlyRegularFilesOfBoundedSize();
@@ -132,6 +140,114 @@ void TestUntrusted::squishIndexFullOfStrayOffsets() {
     QCOMPARE(contents.messages.size(), std::size_t(3));
     QCOMPARE(contents.skipped, 200);  // each stray offset once
     QCOMPARE(contents.notes.size(), std::size_t(20));
+}
+
+void TestUntrusted::jamDamage_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("withIndex");
+    QTest::addColumn<QStringList>("subjects");  // empty: the read fails
+    QTest::addColumn<QString>("reported");      // in a warning, a note or the error; empty: nothing said
+
+    const QStringList all{"S1", "S2", "S3", "S4", "S5"};
+    const QStringList without3{"S1", "S2", "S4", "S5"};
+    QTest::newRow("agreeing") << "" << true << all << "";
+    QTest::newRow("deleted, left out quietly") << "deleted" << true << without3 << "";
+    QTest::newRow("subfields past their length") << "subfields" << true << without3 << "subfields run past";
+    QTest::newRow("signature broken, no index") << "signature" << false << without3 << "stepped over";
+    QTest::newRow("signature broken, indexed") << "signature" << true << without3 << "listed in the index";
+    QTest::newRow("index entry inside a header") << "inside" << true << all << "inside other headers";
+    QTest::newRow("index short") << "short" << true << all << "missing from the index";
+    QTest::newRow("header written again at the end") << "rewritten" << true << all << "";
+    QTest::newRow("base header counts more") << "count" << false << all << "header counts 9";
+    QTest::newRow("zeros after the last header") << "zeros" << false << all << "hold no header";
+    QTest::newRow("header file cut short") << "cut headers" << false << QStringList() << "truncated";
+    QTest::newRow("text file cut short") << "cut texts" << true << QStringList() << "truncated";
+    QTest::newRow("no JAM header") << "not jam" << false << QStringList() << "not a JAM header file";
+}
+
+void TestUntrusted::jamDamage() {
+    QFETCH(QString, change);
+    QFETCH(bool, withIndex);
+    QFETCH(QStringList, subjects);
+    QFETCH(QString, reported);
+    std::vector<wren::test::JamMessage> messages;
+    for (int i = 1; i <= 5; ++i) messages.push_back(JamEcho("Writer", "S" + std::to_string(i), "Text " + std::to_string(i) + "\r"));
+    if (change == "deleted") messages[2].attribute = 0x80000000u;
+    JamBase b(messages);
+    if (change == "subfields") Put32(b.jhr, b.offsets[2] + 76 + 4, 5000);  // first subfield longer than all of them
+    if (change == "signature") b.jhr[b.offsets[2]] = 'X';
+    if (change == "inside") {
+        std::string record(8, '\0');
+        Put32(record, 4, b.offsets[1] + 20);
+        b.jdx += record;
+    }
+    if (change == "short") b.jdx.resize(16);
+    if (change == "rewritten") {
+        // Message 2's header grew: a copy goes to the end, the old one is deleted.
+        const std::string copy = b.jhr.substr(b.offsets[1], b.offsets[2] - b.offsets[1]);
+        Put32(b.jhr, b.offsets[1] + 52, 0x80000000u);
+        Put32(b.jdx, 8 + 4, static_cast<uint32_t>(b.jhr.size()));
+        b.jhr += copy;
+    }
+    if (change == "count") Put32(b.jhr, 12, 9);
+    if (change == "zeros") b.jhr.append(40, '\0');
+    if (change == "cut headers") b.jhr.resize(b.jhr.size() - 5);
+    if (change == "cut texts") b.jdt.resize(b.jdt.size() - 3);
+    if (change == "not jam") b.jhr[0] = 'X';
+
+    JamContents contents;
+    std::string error;
+    const bool ok = ReadJam(b.jhr, b.jdt, withIndex ? std::optional<std::string_view>(b.jdx) : std::nullopt, contents, error);
+    QCOMPARE(ok, !subjects.isEmpty());
+    if (!ok) {
+        QVERIFY2(error.find(reported.toStdString()) != std::string::npos, error.c_str());
+        return;
+    }
+    QStringList got;
+    for (const FtnMessage& m : contents.messages) got << QString::fromStdString(m.subject);
+    QCOMPARE(got, subjects);
+    QCOMPARE(contents.deleted, change == "deleted" || change == "rewritten" ? 1 : 0);
+    std::vector<std::string> said = contents.warnings;
+    said.insert(said.end(), contents.notes.begin(), contents.notes.end());
+    if (reported.isEmpty()) QCOMPARE(said, std::vector<std::string>());
+    else QVERIFY2(Mentions(said, qPrintable(reported)), qPrintable(QString::fromStdString(said.empty() ? "" : said[0])));
+    // The kludges of the subfields, the text after them.
+    QCOMPARE(contents.messages[0].text, std::string("\1MSGID: 2:5020/1 2abc\nText 1\r"));
+    QCOMPARE(contents.messages[0].from, std::string("Writer"));
+    QCOMPARE(contents.messages[0].to, std::string("All"));
+}
+
+// A base that cannot be read stores nothing; one that can is stored whole,
+// its kludge subfields linking replies and naming the code page.
+void TestUntrusted::jamImportIsAllOrNothing() {
+    QTemporaryDir dir;
+    auto server = NewBase(dir.filePath("base.wcdb"), 437, {{5, 0}});
+    QVERIFY(server);
+    wren::test::JamMessage question = JamEcho("Ivan", "Question", "\x8f\xe0\xa8\xa2\xa5\xe2\r");  // "Привет" in 866
+    question.subfields.push_back({2000, "CHRS: CP866 2"});
+    wren::test::JamMessage answer = JamEcho("Olga", "Re: Question", "Hi\r");
+    answer.subfields.push_back({5, question.subfields[3].second});
+    answer.subfields.push_back({2001, "5020/1 2"});
+    answer.subfields.push_back({2002, "5020/1"});
+    JamBase b({question, answer});
+    const std::string path = dir.filePath("area").toStdString();
+    WriteFile(dir.filePath("area.jhr"), b.jhr);
+    WriteFile(dir.filePath("area.jdt"), b.jdt.substr(0, b.jdt.size() - 1));
+    ImportSummary summary;
+    std::string error;
+    QVERIFY(!ImportJam(*server, 5, path, summary, error));
+    QVERIFY2(error.find("truncated") != std::string::npos, error.c_str());
+    QVERIFY(ReadConference(*server, 5).empty());
+
+    WriteFile(dir.filePath("area.jdt"), b.jdt);
+    QVERIFY2(ImportJam(*server, 5, path, summary, error), error.c_str());
+    QCOMPARE(summary.imported, 2);
+    QCOMPARE(summary.linkedReplies, 1);
+    const auto stored = ReadConference(*server, 5);
+    QCOMPARE(stored[1].header.Reference, stored[0].header.Id);
+    QVERIFY2(stored[0].text.find("\1CHRS: CP437 2\n") != std::string::npos, stored[0].text.c_str());  // converted
+    QCOMPARE(stored[1].text, "\1MSGID: " + answer.subfields[3].second + "\n\1REPLY: " + question.subfields[3].second +
+                                 "\nHi\nSEEN-BY: 5020/1 2\n\1PATH: 5020/1\n");
 }
 
 void TestUntrusted::packetAreas() {

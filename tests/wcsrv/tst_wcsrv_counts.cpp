@@ -165,7 +165,7 @@ void TestWcsrvCounts::upgradedBaseCountsItsMessages() {
     if (wren::test::OnPostgres()) {
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
-                                    "DROP INDEX messages_to_unread; "
+                                    "DROP INDEX IF EXISTS messages_to_unread; "
                                     "DROP FUNCTION wcsrv_message_runs(); "
                                     "UPDATE meta SET value = '2' WHERE key = 'schema_version'",
                                     &error),

@@ -83,6 +83,7 @@ void TestWcsrvFailures::creatorKilledAnywhereLeavesNoHalfBase() {
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            faultyvfs::writesSeen = 0;  // the creation's writes, not those of the tests before
             faultyvfs::exitAtWrite = n;
             ::_exit(Server::CreateBase(path, "The Sysop", "Test BBS", 437, nullptr, true) ? 0 : 1);
         }

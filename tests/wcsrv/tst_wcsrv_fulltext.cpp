@@ -6,6 +6,8 @@
 #include "wcsrv/store.h"
 #include "wcsrv_testbase.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -69,6 +71,8 @@ private slots:
     void copyLeavesTheIndexComplete();
     void upgradedBaseWaitsForItsIndex();
     void longTextsAreIndexed();
+    void textsBeyondWhatOneIndexEntryHolds();
+    void wholeEntriesOfEarlierVersionsGoWhole();
 };
 
 void TestWcsrvFulltext::realTextsInTheirCodePages_data() {
@@ -203,16 +207,34 @@ void TestWcsrvFulltext::conferencesLimitAndPaging() {
     QCOMPARE(Hits(s, "needle", {1, 2}, 3, in2[3]), Ids({in1[3], in2[2], in1[2]}));
     QCOMPARE(Hits(s, "needle", {}), Ids({}));
     QCOMPARE(Hits(s, "needle", {9}), Ids({}));
+    // Asked for, each hit's number in its conference comes with it.
+    std::vector<TMsgHeader> hits;
+    std::vector<int32_t> numbers;
+    QVERIFY(s.TextSearch({1, 2}, "needle", in2[3], 3, hits, &numbers));
+    QCOMPARE(numbers, (std::vector<int32_t>{4, 3, 3}));
 }
 
 void TestWcsrvFulltext::badQueriesAreRefused() {
     TempBase b;
     QVERIFY(b.server && AddConf(*b.server, 1));
-    Post(*b.server, 1, "A", "B", "s", "text");
+    const int32_t id = Post(*b.server, 1, "A", "B", "s", "text").Id;
     const int32_t refused = -static_cast<int32_t>(WC_INVALID_PARAMETER);
     for (const char* q : {"", "   ", "\"unclosed", "*", "a*b", "--", "\"\"*", "░▒▓"})
         QVERIFY2(Hits(*b.server, q) == Ids({refused}), q);
     QCOMPARE(Hits(*b.server, "text", {1}, 0), Ids({refused}));
+
+    // Too much asked at once: refused as that, at once, with a sentence that
+    // says which bound. At the bounds a query runs on either store.
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "ab" + std::to_string(i) + "* ";
+    QCOMPARE(Hits(*b.server, many), Ids({-static_cast<int32_t>(WC_QUERY_TOO_LARGE)}));
+    QVERIFY2(TextSearchErrorText(WC_QUERY_TOO_LARGE, many).find("at most 256 characters") != std::string::npos,
+             TextSearchErrorText(WC_QUERY_TOO_LARGE, many).c_str());
+    QVERIFY(TextSearchErrorText(WC_INVALID_PARAMETER, "\"unclosed").find("not closed") != std::string::npos);
+    QCOMPARE(TextSearchErrorText(WC_BASE_LOCKED, "text"), ErrorText(WC_BASE_LOCKED));
+    const std::string atBounds = "\"text a b c d e f g h\" \"i j k l m n o p\" \"q r s t u v w x\" y z te* tex* text* tt*";
+    QCOMPARE(Hits(*b.server, atBounds), Ids({}));
+    QCOMPARE(Hits(*b.server, "te* tex* text*"), Ids({id}));
 }
 
 void TestWcsrvFulltext::rebuildInSlicesResumes() {
@@ -278,7 +300,7 @@ void TestWcsrvFulltext::upgradedBaseWaitsForItsIndex() {
         QVERIFY2(wren::test::RunSql(b.path,
                                     "DROP TABLE text_index; DELETE FROM meta WHERE key LIKE 'text_index%'; "
                                     "DROP TRIGGER message_runs_keep ON messages; DROP TABLE message_runs; "
-                                    "DROP INDEX messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
+                                    "DROP INDEX IF EXISTS messages_to_unread; DROP FUNCTION wcsrv_message_runs(); "
                                     "UPDATE meta SET value = '1' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
@@ -320,6 +342,73 @@ void TestWcsrvFulltext::longTextsAreIndexed() {
     QCOMPARE(Hits(*b.server, "w39999 lastword"), Ids({id}));
     QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
     QCOMPARE(Hits(*b.server, "again"), Ids({}));
+}
+
+// 1.6 MB of base64 lines, almost every piece between its '+' and '/' a word
+// of its own: the message is stored whole on both stores, and both index the
+// same first part of it.
+void TestWcsrvFulltext::textsBeyondWhatOneIndexEntryHolds() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    std::string text = wren::test::EncodedAttachmentText(1600000);
+    const int32_t id = Post(*b.server, 1, "A", "B", "attachment", text).Id;
+    QVERIFY2(id, qPrintable(ErrorText(b.server->GetLastError()).c_str()));
+    std::string stored;
+    QVERIFY(b.server->vbGetText(MessageTextPath(1, id), stored));
+    QVERIFY(stored == text);
+    QCOMPARE(Hits(*b.server, "prologue attachment"), Ids({id}));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({}));  // past what one message's index entry holds
+
+    // Replaced by another such text and deleted, as any message is.
+    std::reverse(text.begin(), text.end());
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "The epilogue\r\n" + text));
+    QCOMPARE(Hits(*b.server, "prologue"), Ids({}));
+    QCOMPARE(Hits(*b.server, "epilogue"), Ids({id}));
+    TMsgHeader h;
+    QVERIFY(b.server->vbGetMessageById(1, id, h) && b.server->vbDeleteMessage(h));
+    QCOMPARE(Hits(*b.server, "epilogue"), Ids({}));
+
+    // Four megabytes of a few words said over and over: indexed whole.
+    std::string repeated;
+    for (int i = 0; i < 250000; ++i) repeated += "again and again\r\n";
+    const int32_t whole = Post(*b.server, 1, "A", "B", "repeated", repeated + "lastword").Id;
+    QVERIFY(whole);
+    QCOMPARE(Hits(*b.server, "again lastword"), Ids({whole}));
+}
+
+// A file base indexed before texts were cut holds every word of a long text
+// in its entry; taken out again (the text replaced, the message deleted),
+// all of them go, or the old words would still find the message.
+void TestWcsrvFulltext::wholeEntriesOfEarlierVersionsGoWhole() {
+    if (wren::test::OnPostgres()) QSKIP("PostgreSQL drops a message's index entry by its id, whatever it holds");
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const std::string text = wren::test::EncodedAttachmentText(1600000);
+    const int32_t id = Post(*b.server, 1, "A", "B", "attachment", text).Id;
+    const int32_t other = Post(*b.server, 1, "A", "B", "other", "another prologue").Id;
+    QVERIFY(id && other);
+    // The entry as an earlier version made it: every word of the text.
+    auto sql = [&](const std::string& statement, const std::string& words) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* s = nullptr;
+        const bool ok = sqlite3_open(b.path.c_str(), &db) == SQLITE_OK &&
+                        sqlite3_prepare_v2(db, statement.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                        sqlite3_bind_int64(s, 1, id) == SQLITE_OK &&
+                        (words.empty() || sqlite3_bind_text(s, 2, words.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) &&
+                        sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return ok;
+    };
+    QVERIFY(sql("INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)", IndexWords(text, 437)));
+    QVERIFY(sql("INSERT INTO text_index(rowid, words) VALUES(?1, ?2)", IndexWords(text, 437, false)));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({id}));
+
+    QVERIFY(WriteServerFile(*b.server, MessageTextPath(1, id), "short now"));
+    QCOMPARE(Hits(*b.server, "finalword"), Ids({}));
+    QCOMPARE(Hits(*b.server, "prologue"), Ids({other}));
+    QCOMPARE(Hits(*b.server, "short"), Ids({id}));
+    QVERIFY(sql("INSERT INTO text_index(text_index, rank) SELECT 'integrity-check', ?1", ""));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvFulltext)

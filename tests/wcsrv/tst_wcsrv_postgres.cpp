@@ -8,6 +8,7 @@
 #include "wcsrv/pg_conn.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cstdlib>
 #include <map>
@@ -51,6 +52,36 @@ private:
     bool had_;
 };
 
+// A database of its own in another encoding on the test server, dropped
+// again at the end.
+class OtherDatabase {
+public:
+    explicit OtherDatabase(const char* encoding)
+        : server_(Env("WREN_TEST_PG")),
+          db_("wt_" + QByteArray(encoding).toLower().replace('_', "").toStdString() + "_" +
+              std::to_string(QCoreApplication::applicationPid())) {
+        wren::test::RunSql(server_, "DROP DATABASE IF EXISTS " + db_);
+        made_ = wren::test::RunSql(server_, "CREATE DATABASE " + db_ + " ENCODING '" + encoding +
+                                                "' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
+    }
+    ~OtherDatabase() { wren::test::RunSql(server_, "DROP DATABASE IF EXISTS " + db_ + " WITH (FORCE)"); }
+    bool made() const { return made_; }
+    std::string name() const { return server_ + " dbname=" + db_; }
+
+private:
+    std::string server_, db_;
+    bool made_ = false;
+};
+
+// The ids of the messages of conference 1 whose text holds query.
+std::vector<int32_t> TextHits(Server& s, std::string_view query) {
+    std::vector<TMsgHeader> hits;
+    if (!s.TextSearch({1}, query, 0, 100, hits)) return {-static_cast<int32_t>(s.GetLastError())};
+    std::vector<int32_t> ids;
+    for (const TMsgHeader& h : hits) ids.push_back(h.Id);
+    return ids;
+}
+
 }  // namespace
 
 // Each part that needs the server skips without one (baseNames needs none).
@@ -65,6 +96,8 @@ class TestWcsrvPostgres : public QObject {
 private slots:
     void baseNames_data();
     void baseNames();
+    void reasonsNeverShowPasswords_data();
+    void reasonsNeverShowPasswords();
     void libpqFindsTheServerItsOwnWays();
     void createAndRemoveKeepToTheirSchema();
     void plainSqlChangesReachAListing();
@@ -73,6 +106,8 @@ private slots:
     void readOnlyIsSaidSo();
     void droppedConnection();
     void batchThatCannotBeginWritesNothing();
+    void encodingsThatKeepEveryLetter();
+    void otherEncodingsAreRefused();
 };
 
 void TestWcsrvPostgres::baseNames_data() {
@@ -105,6 +140,52 @@ void TestWcsrvPostgres::baseNames_data() {
     QTest::newRow("service") << "service=wren" << true << "service=wren";
     QTest::newRow("unreadable pairs") << "host=db password='secret" << true
                                       << "(a connection string libpq cannot read)";
+    QTest::newRow("slash in the URI password") << "postgresql://sysop:secret/x@db/wren" << true
+                                               << "postgresql://sysop:****@db/wren";
+    QTest::newRow("at in the URI password") << "postgresql://sysop:se@secret@db/wren" << true
+                                            << "postgresql://sysop:****@db/wren";
+    QTest::newRow("undecodable URI password") << "postgresql://sysop:abc%zzsecret@db/wren" << true
+                                              << "postgresql://sysop:****@db/wren";
+    QTest::newRow("unclosed address") << "postgresql://sysop:secret@[::1/wren" << true << "postgresql://sysop:****@[::1/wren";
+    QTest::newRow("ssl key password") << "host=db sslpassword=secret dbname=wren" << true
+                                      << "host=db sslpassword=**** dbname=wren";
+    QTest::newRow("URI ssl key password") << "postgresql://db/wren?sslpassword=secret&sslmode=require" << true
+                                          << "postgresql://db/wren?sslpassword=****&sslmode=require";
+}
+
+// Names libpq cannot read, or reads otherwise than written, fail before any
+// server is asked; its reasons quote pieces of the name, which may be the
+// password. None of it reaches the caller.
+void TestWcsrvPostgres::reasonsNeverShowPasswords_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("secrets");  // what must never be shown
+    QTest::newRow("undecodable URI password") << "postgresql://wren:abc%zzSECRET1@127.0.0.1:1/wren"
+                                              << QStringList{"SECRET1", "abc%zz"};
+    QTest::newRow("unclosed address") << "postgresql://wren:SECRET1@[::1/wren" << QStringList{"SECRET1"};
+    QTest::newRow("slash in the URI password") << "postgresql://wren:Xq/SECRET1@127.0.0.1:1/wren"
+                                               << QStringList{"SECRET1", "Xq"};
+    QTest::newRow("blank in an unquoted password") << "host=127.0.0.1 port=1 password = Xq SECRET1 dbname=wren"
+                                                   << QStringList{"SECRET1", "Xq"};
+    QTest::newRow("unterminated quote") << "host=127.0.0.1 port=1 password='SECRET1 dbname=wren" << QStringList{"SECRET1"};
+    // The password typed into the next field as well: libpq quotes that field.
+    QTest::newRow("password in the port") << "host=127.0.0.1 password=SECRET1 port=SECRET1x dbname=wren"
+                                          << QStringList{"SECRET1"};
+}
+
+void TestWcsrvPostgres::reasonsNeverShowPasswords() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, secrets);
+    const std::string n = name.toStdString();
+    std::string why, created;
+    QVERIFY(!WildcatServerConnect(n.c_str(), &why));
+    QVERIFY(!Server::CreateBase(n, "S", "B", 437, &created));
+    for (const std::string& said : {why, created}) {
+        QVERIFY(!said.empty());
+        for (const QString& secret : secrets) QVERIFY2(!QString::fromStdString(said).contains(secret), said.c_str());
+    }
+    QVERIFY2(why.find("connect") != std::string::npos, why.c_str());
+    // A password libpq would read as part of the address is never sent to it.
+    if (name.contains("Xq/")) QVERIFY2(why.find("percent-encoded (%40, %2F)") != std::string::npos, why.c_str());
 }
 
 void TestWcsrvPostgres::baseNames() {
@@ -369,6 +450,75 @@ void TestWcsrvPostgres::batchThatCannotBeginWritesNothing() {
     // Once the batch is gone the context connects again and works.
     QVERIFY(Post(*s, 1, "A", "B", "later").Id);
     QCOMPARE(ListIds(*b.connect(), 1, MsgSearchBase, "").size(), std::size_t(2));
+}
+
+// Code page 437 letters of every kind ("straße" with its 0xE1, Greek alpha
+// and omega) are stored and found whatever the client's encoding is set to,
+// and in a database of either encoding that keeps every letter.
+void TestWcsrvPostgres::encodingsThatKeepEveryLetter() {
+    REQUIRE_SERVER();
+    const std::string text = "Die Stra\xE1" "e, \xE0 und \xEA.";
+    auto postAndFind = [&](const std::string& name) {
+        auto s = WildcatServerConnect(name.c_str());
+        QVERIFY(s && AddConf(*s, 1));
+        const int32_t id = Post(*s, 1, "A", "B", "letters", text).Id;
+        QVERIFY(id);
+        for (const char* query : {"straße", "stra*", "α", "Ω", "\"die straße\""})
+            QVERIFY2(TextHits(*s, query) == Ids({id}), query);
+        std::string stored;
+        QVERIFY(s->vbGetText(MessageTextPath(1, id), stored));
+        QCOMPARE(stored, text);
+    };
+    {
+        const ScopedEnv latin1("PGCLIENTENCODING", "LATIN1");
+        TempBase b;
+        QVERIFY(b.server);
+        postAndFind(b.path);
+    }
+    OtherDatabase ascii("SQL_ASCII");
+    QVERIFY(ascii.made());
+    std::string error;
+    QVERIFY2(Server::CreateBase(ascii.name(), "S", "B", 437, &error), error.c_str());
+    postAndFind(ascii.name());
+}
+
+// A database whose encoding cannot hold every letter of the code pages is
+// refused when a base is made there, and a base made there before is
+// refused when opened, both saying why.
+void TestWcsrvPostgres::otherEncodingsAreRefused() {
+    REQUIRE_SERVER();
+    OtherDatabase latin1("LATIN1");
+    QVERIFY(latin1.made());
+    std::string error;
+    QVERIFY(!Server::CreateBase(latin1.name(), "S", "B", 437, &error));
+    QVERIFY2(error.find("LATIN1") != std::string::npos && error.find("UTF8") != std::string::npos, error.c_str());
+    QVERIFY(!Server::BaseExists(latin1.name()));
+
+    // A base moved there as it is, the way pg_dump moves one.
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1) && Post(*b.server, 1, "A", "B", "before").Id);
+    const QString schema = QString::fromStdString(wren::test::SchemaName(b.path));
+    auto move = [&](const std::string& from, const std::string& to) {
+        QProcess dump, restore;
+        dump.setStandardOutputProcess(&restore);
+        dump.start("pg_dump", {"--no-owner", "--schema=" + schema, "--dbname=" + QString::fromStdString(from)});
+        restore.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "--dbname=" + QString::fromStdString(to)});
+        return dump.waitForFinished(60000) && dump.exitCode() == 0 && restore.waitForFinished(60000) &&
+               restore.exitCode() == 0;
+    };
+    QVERIFY(move(Env("WREN_TEST_PG"), latin1.name()));
+    const std::string moved = wren::test::InSchemaOf(latin1.name(), b.path);
+    QCOMPARE(Server::BaseExists(moved), true);
+    std::string why;
+    QVERIFY(!WildcatServerConnect(moved.c_str(), &why));
+    QVERIFY2(why.find("LATIN1") != std::string::npos && why.find("UTF8") != std::string::npos, why.c_str());
+
+    // Moved on as the reason says, it opens again, whole.
+    OtherDatabase utf8("UTF8");
+    QVERIFY(utf8.made() && move(latin1.name(), utf8.name()));
+    auto again = WildcatServerConnect(wren::test::InSchemaOf(utf8.name(), b.path).c_str(), &why);
+    QVERIFY2(again, why.c_str());
+    QCOMPARE(ListIds(*again, 1, MsgSearchBase, "").size(), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestWcsrvPostgres)

@@ -16,7 +16,10 @@ private slots:
     void parsedQueries();
     void refusedQueries_data();
     void refusedQueries();
+    void queryBounds_data();
+    void queryBounds();
     void tsVectorPositions();
+    void indexOfAVeryLongText();
     void messageOfTextKey();
 };
 
@@ -85,6 +88,48 @@ void TestWcsrvTextQuery::refusedQueries_data() {
     QTest::newRow("star inside a phrase") << "\"la*zy dog\"" << "must end a word";
 }
 
+// What a query may ask at most, so that none costs more than a few ordinary
+// ones: its length, its words and phrases, its words in all, and its
+// prefixes (how many, and how short). At the bound it is taken; past it
+// refused as too large, saying which bound.
+void TestWcsrvTextQuery::queryBounds_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("reason");  // empty: taken
+    auto repeat = [](const QString& piece, int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i) l << piece.arg(i);
+        return l.join(' ');
+    };
+    // 16 words of 15 letters, 15 blanks between them and one after.
+    const QString x256 = QStringList(16, QString(15, 'x')).join(' ') + ' ';
+    QTest::newRow("256 characters") << x256 << "";
+    QTest::newRow("257 characters") << x256 + ' ' << "at most 256 characters";
+    QTest::newRow("a megabyte") << QString(1 << 20, 'a') << "at most 256 characters";
+    QTest::newRow("256 letters of two bytes") << QString(x256).replace('x', QChar(0x436)) << "";
+    QTest::newRow("16 terms") << repeat("w%1", 16) << "";
+    QTest::newRow("17 terms") << repeat("w%1", 17) << "at most 16 words or phrases";
+    QTest::newRow("32 words in phrases") << repeat("\"a%1 b c d\"", 8) << "";
+    QTest::newRow("33 words in phrases") << repeat("\"a%1 b c d\"", 8) + " e" << "at most 32 words";
+    QTest::newRow("4 prefixes") << repeat("pr%1*", 4) << "";
+    QTest::newRow("5 prefixes") << repeat("pr%1*", 5) << "at most 4 words ending in '*'";
+    QTest::newRow("two-letter prefix") << "do*" << "";
+    QTest::newRow("one-letter prefix") << "a*" << "at least 2 letters before a '*'";
+    QTest::newRow("one-letter prefix in a phrase") << "\"lazy d*\"" << "at least 2 letters before a '*'";
+    QTest::newRow("one-letter prefixes to the brim") << repeat("a*", 10000) << "at most 256 characters";
+}
+
+void TestWcsrvTextQuery::queryBounds() {
+    QFETCH(QString, query);
+    QFETCH(QString, reason);
+    TextQuery q;
+    std::string error;
+    bool tooLarge = false;
+    const bool taken = ParseTextQuery(query.toStdString(), q, &error, &tooLarge);
+    QCOMPARE(taken, reason.isEmpty());
+    QCOMPARE(tooLarge, !taken);
+    if (!taken) QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+}
+
 void TestWcsrvTextQuery::refusedQueries() {
     QFETCH(QString, query);
     QFETCH(QString, reason);
@@ -95,13 +140,39 @@ void TestWcsrvTextQuery::refusedQueries() {
 }
 
 void TestWcsrvTextQuery::tsVectorPositions() {
-    QCOMPARE(QString::fromStdString(PgTsVector("the dog the")), QString("'the':1 'dog':2 'the':3"));
+    QCOMPARE(QString::fromStdString(PgTsVector("the dog the")), QString("'the':1,3 'dog':2"));
     QCOMPARE(QString::fromStdString(PgTsVector("")), QString());
-    // Positions stop at the highest PostgreSQL keeps.
+    // Positions stop at the highest PostgreSQL keeps, and at the number of
+    // them it keeps of one word.
     std::string many;
-    for (int i = 0; i < 16400; ++i) many += "w ";
+    for (int i = 0; i < 16400; ++i) many += (i % 2 ? "w" : "x" + std::to_string(i)) + " ";
     const std::string v = PgTsVector(many);
-    QVERIFY(v.ends_with("'w':16383 'w':16383"));
+    QVERIFY(v.starts_with("'x0':1 'w':2,4,6,"));
+    QVERIFY(v.find("'w':2,4,6,") != std::string::npos && v.find(",510,512 ") != std::string::npos);
+    QVERIFY(v.ends_with("'x16380':16381 'x16382':16383 'x16384':16383 'x16386':16383 'x16388':16383 'x16390':16383 "
+                        "'x16392':16383 'x16394':16383 'x16396':16383 'x16398':16383"));
+}
+
+// A text with more distinct words than one message's index entry holds is
+// indexed from its start up to a word; one of few words repeated is indexed
+// whole, however long.
+void TestWcsrvTextQuery::indexOfAVeryLongText() {
+    std::string distinct, expected;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string w = "word" + std::to_string(i) + "x" + std::string(static_cast<std::size_t>(i % 20), 'q');
+        distinct += w + (i % 7 ? " " : ".\r\n");
+        expected += (i ? " " : "") + w;
+    }
+    const std::string cut = IndexWords(distinct, 437);
+    QVERIFY(cut.size() > 500000 && cut.size() < expected.size());
+    QVERIFY(expected.starts_with(cut) && expected[cut.size()] == ' ');
+
+    std::string repeated;
+    for (int i = 0; i < 250000; ++i) repeated += "again and again\r\n";
+    repeated += "lastword";
+    const std::string whole = IndexWords(repeated, 437);
+    QVERIFY(whole.ends_with("again and again lastword"));
+    QCOMPARE(static_cast<std::size_t>(std::count(whole.begin(), whole.end(), ' ')), std::size_t(750000));
 }
 
 void TestWcsrvTextQuery::messageOfTextKey() {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 
+#include "common/buildtree/buildtree.h"
 #include "common/ui/prompts.h"
 #include "wcsrv/wcsrv.h"
 
@@ -65,19 +66,24 @@ HostPrompts& TheHostPrompts()
 
 }  // namespace
 
-QStringList WSToolsPluginDirs()
+QStringList WSToolsPluginDirs(const QString& programFolder)
 {
     QStringList dirs;
-    if (QCoreApplication::instance()) {
-        const QDir bin(QCoreApplication::applicationDirPath());
-        for (const QString& form : {QStringLiteral(WSTOOLS_BIN_TO_PLUGINS), QStringLiteral("../lib/wrenmsg/plugins")}) {
-            const QString dir = QDir::cleanPath(bin.filePath(form));
-            if (!dirs.contains(dir))
-                dirs << dir;
-        }
+    const QDir bin(programFolder);
+    for (const QString& form : {QStringLiteral(WSTOOLS_BIN_TO_PLUGINS), QStringLiteral("../lib/wrenmsg/plugins")}) {
+        const QString dir = QDir::cleanPath(bin.filePath(form));
+        if (!dirs.contains(dir))
+            dirs << dir;
     }
-    dirs << QStringLiteral(WSTOOLS_BUILD_PLUGIN_DIR);
+    const auto tree = BuildTreeOf(programFolder);
+    if (tree && !tree->PluginDir.isEmpty() && !dirs.contains(tree->PluginDir))
+        dirs << tree->PluginDir;
     return dirs;
+}
+
+QStringList WSToolsPluginDirs()
+{
+    return QCoreApplication::instance() ? WSToolsPluginDirs(QCoreApplication::applicationDirPath()) : QStringList();
 }
 
 bool HasWINSToolsIdentity(const QJsonObject& pluginMetaData)
@@ -115,9 +121,18 @@ WINSToolsClassFactory* WSToolsLibrary::factory()
             refused << loader->fileName();
             continue;
         }
-        auto* factory = qobject_cast<WINSToolsClassFactory*>(loader->instance());
-        if (!factory) {
+        QObject* root = loader->instance();
+        if (!root) {
             refused << loader->fileName() + QStringLiteral(": ") + loader->errorString();
+            continue;
+        }
+        // qobject_cast goes by the interface's id alone, which another
+        // interface may claim; the object must also be of the factory's C++
+        // type (its run-time type, read without calling into the plugin).
+        auto* factory = qobject_cast<WINSToolsClassFactory*>(root);
+        if (!factory || dynamic_cast<WINSToolsClassFactory*>(root) != factory) {
+            refused << loader->fileName() + QStringLiteral(": not the WINSTools class factory");
+            loader->unload();
             continue;
         }
         factory->AttachHost(&TheHostPrompts(), QFile::decodeName(wcsrv::DefaultServerPath().c_str()));

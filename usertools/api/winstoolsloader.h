@@ -17,9 +17,12 @@ namespace wren {
 // The plugin's file name without prefix and suffix ("libwstools.so").
 inline constexpr char WSToolsPluginName[] = "wstools";
 
-// Where hosts look for the plugin, in order: the plugin folder of the
-// install's library folder (<program folder>/../lib/wrenmsg/plugins), then the
-// build tree's folder.
+// Where a program in programFolder looks for the plugin, in order: the plugin
+// folder of the install's library folder (<program folder>/../lib/wrenmsg/plugins),
+// then, only for a program of the build tree (one with the build's marker
+// beside it), the build's plugin folder. Without an argument, for the
+// running program; empty before the application object exists.
+QStringList WSToolsPluginDirs(const QString& programFolder);
 QStringList WSToolsPluginDirs();
 
 // True when a plugin's metadata (QPluginLoader::metaData()) names the class
@@ -28,7 +31,10 @@ QStringList WSToolsPluginDirs();
 bool HasWINSToolsIdentity(const QJsonObject& pluginMetaData);
 
 // The library as one host uses it. The plugin is looked for on first use and
-// stays loaded; its windows' code lives in it.
+// stays loaded; its windows' code lives in it. A plugin is used only when its
+// metadata carries the identifiers of WINSTools and the version of the class
+// factory interface, and its root object is of the factory's C++ type; any
+// other is refused before anything of it is called.
 class WSToolsLibrary {
 public:
     explicit WSToolsLibrary(QStringList pluginDirs = WSToolsPluginDirs());

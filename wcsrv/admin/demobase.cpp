@@ -77,6 +77,7 @@ struct Written {
 };
 
 constexpr std::size_t kReplyWindow = 24;  // replies answer one of the last few messages of their conference
+constexpr int32_t kProgressStep = 500;    // messages between progress reports
 
 std::string Reversed(std::string s) {
     std::reverse(s.begin(), s.end());
@@ -222,9 +223,15 @@ bool DemoBuilder::run(std::string& error) {
     if (!addProfiles(error) || !addGroupsAndConferences(error) || !addUsers(error) || !spendFirstId(error))
         return false;
     planMessages();
-    for (int32_t i = 0; i < static_cast<int32_t>(messages_.size()); ++i)
+    const int64_t total = static_cast<int64_t>(messages_.size());
+    for (int32_t i = 0; i < total; ++i) {
         if (!writeMessage(i, error)) return false;
+        if (o_.progress && ((i + 1) % kProgressStep == 0 || i + 1 == total)) o_.progress(i + 1, total);
+    }
     if (!setSysopPointers(error)) return false;
+    // Generated messages pretend to have come from a network; an export must
+    // never send them out.
+    if (!server_.MarkWaitingMessages(ScanMarkOlder)) return fail(error, "cannot mark the messages as not to be sent");
     summary_.unmapped = bank_.unmapped();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "wcsrv/progress.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wcsrv::admin {
@@ -18,6 +19,7 @@ struct DemoOptions {
     int messages = 2000;
     std::string sysop = "SYSOP";  // UTF-8
     uint64_t today = 0;           // midnight of "today" as a file time; 0: the current day
+    ProgressFn progress;          // messages written, of all; may be empty
 };
 
 constexpr int DemoMinConferences = 5;

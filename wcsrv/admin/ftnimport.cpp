@@ -1,5 +1,6 @@
 #include "wcsrv/admin/ftnimport.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "wcsrv/admin/ftntext.h"
@@ -41,7 +42,7 @@ int32_t SourceCodePage(std::string_view chrsValue, int32_t baseCodePage, bool& u
 
 bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
                       const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
-                      std::string& error) {
+                      std::string& error, const ProgressFn& progress) {
     Server::Batch batch(server);
     if (!batch.ok()) {
         error = ErrorText(server.GetLastError());
@@ -49,8 +50,12 @@ bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
     }
     {
         FtnImporter importer(server, result);
-        for (std::size_t i = 0; i < messages.size(); ++i)
-            if (!importer.add(messages[i], conferences[i], error)) return false;
+        const int64_t total = static_cast<int64_t>(messages.size());
+        for (int64_t i = 0; i < total; ++i) {
+            if (!importer.add(messages[static_cast<std::size_t>(i)], conferences[static_cast<std::size_t>(i)], error))
+                return false;
+            if (progress && ((i + 1) % 500 == 0 || i + 1 == total)) progress(i + 1, total);
+        }
     }
     if (!batch.commit()) {
         error = "the base could not store the import: " + ErrorText(server.GetLastError());
@@ -61,9 +66,10 @@ bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
 }
 
 bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
-                      ImportSummary result, ImportSummary& summary, std::string& error) {
+                      ImportSummary result, ImportSummary& summary, std::string& error,
+                      const ProgressFn& progress) {
     return StoreFtnMessages(server, std::vector<int32_t>(messages.size(), conference), messages, std::move(result),
-                            summary, error);
+                            summary, error, progress);
 }
 
 std::size_t ReplaceControlCharacters(std::string& field) {
@@ -80,7 +86,9 @@ std::size_t ReplaceControlCharacters(std::string& field) {
 bool CheckConference(Server& server, int32_t conference, std::string& error) {
     TConfDesc desc;
     if (server.vbGetConfDesc(conference, desc)) return true;
-    error = "conference " + std::to_string(conference) + " does not exist";
+    error = server.GetLastError() == WC_NOT_FOUND ? "conference " + std::to_string(conference) + " does not exist"
+                                                  : "cannot read conference " + std::to_string(conference) + ": " +
+                                                        ErrorText(server.GetLastError());
     return false;
 }
 
@@ -108,6 +116,10 @@ std::string Convert(std::string_view bytes, int32_t from, int32_t to, std::size_
 }
 
 std::string ChrsNameOf(int32_t codePage) { return "CP" + std::to_string(codePage) + " 2"; }
+
+// A MSGID is an address and eight digits; a far longer value is no MSGID
+// worth looking up or keeping.
+constexpr std::size_t kMaxMsgIdBytes = 128;
 
 }  // namespace
 
@@ -158,10 +170,13 @@ bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& erro
         else if (auto b = MsgIdAddress(text)) h.FromAddr = *b;
     }
 
+    // A reply points to a message of this import, else to one stored before
+    // (imported, or sent from here) with that MSGID.
     int32_t original = 0;
     if (auto reply = FindKludge(text, "REPLY:")) {
         auto it = idByMsgId_.find({conference, std::string(*reply)});
         if (it != idByMsgId_.end()) original = it->second;
+        else if (reply->size() <= kMaxMsgIdBytes) original = std::max(0, server_.FindMessageByMsgId(conference, *reply));
     }
     h.Reference = original;
 
@@ -170,12 +185,22 @@ bool FtnImporter::add(const FtnMessage& m, int32_t conference, std::string& erro
                 ErrorText(server_.GetLastError());
         return false;
     }
+    // Marked as come from elsewhere, in the same batch: never sent back out.
+    TScanMark mark;
+    mark.Kind = ScanMarkImported;
+    const std::optional<std::string_view> msgid = FindKludge(text, "MSGID:");
+    if (msgid && msgid->size() <= kMaxMsgIdBytes) mark.MsgId = *msgid;
+    if (!server_.SetScanMark(h.Id, mark)) {
+        error = "the server refused to mark message " + std::to_string(summary_.imported + summary_.skipped + 1) +
+                " as imported: " + ErrorText(server_.GetLastError());
+        return false;
+    }
     if (original != 0) {
         TMsgHeader orig;
         if (server_.vbGetMessageById(conference, original, orig) && server_.vbIncrementReplyCount(orig))
             ++summary_.linkedReplies;
     }
-    if (auto msgid = FindKludge(text, "MSGID:")) idByMsgId_.emplace(std::make_pair(conference, std::string(*msgid)), h.Id);
+    if (msgid) idByMsgId_.emplace(std::make_pair(conference, std::string(*msgid)), h.Id);
     ++summary_.imported;
     return true;
 }

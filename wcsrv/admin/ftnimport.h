@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wcsrv/progress.h"
 #include "wcsrv/wcsrv.h"
 
 namespace wcsrv::admin {
@@ -25,7 +26,7 @@ struct ImportSummary {
     int imported = 0;
     int skipped = 0;           // damaged frames or messages left out
     std::size_t unmapped = 0;  // characters with no place in the base's code page
-    int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run
+    int linkedReplies = 0;     // REPLY kludges matched to a MSGID of the same run or of a stored message
     int unknownCharsets = 0;   // messages whose CHRS names a code page we cannot convert
     std::vector<std::string> notes;     // why messages were skipped, for the first kMaxNotes of them
     std::vector<std::string> warnings;  // what disagreed, one line each
@@ -49,7 +50,9 @@ enum : uint32_t { FtnAttrPrivate = 0x0001, FtnAttrRead = 0x0004 };
 
 // Adds messages to conferences of an open base. Use inside a Server::Batch
 // so that a failure part-way leaves nothing behind. Control characters in
-// the names and the subject become '?', and a summary warning says so.
+// the names and the subject become '?', and a summary warning says so. Each
+// message is marked as imported (with its MSGID), so that no export sends it
+// back out, and a reply is linked to the message its REPLY names.
 class FtnImporter {
 public:
     FtnImporter(Server& server, ImportSummary& summary);
@@ -71,11 +74,13 @@ private:
 // into conference): all of them, or (false, with error set) none. On success
 // summary takes result, which already holds what the reader counted
 // (skipped frames, notes, warnings).
+// progress hears of the messages stored, of all.
 bool StoreFtnMessages(Server& server, const std::vector<int32_t>& conferences,
                       const std::vector<FtnMessage>& messages, ImportSummary result, ImportSummary& summary,
-                      std::string& error);
+                      std::string& error, const ProgressFn& progress = {});
 bool StoreFtnMessages(Server& server, int32_t conference, const std::vector<FtnMessage>& messages,
-                      ImportSummary result, ImportSummary& summary, std::string& error);
+                      ImportSummary result, ImportSummary& summary, std::string& error,
+                      const ProgressFn& progress = {});
 
 // A header field from outside: C0 control characters and DEL become '?'.
 // Returns how many were replaced.

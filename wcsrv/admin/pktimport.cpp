@@ -155,20 +155,27 @@ std::string UpperTag(std::string_view tag) {
     return t;
 }
 
-// The conferences by their echo tags, upper-cased.
-std::map<std::string, int32_t> EchoTags(Server& server) {
-    std::map<std::string, int32_t> tags;
-    for (int32_t c = server.GetFirstConference(0, 0); c >= 0; c = server.GetNextConference(0, 0, c)) {
+// The conferences by their echo tags, upper-cased. False, with why, when
+// they cannot be read (a locked base is not a base without echo tags).
+bool EchoTags(Server& server, std::map<std::string, int32_t>& tags, std::string& error) {
+    int32_t c = server.GetFirstConference(0, 0);
+    for (; c >= 0; c = server.GetNextConference(0, 0, c)) {
         TConfDesc d;
-        if (server.vbGetConfDesc(c, d) && !d.EchoTag.empty()) tags.emplace(UpperTag(d.EchoTag.str()), c);
+        if (server.vbGetConfDesc(c, d)) {
+            if (!d.EchoTag.empty()) tags.emplace(UpperTag(d.EchoTag.str()), c);
+        } else if (server.GetLastError() != WC_NOT_FOUND) {
+            break;
+        }
     }
-    return tags;
+    if (c < 0 && server.GetLastError() == WC_NOT_FOUND) return true;
+    error = "cannot read the conferences' echo tags: " + ErrorText(server.GetLastError());
+    return false;
 }
 
 }  // namespace
 
 bool ImportPacket(Server& server, const PacketTargets& targets, const std::string& path, ImportSummary& summary,
-                  std::string& error) {
+                  std::string& error, const ProgressFn& progress) {
     for (const std::optional<int32_t>& c : {targets.conference, targets.netmail})
         if (c && !CheckConference(server, *c, error)) return false;
     for (const auto& [tag, c] : targets.areas)
@@ -189,7 +196,8 @@ bool ImportPacket(Server& server, const PacketTargets& targets, const std::strin
     }
     std::map<std::string, int32_t> areas;
     for (const auto& [tag, c] : targets.areas) areas[UpperTag(tag)] = c;
-    const std::map<std::string, int32_t> echoTags = EchoTags(server);
+    std::map<std::string, int32_t> echoTags;
+    if (!EchoTags(server, echoTags, error)) return false;
 
     ImportSummary result;
     std::vector<FtnMessage> messages;
@@ -218,7 +226,7 @@ bool ImportPacket(Server& server, const PacketTargets& targets, const std::strin
         messages.push_back(std::move(contents.messages[i]));
         conferences.push_back(*to);
     }
-    return StoreFtnMessages(server, conferences, messages, std::move(result), summary, error);
+    return StoreFtnMessages(server, conferences, messages, std::move(result), summary, error, progress);
 }
 
 }  // namespace wcsrv::admin

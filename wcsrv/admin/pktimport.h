@@ -39,6 +39,6 @@ struct PacketTargets {
 // the conference whose echo tag it is), netmail to targets.netmail; a
 // message with nowhere to go is skipped and the summary says why.
 bool ImportPacket(Server& server, const PacketTargets& targets, const std::string& path, ImportSummary& summary,
-                  std::string& error);
+                  std::string& error, const ProgressFn& progress = {});
 
 }  // namespace wcsrv::admin

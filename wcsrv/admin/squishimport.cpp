@@ -287,7 +287,7 @@ bool ReadSquish(std::string_view sqd, const std::optional<std::string_view>& sqi
 }
 
 bool ImportSquish(Server& server, int32_t conference, const std::string& basePath, ImportSummary& summary,
-                  std::string& error) {
+                  std::string& error, const ProgressFn& progress) {
     if (!CheckConference(server, conference, error)) return false;
     std::string sqd, sqi;
     if (!ReadWholeFile(basePath + ".sqd", sqd, error)) return false;
@@ -303,7 +303,7 @@ bool ImportSquish(Server& server, int32_t conference, const std::string& basePat
     result.skipped = contents.skipped;
     result.notes = std::move(contents.notes);
     result.warnings = std::move(contents.warnings);
-    return StoreFtnMessages(server, conference, contents.messages, std::move(result), summary, error);
+    return StoreFtnMessages(server, conference, contents.messages, std::move(result), summary, error, progress);
 }
 
 }  // namespace wcsrv::admin

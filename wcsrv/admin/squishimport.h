@@ -34,6 +34,6 @@ bool ReadSquish(std::string_view sqd, const std::optional<std::string_view>& sqi
 // nothing: the file is read completely before anything is stored, and the
 // messages are stored in one batch.
 bool ImportSquish(Server& server, int32_t conference, const std::string& basePath, ImportSummary& summary,
-                  std::string& error);
+                  std::string& error, const ProgressFn& progress = {});
 
 }  // namespace wcsrv::admin

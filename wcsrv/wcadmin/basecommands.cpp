@@ -31,6 +31,7 @@ void Init(Context& ctx, const Args& a) {
 
     const std::string path = ctx.basePath();
     if (wcsrv::admin::FileExists(path)) throw Failure(wcsrv::DisplayBaseName(path) + " exists already");
+    ctx.makeDefaultBaseFolders();
     // With the sysop's user record (the client acts as the sysop), in one go:
     // the base appears at path only when it is complete.
     std::string error;

@@ -1,8 +1,12 @@
 #include "wcsrv/wcadmin/cli.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include <sys/stat.h>
 
 #include "wcsrv/codepage.h"
 #include "wcsrv/store.h"
@@ -89,6 +93,20 @@ int32_t ParseNumber(const std::string& text, const std::string& what, int32_t lo
 
 std::string Context::basePath() const { return basePath_.empty() ? wcsrv::DefaultServerPath() : basePath_; }
 
+void Context::makeDefaultBaseFolders() const {
+    const std::string path = basePath();
+    if (!basePath_.empty() || wcsrv::IsPostgresBaseName(path)) return;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    const std::string folder = path.substr(0, slash);
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            throw Failure("cannot create the folder " + part + ": " + std::strerror(errno));
+        if (end == std::string::npos) break;
+    }
+}
+
 void RefreshStatistics(const std::string& base) {
     std::string error;
     auto store = wcsrv::OpenStore(base, &error);
@@ -130,15 +148,25 @@ std::string Context::toBaseLenient(const std::string& utf8, const std::string& w
 
 std::string Context::toUtf8(const std::string& bytes) { return wcsrv::CodePageToUtf8(bytes, codePage()); }
 
+// A lookup that failed: missing only when the base said so; a locked or
+// unreadable base is said to be that.
+[[noreturn]] void LookupFailed(wcsrv::Server& server, const std::string& what, const std::string& missing) {
+    if (server.GetLastError() == wcsrv::WC_NOT_FOUND) throw Failure(missing);
+    throw Failure("cannot read " + what + ": " + ErrorText(server));
+}
+
 wcsrv::TUser Context::user(const std::string& utf8Name) {
     wcsrv::TUser u;
-    if (!server().vbGetUserByName(toBaseLenient(utf8Name, "user name"), u)) throw Failure("no user named " + utf8Name);
+    if (!server().vbGetUserByName(toBaseLenient(utf8Name, "user name"), u))
+        LookupFailed(server(), "user " + utf8Name, "no user named " + utf8Name);
     return u;
 }
 
 wcsrv::TConfDesc Context::conference(int32_t number) {
     wcsrv::TConfDesc d;
-    if (!server().vbGetConfDesc(number, d)) throw Failure("conference " + std::to_string(number) + " does not exist");
+    if (!server().vbGetConfDesc(number, d))
+        LookupFailed(server(), "conference " + std::to_string(number),
+                     "conference " + std::to_string(number) + " does not exist");
     return d;
 }
 

@@ -64,6 +64,11 @@ public:
 
     // The path given with --base, else the library's default.
     std::string basePath() const;
+    // For the commands that create a base: without --base, the missing
+    // folders on the way to the default base file are made (mode 0700, as
+    // for a user's own data folders), so that a new user's first base can be
+    // made where the programs look first. Failure when one cannot be made.
+    void makeDefaultBaseFolders() const;
     // Opens the base once; failure when it is missing or not a message base.
     wcsrv::Server& server();
     void close() { server_.reset(); }
@@ -125,5 +130,6 @@ void AddUserCommands(std::vector<Command>& commands);
 void AddMessageCommands(std::vector<Command>& commands);
 void AddCopyCommands(std::vector<Command>& commands);
 void AddReindexCommands(std::vector<Command>& commands);
+void AddFtnCommands(std::vector<Command>& commands);
 
 }  // namespace wcadmin

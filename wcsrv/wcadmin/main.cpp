@@ -17,13 +17,14 @@ std::string Joined(const std::vector<std::string>& words) {
 
 void PrintOverview(const std::vector<Command>& commands) {
     std::cout << "Usage: wcadmin [--base PATH] COMMAND [ARGUMENTS]\n"
+
                  "Creates and looks after a message base. Without --base the default base is used\n"
                  "($WCSRV_SERVER, else $XDG_DATA_HOME/wcsrv/default.wcdb). A base on a PostgreSQL server\n"
                  "is named by a postgresql:// URI or a libpq connection string instead of a path.\n"
                  "Text arguments and output are UTF-8; the base stores its own code page.\n\n"
                  "Commands:\n";
     for (const Command& c : commands) std::cout << "  " << Joined(c.words) << " " << c.synopsis << "\n";
-    std::cout << "\n\"wcadmin COMMAND --help\" describes one command.\n";
+    std::cout << "\n\"wcadmin COMMAND --help\" describes one command; \"wcadmin --version\" shows the version.\n";
 }
 
 void PrintCommandHelp(const Command& c) {
@@ -61,11 +62,12 @@ int Run(int argc, char** argv) {
     wcadmin::AddMessageCommands(commands);
     wcadmin::AddCopyCommands(commands);
     wcadmin::AddReindexCommands(commands);
+    wcadmin::AddFtnCommands(commands);
 
-    // --base and --help may stand anywhere.
+    // --base, --help and --version may stand anywhere.
     std::vector<std::string> args;
     std::string base;
-    bool help = false;
+    bool help = false, version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--base") {
@@ -75,9 +77,15 @@ int Run(int argc, char** argv) {
             base = a.substr(7);
         } else if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version") {
+            version = true;
         } else {
             args.push_back(a);
         }
+    }
+    if (version) {
+        std::cout << "wcadmin " << WCADMIN_VERSION << "\n";
+        return 0;
     }
     if (args.empty()) {
         if (help) {

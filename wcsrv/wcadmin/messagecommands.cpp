@@ -1,4 +1,5 @@
 // Posting, listing and showing messages; importing; the demo base.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -7,9 +8,11 @@
 #include "wcsrv/admin/demobase.h"
 #include "wcsrv/admin/fileutil.h"
 #include "wcsrv/admin/ftntext.h"
+#include "wcsrv/admin/jamimport.h"
 #include "wcsrv/admin/pktimport.h"
 #include "wcsrv/admin/squishimport.h"
 #include "wcsrv/wcadmin/cli.h"
+#include "wcsrv/wcadmin/progress.h"
 
 namespace wcadmin {
 namespace {
@@ -120,18 +123,35 @@ void PrintReport(const wcsrv::admin::ImportSummary& summary) {
     std::cout << summary.line() << "\n";
 }
 
-void ImportSquish(Context& ctx, const Args& a) {
-    a.expectPositional(1, "PATH (without .sqd)");
+// A message base of files (PATH.ext) into one conference, by importer.
+using BaseImporter = bool (*)(Server&, int32_t, const std::string&, wcsrv::admin::ImportSummary&, std::string&,
+                              const wcsrv::admin::ProgressFn&);
+void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>& extensions, BaseImporter importer) {
+    a.expectPositional(1, "PATH (without " + extensions.front() + ")");
     const int32_t conf = a.number("conf", 0, 65535);
     std::string path = a.positional()[0];
-    if (path.size() > 4 && (path.ends_with(".sqd") || path.ends_with(".SQD"))) path.resize(path.size() - 4);
+    for (const std::string& ext : extensions) {
+        std::string upper = ext;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (path.size() > ext.size() && (path.ends_with(ext) || path.ends_with(upper))) path.resize(path.size() - ext.size());
+    }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportSquish(ctx.server(), conf, path, summary, error))
+    ProgressLine line("importing messages");
+    if (!importer(ctx.server(), conf, path, summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
+
+void ImportSquish(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".sqd"}, wcsrv::admin::ImportSquish); }
+// A JAM base is read whole before anything is stored, so it has no progress to tell.
+bool ImportJamBase(Server& server, int32_t conf, const std::string& path, wcsrv::admin::ImportSummary& summary,
+                   std::string& error, const wcsrv::admin::ProgressFn&) {
+    return wcsrv::admin::ImportJam(server, conf, path, summary, error);
+}
+void ImportJam(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".jhr", ".jdt"}, ImportJamBase); }
 
 void ImportPacket(Context& ctx, const Args& a) {
     a.expectPositional(1, "FILE.pkt");
@@ -147,8 +167,10 @@ void ImportPacket(Context& ctx, const Args& a) {
     }
     wcsrv::admin::ImportSummary summary;
     std::string error;
-    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error))
+    ProgressLine line("importing messages");
+    if (!wcsrv::admin::ImportPacket(ctx.server(), targets, a.positional()[0], summary, error, line.callback()))
         throw Failure("import failed, nothing was imported: " + Visible(error));
+    line.finish();
     if (summary.imported > 0) RefreshStatistics(ctx.basePath());
     PrintReport(summary);
 }
@@ -171,13 +193,17 @@ void Demo(Context& ctx, const Args& a) {
     const auto started = std::chrono::steady_clock::now();
     const std::string path = ctx.basePath();
     wcsrv::admin::DemoSummary summary;
+    ProgressLine line("writing messages");
+    o.progress = line.callback();
     bool ok;
     if (wcsrv::Server::BaseExists(path)) {
         // An empty base made with init may be filled too.
         ok = wcsrv::admin::FillDemoBase(ctx.server(), o, summary, error);
     } else {
+        ctx.makeDefaultBaseFolders();
         ok = wcsrv::admin::CreateDemoBase(path, o, summary, error);
     }
+    line.finish();
     if (!ok) throw Failure("demo failed: " + error);
     RefreshStatistics(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -217,6 +243,13 @@ void AddMessageCommands(std::vector<Command>& commands) {
                         "Regular files of up to " + limit + " only. Importing the same base twice stores its\n"
                         "messages twice.",
                         ImportSquish, {"conf"}, {}});
+    commands.push_back({{"import", "jam"}, "--conf N PATH",
+                        "Imports a JAM message base (PATH.jhr and PATH.jdt, and PATH.jdx when present) into a\n"
+                        "conference. All or nothing. The headers are read one after the other; the index is\n"
+                        "checked against them and what disagrees is reported. Deleted messages are left out,\n"
+                        "damaged headers skipped and reported; the last-read file is not read. Regular files\n"
+                        "of up to " + limit + " only. Importing the same base twice stores its messages twice.",
+                        ImportJam, {"conf"}, {}});
     commands.push_back({{"import", "pkt"}, "[--conf N] [--area TAG=CONF]... [--netmail N] FILE.pkt",
                         "Imports the messages of a FidoNet type 2 or 2+ packet. Echomail goes to the conference\n"
                         "its AREA tag maps to with --area, else to the conference with that echo tag; netmail\n"

@@ -11,9 +11,11 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <tuple>
 #include <unistd.h>
 
 #include "client/addressbook/addressbookwindow.h"
@@ -52,12 +54,18 @@ private slots:
     void unreachableBaseEndsBeforeTheMainWindow_data();
     void unreachableBaseEndsBeforeTheMainWindow();
     void unreachablePostgresBaseKeepsItsPasswordHidden();
+    void misreadPostgresNamesKeepTheirPasswordsHidden_data();
+    void misreadPostgresNamesKeepTheirPasswordsHidden();
     void failedContextEndsBeforeTheMainWindow();
     void secondInstanceEnds();
     void mailtoStartOpensOnlyTheNewMessage();
     void normalStartShowsTheMainWindow();
     void personalStartOpensTheInbox();
     void helpAndVersionNeedNoDisplay();
+    void oversizedTagLineFileIsSaidAtStart();
+    void oneClickOnAPreviewNameOpensOneEditor();
+    void checkReportsWhatWasFound();
+    void newMessageKeys();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -112,33 +120,56 @@ private:
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << QByteArray() << "the file does not exist";
-    QTest::newRow("not a message base") << QByteArray("just some text\n") << "it is not a message base";
+    QTest::addColumn<QString>("advice");  // how to make a base, after the reason; empty: none
+    QTest::newRow("missing default base") << QByteArray() << QStringList{} << "the file does not exist"
+                                          << "To make a message base here, run in a terminal:\n"
+                                             "  wcadmin demo   (a demo base to try WrenMSG on)\n"
+                                             "  wcadmin init --sysop NAME --bbs NAME   (an empty base of your own)";
+    QTest::newRow("missing base named with --server")
+        << QByteArray() << QStringList{"--server", "BASE"} << "the file does not exist"
+        << "To make a message base here, run in a terminal:\n"
+           "  wcadmin --base 'BASE' demo   (a demo base to try WrenMSG on)\n"
+           "  wcadmin --base 'BASE' init --sysop NAME --bbs NAME   (an empty base of your own)";
+    QTest::newRow("not a message base") << QByteArray("just some text\n") << QStringList{}
+                                        << "it is not a message base" << QString();
 }
 
 void TestStartupSequence::unreachableBaseEndsBeforeTheMainWindow()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
     QFETCH(QString, reason);
+    QFETCH(QString, advice);
+    // A base named on the command line, with a blank and a quote in its name.
+    QString path = env_->basePath();
+    if (!arguments.isEmpty()) {
+        path = env_->path(QStringLiteral("my bases/it's.wcdb"));
+        arguments.replace(1, path);
+        advice.replace(QLatin1String("BASE"), env_->path(QStringLiteral("my bases/it'\\''s.wcdb")));
+    }
     if (!content.isEmpty()) {
-        QFile f(env_->basePath());
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
     PromptsScope prompts;
     RunningProgram program;
     StderrCapture err;
-    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(StartProgram(arguments, program), std::optional<int>(1));
     const QString printed = QString::fromLocal8Bit(err.text());
     QVERIFY(!program.window);
     QCOMPARE(prompts->boxes().size(), 1);
     QCOMPARE(prompts->last().text, QStringLiteral("Unable to log into Wildcat Server"));
     QCOMPARE(prompts->last().title, QStringLiteral("Ending"));
-    // The path and the reason are the box's details and go to standard error.
-    QCOMPARE(prompts->last().detail, env_->basePath() + QStringLiteral("\n") + reason);
-    QVERIFY2(printed.contains(env_->basePath() + QStringLiteral(": ") + reason), qPrintable(printed));
-    QCOMPARE(QFile::exists(env_->basePath()), !content.isEmpty());
+    // The path and the reason are the box's details and go to standard error,
+    // with the way to make a base when there is none.
+    const QString detail = path + QStringLiteral("\n") + reason;
+    QCOMPARE(prompts->last().detail, advice.isEmpty() ? detail : detail + QStringLiteral("\n\n") + advice);
+    QVERIFY2(printed.contains(path + QStringLiteral(": ") + reason), qPrintable(printed));
+    QVERIFY2(printed.contains(advice), qPrintable(printed));
+    QCOMPARE(QFile::exists(path), !content.isEmpty());
 }
 
 // A base on a database server that refuses the connection: the name is
@@ -161,6 +192,33 @@ void TestStartupSequence::unreachablePostgresBaseKeepsItsPasswordHidden()
     }
     QCOMPARE(detail.count(QLatin1Char('\n')), 1);
     QVERIFY(!detail.section(QLatin1Char('\n'), 1).isEmpty());
+}
+
+// Names libpq cannot read or reads otherwise than written: its reason
+// quotes pieces of them; neither the box nor standard error shows any of
+// the password.
+void TestStartupSequence::misreadPostgresNamesKeepTheirPasswordsHidden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("undecodable") << "postgresql://wren:abc%zzSesame42@127.0.0.1:1/wren";
+    QTest::newRow("unclosed address") << "postgresql://wren:Sesame42@[::1/wren";
+    QTest::newRow("slash in the password") << "postgresql://wren:Xq/Sesame42@127.0.0.1:1/wren";
+    QTest::newRow("blank in the password") << "host=127.0.0.1 port=1 password = Xq Sesame42 dbname=wren";
+}
+
+void TestStartupSequence::misreadPostgresNamesKeepTheirPasswordsHidden()
+{
+    QFETCH(QString, name);
+    wcsrv::SetDefaultServerPath(name.toStdString());
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(prompts->boxes().size(), 1);
+    for (const QString& shown : {prompts->last().detail, QString::fromLocal8Bit(err.text())}) {
+        QVERIFY2(!shown.contains(QStringLiteral("Sesame42")) && !shown.contains(QStringLiteral("Xq")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("connect")), qPrintable(shown));
+    }
 }
 
 void TestStartupSequence::failedContextEndsBeforeTheMainWindow()
@@ -258,7 +316,9 @@ void TestStartupSequence::normalStartShowsTheMainWindow()
     QCOMPARE(program.window->groupSelector()->currentText(), QStringLiteral("(All)"));
     QCOMPARE(program.window->state().MyName, QStringLiteral("SYSOP"));
     QCOMPARE(program.startup.Tags.Lines, (QStringList{"  first tag  ", "second"}));
-    QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    // Temporary copies go to the cache's work folder, not the program folder.
+    QVERIFY(!QDir(env_->homeDir()).exists(QStringLiteral("Work")));
+    QVERIFY(QFileInfo(env_->path(QStringLiteral("cache/WrenMSG/work"))).isDir());
     QVERIFY(QDir(env_->homeDir()).exists(QStringLiteral("Groups")));
     QCOMPARE(prompts->boxes().size(), 0);
 
@@ -319,6 +379,26 @@ void TestStartupSequence::personalStartOpensTheInbox()
     QCOMPARE(prompts->boxes().size(), 0);
 }
 
+void TestStartupSequence::oversizedTagLineFileIsSaidAtStart()
+{
+    const QString path = QDir(env_->homeDir()).filePath(QStringLiteral("TagLines.txt"));
+    QFile tags(path);
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray(40, 'x') + '\n';
+    for (int i = 0; i < (2 << 20) / line.size(); ++i)
+        tags.write(line);
+    tags.close();
+    // The base is never made: the start ends after the tag lines.
+    PromptsScope prompts;
+    RunningProgram program;
+    StderrCapture err;
+    QCOMPARE(StartProgram({}, program), std::optional<int>(1));
+    QCOMPARE(prompts->count(QStringLiteral("The tag line file ") + path +
+                            QStringLiteral(" is larger than 1 MB; only the tag lines of its first 1 MB were read.")),
+             1);
+    QCOMPARE(program.startup.Tags.Lines.size(), (1 << 20) / line.size());
+}
+
 void TestStartupSequence::helpAndVersionNeedNoDisplay()
 {
     struct Case {
@@ -345,6 +425,129 @@ void TestStartupSequence::helpAndVersionNeedNoDisplay()
         QVERIFY2(p.readAllStandardOutput().startsWith(c.out), qPrintable(c.args.join(' ')));
         QVERIFY2(p.readAllStandardError().startsWith(c.err), qPrintable(c.args.join(' ')));
     }
+}
+
+namespace {
+
+QStringList VisibleUserEditors()
+{
+    QStringList captions;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAddUser") && w->isVisible())
+            captions << w->windowTitle();
+    return captions;
+}
+
+QToolButton* PreviewButton(WrenMessage& w, const char* tooltip)
+{
+    for (QToolButton* b : w.previewHeaderPanel()->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String(tooltip))
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// The assembled program: one click on the preview's To or From button opens
+// one user editor, or says once that the name is no user.
+void TestStartupSequence::oneClickOnAPreviewNameOpensOneEditor()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    base.post(FixtureBase::General, "JOHN DOE", "JANE ROE", "Known", "Hello");
+    base.post(FixtureBase::InternetMail, "joe@example.com", "SYSOP", "From afar", "Hi");
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::nullopt);
+    WrenMessage& w = *program.window;
+    QToolButton* from = PreviewButton(w, "View the FROM users WINS information");
+    QVERIFY(from && from->isEnabled());
+
+    w.selectNode(QStringLiteral("A1"));
+    w.nodeClick(w.node(QStringLiteral("A1")));
+    QCOMPARE(w.headerFieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCOMPARE(VisibleUserEditors(), QStringList{"Editing user [JOHN DOE]"});
+    QCOMPARE(prompts->boxes().size(), 0);
+
+    w.selectNode(QStringLiteral("A3"));
+    w.nodeClick(w.node(QStringLiteral("A3")));
+    QCOMPARE(w.headerFieldText(QStringLiteral("From")), QStringLiteral("joe@example.com"));
+    QTest::mouseClick(from, Qt::LeftButton);
+    QCOMPARE(prompts->boxTexts(), QStringList{"This is not a valid WINS User"});
+    QCOMPARE(VisibleUserEditors().size(), 1);
+    for (QWidget* editor : QApplication::topLevelWidgets())
+        if (editor->objectName() == QLatin1String("frmAddUser"))
+            editor->close();
+    w.close();
+}
+
+// `wrenmsg --check` starts on the base and says what it found, without a
+// box to wait for; --register-mailto becomes the mailto: handler.
+void TestStartupSequence::checkReportsWhatWasFound()
+{
+    const auto run = [](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        env.remove(QStringLiteral("DESKTOP_SESSION"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WRENMSG_EXE), args);
+        p.waitForFinished(60000);
+        return std::tuple(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                          QString::fromLocal8Bit(p.readAllStandardOutput()),
+                          QString::fromLocal8Bit(p.readAllStandardError()));
+    };
+    // No base yet: the log-in box goes to standard error and the check fails.
+    auto [code, out, err] = run({QStringLiteral("--check")});
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains(QLatin1String("Unable to log into Wildcat Server")), qPrintable(err));
+
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    base.close();
+    std::tie(code, out, err) = run({QStringLiteral("--check")});
+    QVERIFY2(code == 0, qPrintable(out + err));
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("message base: ") + env_->basePath() + QStringLiteral(" (")), qPrintable(out));
+    QVERIFY2(lines[1].startsWith(QLatin1String("main window: WrenMessage")), qPrintable(out));
+    QVERIFY2(lines[2].startsWith(QLatin1String("help pages: /")) && lines[2].endsWith(QLatin1String(".html")),
+             qPrintable(out));
+    QVERIFY2(lines[3].startsWith(QLatin1String("plugin: /")), qPrintable(out));
+    QVERIFY(!out.contains(QLatin1String("MISSING")));
+
+    std::tie(code, out, err) = run({QStringLiteral("--register-mailto")});
+    QVERIFY2(code == 0, qPrintable(out + err));
+    QFile mimeApps(env_->configHome() + QStringLiteral("/mimeapps.list"));
+    QVERIFY(mimeApps.open(QIODevice::ReadOnly));
+    QVERIFY(mimeApps.readAll().contains("x-scheme-handler/mailto=wrenmsg.desktop"));
+}
+
+// New opens a new message from Ctrl+Insert and from Ctrl+N, as mail programs do.
+void TestStartupSequence::newMessageKeys()
+{
+    FixtureBase base(env_->basePath());
+    QVERIFY(base.isValid());
+    PromptsScope prompts;
+    RunningProgram program;
+    QCOMPARE(StartProgram({}, program), std::nullopt);
+    WrenMessage& w = *program.window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.selectNode(QStringLiteral("A1"));
+    w.nodeClick(w.node(QStringLiteral("A1")));
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_N}) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, key.key(), key.keyboardModifiers());
+        MSGAdd* compose = OpenMailtoWindow();
+        QVERIFY2(compose, qPrintable(QKeySequence(key).toString()));
+        QVERIFY(compose->windowTitle().startsWith(QLatin1String("New Message in Conference: ")));
+        compose->close();
+        QTRY_VERIFY(!OpenMailtoWindow());
+    }
+    QCOMPARE(prompts->boxes().size(), 0);
+    w.close();
 }
 
 QTEST_MAIN(TestStartupSequence)

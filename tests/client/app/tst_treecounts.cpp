@@ -35,6 +35,9 @@ struct Harness : MainWindowHarness {
         InstallMainCommands(*window);
         if (!window->load())
             return false;
+        // The counts come once the window shows and events run.
+        if (!QTest::qWaitFor([this] { return !window->newCountsPending(); }))
+            return false;
         if (window->snoopBox()->isChecked() != snoop)
             QTest::mouseClick(window->snoopBox(), Qt::LeftButton, {}, QPoint(5, 5));
         return true;
@@ -60,10 +63,34 @@ struct Harness : MainWindowHarness {
 class TestTreeCounts : public QObject {
     Q_OBJECT
 private slots:
+    void countsArriveAfterTheWindowShows();
     void countsFollowReadingMarkingAndKilling();
     void sendingAndScanningUpdateCounts();
     void preferenceTurnsCountsOff();
 };
+
+// The window shows its tree before anything is counted; the counts follow
+// into the same nodes as soon as events run, and a reload counts again.
+void TestTreeCounts::countsArriveAfterTheWindowShows()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "A", "SYSOP", "one", "x");
+    QVERIFY(h.makeWindow());
+    QVERIFY(h.window->load());
+    WrenMessage& w = *h.window;
+    QVERIFY(w.isVisible());
+    QTreeWidgetItem* general = w.node("A1");
+    QVERIFY(general);
+    QVERIFY(w.newCountsPending());
+    QCOMPARE(general->text(0), "1. General");
+    QTRY_COMPARE(general->text(0), "1. General (1)");
+    QCOMPARE(w.node("A1"), general);
+
+    h.base->post(FixtureBase::General, "A", "B", "two", "x");
+    w.reloadTree();
+    QCOMPARE(w.node("A1")->text(0), "1. General");
+    QTRY_COMPARE(w.node("A1")->text(0), "1. General (2)");
+}
 
 // Three in General (one to the sysop), one to the sysop in Internet Mail;
 // the sysop scans General only, so the inboxes count General's mail.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
+#include "tests/support/localrecords.h"
 #include "tests/support/mainwindowharness.h"
 
 using namespace wren;
@@ -112,6 +114,7 @@ private slots:
     void keyboardMovesShowAndOpen();
     void readRowsAnnounceThemselvesRead();
     void screenReadersGetNamesAndValues();
+    void columnsAndTreeFollowTheirFonts();
 };
 
 void TestWrenMessage::loadBuildsSelectorAndTree()
@@ -427,7 +430,7 @@ void TestWrenMessage::prevNextAndSorting()
     emit w.list()->header()->sectionClicked(MessageListModel::ColDateTime);
     QCOMPARE(column(h.model(), MessageListModel::ColSubject), (QStringList{"s2", "s3", "s1"}));
     // The selection followed its message.
-    QCOMPARE(h.model().row(w.list()->currentIndex().row()).subject, QStringLiteral("s2"));
+    QCOMPARE(h.model().row(w.list()->currentIndex().row()).subject(), QStringLiteral("s2"));
 
     // Refresh keeps the selection on the same message.
     const QString shown = w.state().Preview.PreviewSubject;
@@ -643,20 +646,40 @@ void TestWrenMessage::filterBoxesOnScanViews()
 void TestWrenMessage::workFolderKeepsOnlyTheShownText()
 {
     Harness h;
-    const auto m = h.base->post(FixtureBase::General, "A", "B", "one", "text", dated(kNow));
-    QVERIFY(h.open(true));
-    WrenMessage& w = *h.window;
-    const QDir work(w.workDir());
-    for (const char* stray : {"left.tmp", "notes.txt"}) {
-        QFile f(work.filePath(QLatin1String(stray)));
+    const auto first = h.base->post(FixtureBase::General, "A", "B", "one", "text", dated(kNow));
+    const auto second = h.base->post(FixtureBase::General, "A", "B", "two", "text", dated(kNow));
+    // --home ~ with a folder of the user's named like the old work folder:
+    // nothing in it is the program's, nothing in it goes.
+    const QDir home(h.env.homeDir());
+    QVERIFY(home.mkpath(QStringLiteral("work")));
+    const QStringList users{".hidden", QString::number(first.Id) + ".tmp", "notes.txt"};
+    for (const QString& name : users) {
+        QFile f(home.filePath(QStringLiteral("work/") + name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QCOMPARE(w.workDir(), h.env.path(QStringLiteral("cache/WrenMSG/work")));
+    const QDir work(w.workDir());
+    {
+        QFile mine(work.filePath(QStringLiteral("mine.txt")));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+    }
+    const auto files = [](const QDir& dir, QDir::Filters hidden = {}) {
+        QStringList e = dir.entryList(QDir::Files | hidden);
+        e.sort();
+        return e;
+    };
     h.click("A1");
-    QCOMPARE(work.entryList(QDir::Files), QStringList{QString::number(m.Id) + ".tmp"});
-    QCOMPARE(w.state().Preview.PreviewTempFile, work.filePath(QString::number(m.Id) + ".tmp"));
-    // Closing the window removes the text copies.
+    QCOMPARE(w.state().Preview.PreviewTempFile, work.filePath(QString::number(first.Id) + ".tmp"));
+    QCOMPARE(files(work), (QStringList{QString::number(first.Id) + ".tmp", "mine.txt"}));
+    w.list()->setCurrentIndex(h.model().index(1, 0));
+    w.itemClick(1);
+    QCOMPARE(files(work), (QStringList{QString::number(second.Id) + ".tmp", "mine.txt"}));
+    // Closing the window removes the program's copies.
     w.close();
-    QCOMPARE(work.entryList({"*.tmp"}, QDir::Files), QStringList());
+    QCOMPARE(files(work), QStringList{"mine.txt"});
+    QCOMPARE(files(QDir(home.filePath(QStringLiteral("work"))), QDir::Hidden), users);
 }
 
 void TestWrenMessage::previewShowsTheCutTextOrKludgesWithAt()
@@ -859,6 +882,9 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
 {
     Harness h;
     h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "hello", "x", dated(kNow));
+    QDir().mkpath(h.file("Folders"));
+    QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keepers", "Folders\\Keepers.dat")));
+    QVERIFY(WriteBytes(h.file("Folders/Keepers.dat"), MessageRecord(1, "ANN")));
     QVERIFY(h.open(true));
     WrenMessage& w = *h.window;
     w.show();
@@ -871,6 +897,10 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
     QCOMPARE(announced(field("CaptionBar")), QStringLiteral("Current conference|Current Conference (General)"));
     QCOMPARE(announced(field("StatusPanel3")), QStringLiteral("Message count|Total messages: 1"));
     QCOMPARE(announced(field("StatusPanel1")), QStringLiteral("User name|SYSOP"));
+    // A personal folder's message: the caption said is the folder's.
+    h.click("P1");
+    QCOMPARE(w.captionBarText(), QStringLiteral("Current Conference (Keepers)"));
+    QCOMPARE(announced(field("CaptionBar")), QStringLiteral("Current conference|Current Conference (Keepers)"));
 
     // The scan's window says which conference it searches.
     QVERIFY(h.server->SetUserConfFlags(h.base->userId("SYSOP"), FixtureBase::General, 1));
@@ -897,6 +927,62 @@ void TestWrenMessage::screenReadersGetNamesAndValues()
     QTest::mouseClick(w.tree()->viewport(), Qt::RightButton, {}, r.center());
     QVERIFY(found);
     QVERIFY(!QAccessible::queryAccessibleInterface(flags)->text(QAccessible::Name).isEmpty());
+}
+
+// Larger fonts chosen in the preferences: the list's columns and the tree
+// pane grow so that dates and the tree's own captions are not cut, except
+// where the user sized them.
+void TestWrenMessage::columnsAndTreeFollowTheirFonts()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "hello", "x", dated(kNow));
+    QVERIFY(h.open(true));
+    WrenMessage& w = *h.window;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    h.click("A1");
+    QHeaderView* header = w.list()->header();
+    const auto whole = [&](int column) {
+        const int width = header->sectionSize(column);
+        const QAbstractItemView* view = w.list();  // the column's widest shown entry
+        return width >= view->sizeHintForColumn(column) && width >= header->sectionSizeHint(column);
+    };
+    const int date = MessageListModel::ColDateTime, sortDate = MessageListModel::ColSortDate,
+              subject = MessageListModel::ColSubject;
+    QVERIFY(whole(date) && whole(sortDate));
+
+    SettingsValues& s = w.state().Settings;
+    s.ListFontName = QApplication::font().family();
+    s.ListFontSize = 12;
+    w.applyFonts(true, false);
+    QVERIFY2(whole(date), qPrintable(QString::number(header->sectionSize(date))));
+    QVERIFY2(whole(sortDate), qPrintable(QString::number(header->sectionSize(sortDate))));
+
+    // Widths the user set stay; the others follow the next font.
+    header->resizeSection(subject, 333);
+    header->resizeSection(date, 90);
+    s.ListFontSize = 16;
+    s.ListFontBold = 1;
+    w.applyFonts(true, false);
+    QCOMPARE(header->sectionSize(subject), 333);
+    QCOMPARE(header->sectionSize(date), 90);
+    QVERIFY(whole(sortDate));
+
+    // The tree's own captions show whole in a 16-point bold tree font.
+    QTreeWidget* tree = w.tree();
+    QVERIFY(w.node(QStringLiteral("SelConf")));
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, w.node(QStringLiteral("SelConf"))->text(0), 1,
+                             Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    const QModelIndex selected = found.first();
+    s.TreeFontName = QApplication::font().family();
+    s.TreeFontSize = 16;
+    s.TreeFontBold = 1;
+    w.applyFonts(false, true);
+    QApplication::processEvents();
+    QVERIFY2(tree->visualRect(selected).width() >= tree->sizeHintForIndex(selected).width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(tree->visualRect(selected).width())
+                            .arg(tree->sizeHintForIndex(selected).width())));
 }
 
 QTEST_MAIN(TestWrenMessage)

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "client/browser/messagelistmodel.h"
+#include "client/twit/twitlist.h"
 #include "common/text/textutil.h"
 
 using namespace wren;
@@ -17,9 +18,7 @@ MessageRow row(int number, const QString& to, const QDateTime& when)
     r.number = number;
     r.conference = 1;
     r.id = 100 + number;
-    r.to = to;
-    r.from = QStringLiteral("X");
-    r.subject = QStringLiteral("s%1").arg(number);
+    r.setTexts(to, QStringLiteral("X"), QStringLiteral("s%1").arg(number));
     r.msgTime = DateTimeToFileTime(when);
     return r;
 }
@@ -41,6 +40,8 @@ private slots:
     void dateTimeSortsByTheFullTimeStamp();
     void sortStaysForLaterLoads();
     void markReadChangesPictureAndText();
+    void appendedRowsTakeTheirPlaces();
+    void removedRowsStayGoneWhenRefiltered();
 };
 
 void TestMessageListModel::sortingInvertsAndIgnoresCase()
@@ -112,6 +113,70 @@ void TestMessageListModel::markReadChangesPictureAndText()
     QCOMPARE(changes.size(), 2);
     for (const QList<QVariant>& change : changes)
         QCOMPARE(change.at(2).value<QList<int>>(), (QList<int>{Qt::DecorationRole, Qt::AccessibleTextRole}));
+}
+
+void TestMessageListModel::appendedRowsTakeTheirPlaces()
+{
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QDateTime t(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    // Unsorted: a slice goes after the rows already listed, in its own order.
+    model.setRows({row(1, "c", t), row(2, "a", t)});
+    const quint64 load = model.loadSerial();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.appendRows({row(3, "d", t), row(4, "b", t)});
+    QCOMPARE(column(model, MessageListModel::ColTo), (QStringList{"c", "a", "d", "b"}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(model.loadSerial(), load);
+
+    // Sorted: each row goes to its place, and the current row follows its message.
+    model.sort(MessageListModel::ColTo, Qt::AscendingOrder);
+    QPersistentModelIndex current = model.index(2, 0);  // "c"
+    model.appendRows({row(5, "B", t), row(6, "aa", t)});
+    QCOMPARE(column(model, MessageListModel::ColTo), (QStringList{"a", "aa", "b", "B", "c", "d"}));
+    QCOMPARE(current.row(), 4);
+    QCOMPARE(model.row(current.row()).number, 1);
+    model.setRows({});
+    QVERIFY(model.loadSerial() != load);
+}
+
+void TestMessageListModel::removedRowsStayGoneWhenRefiltered()
+{
+    MessageListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QDateTime t(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    std::vector<MessageRow> rows;
+    for (int n = 1; n <= 4; ++n) {
+        rows.push_back(row(n, QString(QChar(u'a' + n)), t));
+        rows.back().setTexts(rows.back().to(), n % 2 ? QStringLiteral("Friend") : QStringLiteral("Twit"),
+                             rows.back().subject());
+    }
+    model.setTwitList({{TwitField::Author, QStringLiteral("twit"), TwitAction::Hide}});
+    model.setRows(std::move(rows));
+    QCOMPARE(column(model, MessageListModel::ColNumber), (QStringList{" 1", " 3"}));
+    QCOMPARE(model.hiddenCount(), 2);
+    model.sort(MessageListModel::ColNumber, Qt::DescendingOrder);
+    model.removeRowsAt({0});  // message 3
+    QCOMPARE(column(model, MessageListModel::ColNumber), QStringList{" 1"});
+
+    // Shown again with the ignored ones, sorted, without the removed message.
+    model.setShowIgnored(true);
+    QCOMPARE(column(model, MessageListModel::ColNumber), (QStringList{" 4", " 2", " 1"}));
+    QCOMPARE(model.twitMark(0), TwitMark::Hide);
+    QCOMPARE(model.twitMark(2), TwitMark::None);
+    QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(), QStringLiteral(" 4, unread, ignored"));
+    QCOMPARE(model.hiddenCount(), 2);
+    // An ignored message removed while shown is no longer counted as hidden.
+    model.removeRowsAt({0});
+    model.setShowIgnored(false);
+    QCOMPARE(column(model, MessageListModel::ColNumber), QStringList{" 1"});
+    QCOMPARE(model.hiddenCount(), 1);
+
+    // The storage of a load goes back to the next one, emptied.
+    const std::vector<MessageRow> storage = model.releaseRows();
+    QVERIFY(storage.empty());
+    QVERIFY(storage.capacity() >= 4);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_MAIN(TestMessageListModel)

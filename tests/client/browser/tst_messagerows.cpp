@@ -149,7 +149,7 @@ void TestMessageRows::serverSearchFindsAccentedNames()
         std::vector<MessageRow> rows;
         QVERIFY(LoadConferenceMessages(b.server(), 1, toMe, state, QDate(2026, 1, 1), rows));
         QCOMPARE(rows.size(), std::size_t(1));
-        QCOMPARE(rows[0].subject, subject);
+        QCOMPARE(rows[0].subject(), subject);
     }
 }
 
@@ -187,7 +187,7 @@ QStringList subjects(const std::vector<MessageRow>& rows)
 {
     QStringList out;
     for (const MessageRow& r : rows)
-        out << r.subject;
+        out << r.subject();
     return out;
 }
 
@@ -254,9 +254,9 @@ void TestMessageRows::loadRowFields()
     }
     QCOMPARE(rows[1].received, true);
     QCOMPARE(rows[2].hasAttachment, true);
-    QCOMPARE(rows[3].from, QStringLiteral("JÜRGEN"));
-    QCOMPARE(rows[3].to, QStringLiteral("ALL"));
-    QCOMPARE(rows[4].to, QStringLiteral("john doe"));
+    QCOMPARE(rows[3].from(), QStringLiteral("JÜRGEN"));
+    QCOMPARE(rows[3].to(), QStringLiteral("ALL"));
+    QCOMPARE(rows[4].to(), QStringLiteral("john doe"));
 }
 
 void TestMessageRows::loadNewMail()

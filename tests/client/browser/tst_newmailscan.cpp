@@ -82,7 +82,7 @@ QStringList listed(const std::vector<MessageRow>& rows)
 {
     QStringList out;
     for (const MessageRow& r : rows)
-        out << QStringLiteral("%1/%2/%3").arg(r.subject).arg(int(r.picture)).arg(r.conference);
+        out << QStringLiteral("%1/%2/%3").arg(r.subject()).arg(int(r.picture)).arg(r.conference);
     return out;
 }
 

@@ -66,7 +66,7 @@ void TestShownMessage::headersHiddenOrShown()
     QFETCH(bool, hide);
     const std::string text = "  \x01MSGID: 1:2/3 ab\nReturn-receipt-to: bob@example.org\n\nHello \x8F" "berg!\n  ";
     const auto posted = b_->post({5, "JANE ROE", "JOHN DOE", "Greetings", text});
-    // Whatever the work folder held before, only this message's copy stays.
+    // Files the program did not make stay beside this message's copy.
     QVERIFY(QDir().mkpath(work_));
     for (const char* stray : {"old.tmp", "notes.txt"}) {
         QFile f(QDir(work_).filePath(QLatin1String(stray)));
@@ -88,7 +88,8 @@ void TestShownMessage::headersHiddenOrShown()
     QCOMPARE(m.Fields.PreviewMsgNumber, QString::number(number));
     QCOMPARE(m.Fields.PreviewAttachment, QStringLiteral("None"));
     QCOMPARE(m.Fields.PreviewTempFile, QDir(work_).filePath(QString::number(posted.Id) + ".tmp"));
-    QCOMPARE(QDir(work_).entryList(QDir::Files), QStringList{QString::number(posted.Id) + ".tmp"});
+    QCOMPARE(QDir(work_).entryList(QDir::Files),
+             (QStringList{QString::number(posted.Id) + ".tmp", "notes.txt", "old.tmp"}));
     QCOMPARE(fileBytes(m.Fields.PreviewTempFile), QByteArray::fromStdString(text));
 
     // The text is trimmed of blanks and converted; the block is cut either way.

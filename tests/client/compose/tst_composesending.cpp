@@ -1,10 +1,12 @@
 // Sending against a fixture base, read back from the server: the stored
 // text of each quoting style with its signature, CC block, tag line and
 // program line; CC copies and their notice; sent-mail copies; the name
-// questions; and an edit, which never loses its source message.
+// questions; an edit, which never loses its source message; and the REPLY
+// line that keeps a reply in its FidoNet thread.
 #include <QFile>
 #include <QTest>
 
+#include "client/browser/headerfilter.h"
 #include "client/compose/sending.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
@@ -68,6 +70,8 @@ private slots:
     void replyWithAttachment();
     void editNeverLosesTheSource_data();
     void editNeverLosesTheSource();
+    void replyKeepsItsThread_data();
+    void replyKeepsItsThread();
 };
 
 void TestComposeSending::storedText_data()
@@ -253,6 +257,63 @@ void TestComposeSending::editNeverLosesTheSource()
         QCOMPARE(left[0].Id, source.Id);
         QCOMPARE(b.text(left[0]), QStringLiteral("old text"));
     }
+}
+
+void TestComposeSending::replyKeepsItsThread_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("source");   // the answered message's stored text
+    QTest::addColumn<QString>("sentAs");      // the MSGID an export sent it with; empty: none
+    QTest::addColumn<QByteArray>("kludge");   // what the stored message starts with; empty: no REPLY line
+    const QByteArray imported("\x01PID: GED+ 1.1\r\n\x01MSGID: 2:5020/1 abcd1234\r\nHow?\r\n");
+    QTest::newRow("reply to an imported message")
+        << int(ComposeKind::Reply) << imported << "" << QByteArray("\x01REPLY: 2:5020/1 abcd1234\r\n");
+    QTest::newRow("reply to a message sent from here")
+        << int(ComposeKind::Reply) << QByteArray("How?") << "2:5020/1.7 0000abcd"
+        << QByteArray("\x01REPLY: 2:5020/1.7 0000abcd\r\n");
+    QTest::newRow("reply to a local message") << int(ComposeKind::Reply) << QByteArray("How?") << "" << QByteArray();
+    QTest::newRow("forward: a new message") << int(ComposeKind::Forward) << imported << "" << QByteArray();
+    QTest::newRow("edit keeps the line") << int(ComposeKind::Edit) << QByteArray("\x01REPLY: 1:2/3 00000001\r\nold")
+                                         << "" << QByteArray("\x01REPLY: 1:2/3 00000001\r\n");
+}
+
+void TestComposeSending::replyKeepsItsThread()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, sentAs);
+    QFETCH(QByteArray, kludge);
+    Base b;
+    QVERIFY(b.base.isValid());
+    const wcsrv::TMsgHeader answered = b.base.postRaw(FixtureBase::General, "JANE ROE", "SYSOP", "Plans", source);
+    QVERIFY(answered.Id);
+    if (!sentAs.isEmpty()) {
+        wcsrv::TScanMark mark;
+        mark.Kind = wcsrv::ScanMarkExported;
+        mark.MsgId = sentAs.toStdString();
+        QVERIFY(b.server().SetScanMark(answered.Id, mark));
+    }
+    ComposedMessage m = NewMessage(QStringLiteral("Fine."));
+    m.Kind = ComposeKind(kind);
+    m.To = QStringLiteral("JANE ROE");
+    m.CC = QStringList{"BOB BROWN"};
+    m.SourceHeader = answered;
+    QCOMPARE(int(SendComposedMessage(m, b.server(), b.settings).Outcome), int(SendOutcome::Sent));
+    auto stored = b.messages(FixtureBase::General);
+    stored.erase(std::remove_if(stored.begin(), stored.end(), [&](const wcsrv::TMsgHeader& h) { return h.Id == answered.Id; }),
+                 stored.end());
+    QCOMPARE(stored.size(), std::size_t(2));
+    const QString typed = QStringLiteral("Fine.");
+    for (const wcsrv::TMsgHeader& h : stored) {
+        const QByteArray bytes = b.base.fileBytes(QString::fromStdString(wcsrv::MessageTextPath(h.Conference, h.Id))).value_or(QByteArray());
+        QVERIFY2(bytes.startsWith(kludge), bytes.constData());
+        QCOMPARE(bytes.count("\x01"), kludge.isEmpty() ? 0 : 1);
+        // The preview cuts the line off; what it shows starts as typed.
+        const HeaderCut cut = StripHeaderBlock(b.text(h));
+        QCOMPARE(cut.headerBlock == QLatin1String(NoHeaderAvailable), kludge.isEmpty());
+        QVERIFY(!cut.body.contains(QChar(1)));
+    }
+    QVERIFY(b.text(stored[0]).mid(kludge.size()).startsWith(typed));
 }
 
 QTEST_GUILESS_MAIN(TestComposeSending)

@@ -3,9 +3,11 @@
 // tool hands the body to the checker and takes the corrected text back; the
 // drag-and-drop move's silent Kill, the read window's forwarded tools and
 // the list's double-click reach the hooks other windows install.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,13 +16,17 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
+
+#include <tuple>
 
 #include "client/browser/maincommands.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
+#include "client/compose/composesetup.h"
 #include "client/compose/msgadd.h"
 #include "client/compose/msgreply.h"
 #include "client/compose/opencompose.h"
@@ -59,7 +65,7 @@ struct Harness : MainWindowHarness {
     {
         const MessageListModel& m = *window->model();
         for (int r = 0; r < m.rowCount(); ++r)
-            if (m.row(r).subject == subject) {
+            if (m.row(r).subject() == subject) {
                 window->selectOnly(r);
                 window->itemClick(r);
                 return r;
@@ -95,6 +101,9 @@ private slots:
     void killEntryPoints();
     void firstRunSizeShowsEveryCaption();
     void storedPlaceOffTheScreenComesBack();
+    void screenReadersGetCaptionsAndValues();
+    void newWindowsTakeTyping_data();
+    void newWindowsTakeTyping();
 };
 
 void TestComposeWindows::spellToolCorrectsTheBody()
@@ -245,6 +254,132 @@ void TestComposeWindows::storedPlaceOffTheScreenComesBack()
                             .arg(compose->height())));
     compose->setAttribute(Qt::WA_DeleteOnClose, false);
     delete compose;
+}
+
+namespace {
+
+// What a screen reader says labels a widget: the names of the widgets it is
+// labelled by (the captions whose buddy it is).
+QStringList LabelledBy(QWidget* w)
+{
+    QStringList names;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    for (const auto& [other, relation] : iface->relations(QAccessible::Label))
+        names << other->text(QAccessible::Name);
+    return names;
+}
+
+}  // namespace
+
+// The fields of a compose window as a screen reader finds them: the lists by
+// their captions, the attachment field by what it is and what it holds.
+void TestComposeWindows::screenReadersGetCaptionsAndValues()
+{
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello");
+    QVERIFY(h.open());
+    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    QVERIFY(compose);
+    QVERIFY(QTest::qWaitForWindowExposed(compose));
+    QCOMPARE(LabelledBy(compose->ccNames()), QStringList{"CC:"});
+    QCOMPARE(LabelledBy(compose->tagLineList()), QStringList{"Taglines:"});
+    // A list is named by its caption, its value is the entry shown.
+    compose->ccNames()->addItem(QStringLiteral("ann@x.org"));
+    for (const auto& [list, name, value] : {std::tuple<QComboBox*, const char*, const char*>{compose->ccNames(), "CC", "ann@x.org"},
+                                            {compose->tagLineList(), "Taglines", "(None)"}}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), QLatin1String(name));
+        QCOMPARE(iface->text(QAccessible::Value), QLatin1String(value));
+        QVERIFY(iface->actionInterface() && iface->actionInterface()->actionNames().contains(
+                                                QAccessibleActionInterface::showMenuAction()));
+    }
+
+    const QString file = h.env.path(QStringLiteral("notes.txt"));
+    h.boxes().queueFileName(file);
+    QTest::mouseClick(compose->button(QStringLiteral("Image1_2")), Qt::LeftButton);
+    QAccessibleInterface* attachment = QAccessible::queryAccessibleInterface(compose->attachmentName());
+    QCOMPARE(attachment->text(QAccessible::Name), QStringLiteral("Attachment"));
+    QCOMPARE(attachment->text(QAccessible::Description), QStringLiteral("notes.txt"));
+    h.boxes().queueFileName(QString());
+    QTest::mouseClick(compose->button(QStringLiteral("Image1_2")), Qt::LeftButton);
+    QCOMPARE(attachment->text(QAccessible::Description), QString());
+    compose->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete compose;
+
+    // A forward's conference list too.
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+    MSGReply* forward = OpenReplyWindow(*h.window, ComposeKind::Forward, QStringLiteral("12/12/26 10:30"));
+    QVERIFY(forward);
+    QVERIFY(QTest::qWaitForWindowExposed(forward));
+    for (QComboBox* list : forward->findChildren<QComboBox*>())
+        if (list->isVisible())
+            QVERIFY2(!LabelledBy(list).isEmpty(), qPrintable(list->objectName()));
+    QCOMPARE(LabelledBy(forward->tagLineList()), QStringList{"Taglines:"});
+    forward->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete forward;
+}
+
+// A new window takes typing at once: the body has the focus with the caret
+// where the set-up put it (above the quote in the Exchange style), or, for a
+// new message without a recipient, the To field.
+void TestComposeWindows::newWindowsTakeTyping_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("exchange");
+    QTest::newRow("new message") << int(ComposeKind::New) << false;
+    QTest::newRow("reply, Exchange style") << int(ComposeKind::Reply) << true;
+    QTest::newRow("reply, WrenMSG style") << int(ComposeKind::Reply) << false;
+    QTest::newRow("forward") << int(ComposeKind::Forward) << true;
+    QTest::newRow("edit") << int(ComposeKind::Edit) << false;
+}
+
+void TestComposeWindows::newWindowsTakeTyping()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, exchange);
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello there\nSecond line");
+    QVERIFY(h.open());
+    SettingsValues& s = h.window->state().Settings;
+    s.QuoteExchangeStyle = exchange;
+    s.QuoteWrenStyle = !exchange;
+    s.QuoteWildcatStyle = false;
+    s.NoQuote = false;
+    s.QuotingOn = true;
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+
+    ComposeWindow* window = nullptr;
+    int caret = -1;
+    if (ComposeKind(kind) == ComposeKind::New) {
+        window = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    } else {
+        const QString date = h.window->model()->cellText(h.window->model()->row(0), MessageListModel::ColDateTime);
+        caret = PrepareReplyWindow(h.window->server(), h.window->pages(), ComposeKind(kind), h.window->state(), date,
+                                   h.window->now())
+                    .Caret;
+        window = OpenReplyWindow(*h.window, ComposeKind(kind), date);
+    }
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTextEdit* editor = window->editor();
+    const QString before = editor->toPlainText();
+    if (ComposeKind(kind) == ComposeKind::New) {
+        QCOMPARE(QApplication::focusWidget(), window->toText());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+        QCOMPARE(window->toText()->text(), QStringLiteral("Ann"));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (caret < 0)
+            caret = int(before.size());
+        QCOMPARE(editor->textCursor().position(), caret);
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+        QCOMPARE(editor->toPlainText(), before.left(caret) + QStringLiteral("Typed") + before.mid(caret));
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete window;
 }
 
 QTEST_MAIN(TestComposeWindows)

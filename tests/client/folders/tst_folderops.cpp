@@ -221,12 +221,17 @@ void TestFolderOps::copyServerMessages()
                                                         {5, 105, QByteArray("\0x", 2)},
                                                         {6, 106, ""}};
 
-    QVERIFY(CopyServerMessagesToFolder(home_, 2, selected, captured).empty());  // a deleted folder
-    QVERIFY(CopyServerMessagesToFolder(home_, 9, selected, captured).empty());
+    // A deleted or missing folder stores nothing: the three captured messages fail.
+    for (qint64 folder : {2, 9}) {
+        const ServerCopyResult none = CopyServerMessagesToFolder(home_, folder, selected, captured);
+        QVERIFY(none.Copied.empty());
+        QCOMPARE(none.Failed.Count, 3);
+    }
     QVERIFY(!QFileInfo::exists(inFolders("Gone.dat")));
 
-    const std::vector<int> copied = CopyServerMessagesToFolder(home_, 1, selected, captured);
-    QCOMPARE(copied, (std::vector<int>{1, 2, 4}));
+    const ServerCopyResult copied = CopyServerMessagesToFolder(home_, 1, selected, captured);
+    QCOMPARE(copied.Copied, (std::vector<int>{1, 2, 4}));
+    QCOMPARE(copied.Failed.Count, 0);
     const QByteArray file = get("Folders/Keep.dat");
     QCOMPARE(file.size(), 3 * 32471);
 
@@ -255,10 +260,12 @@ void TestFolderOps::moveFolderMessages()
     const QString src = inFolders("Src.dat");
 
     // Record 2 was killed after the drag started: it is not copied.
-    const auto moved = MoveFolderMessagesToFolder(home_, 2, {{1, src}, {2, src}, {3, src}, {9, src}});
+    const FolderCopyResult result = MoveFolderMessagesToFolder(home_, 2, {{1, src}, {2, src}, {3, src}, {9, src}});
+    const auto& moved = result.Copied;
     QCOMPARE(int(moved.size()), 2);
     QCOMPARE(moved[0].MessageNumber, 1);
     QCOMPARE(moved[1].MessageNumber, 3);
+    QCOMPARE(result.Failed.Count, 0);
 
     // The copies are the records themselves with the target's folder fields
     // and their new numbers.
@@ -272,7 +279,7 @@ void TestFolderOps::moveFolderMessages()
 
     // A copy leaves the source as it was.
     const QByteArray before = get("Folders/Src.dat");
-    QCOMPARE(int(CopyFolderMessagesToFolder(home_, 2, {{4, src}}).size()), 1);
+    QCOMPARE(int(CopyFolderMessagesToFolder(home_, 2, {{4, src}}).Copied.size()), 1);
     QCOMPARE(get("Folders/Src.dat"), before);
 }
 
@@ -282,8 +289,12 @@ void TestFolderOps::moveKeepsWhatWasNotCopied()
     put("Folders/Src.dat", MessageRecord(1, "A") + MessageRecord(2, "B"));
     // The target's message file cannot be written (a folder stands in its place).
     QVERIFY(QDir().mkpath(inFolders("Dst.dat")));
-    const auto moved = MoveFolderMessagesToFolder(home_, 2, {{1, inFolders("Src.dat")}, {2, inFolders("Src.dat")}});
-    QVERIFY(moved.empty());
+    const FolderCopyResult moved =
+        MoveFolderMessagesToFolder(home_, 2, {{1, inFolders("Src.dat")}, {2, inFolders("Src.dat")}});
+    QVERIFY(moved.Copied.empty());
+    QCOMPARE(moved.Failed.Count, 2);
+    QVERIFY2(moved.Failed.Reason.startsWith(inFolders("Dst.dat") + QStringLiteral(": ")),
+             qPrintable(moved.Failed.Reason));
     QCOMPARE(get("Folders/Src.dat"), MessageRecord(1, "A") + MessageRecord(2, "B"));
 }
 

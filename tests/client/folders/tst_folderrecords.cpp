@@ -70,6 +70,8 @@ private slots:
     void deletedMessageRecord();
     void messageStates_data();
     void messageStates();
+    void liveRecordNeverReadsAsDeleted_data();
+    void liveRecordNeverReadsAsDeleted();
     void textFieldsUseCodePage1252();
     void recordFileBounds();
     void appendKeepsAShortTail();
@@ -193,6 +195,34 @@ void TestFolderRecords::messageStates()
     QByteArray r(MsgLength, '\0');
     PutText(r, OffTo, 75, toName);
     QCOMPARE(int(FolderMessageStateOf(r)), state);
+}
+
+void TestFolderRecords::liveRecordNeverReadsAsDeleted_data()
+{
+    QTest::addColumn<QString>("toName");
+    QTest::addColumn<QByteArray>("stored");
+    // Single angle quotation marks (code page 1252: 8b, 9b) stand in for the brackets.
+    const QByteArray altered("\x8b" "Deleted\x9b");
+    QTest::newRow("the mark itself") << QStringLiteral("<Deleted>") << altered;
+    QTest::newRow("the mark among blanks") << QStringLiteral("  <Deleted>  ") << altered;
+    QTest::newRow("the mark once cut at the width")
+        << QStringLiteral("<Deleted>") + QString(66, u' ') + QStringLiteral("tail") << altered;
+    QTest::newRow("the mark before a NUL") << QStringLiteral("<Deleted>") + QChar(0) + QStringLiteral("x") << altered;
+    QTest::newRow("a name holding the mark stays")
+        << QStringLiteral("<Deleted> by moderator") << QByteArray("<Deleted> by moderator");
+    QTest::newRow("another case stays") << QStringLiteral("<DELETED>") << QByteArray("<DELETED>");
+}
+
+void TestFolderRecords::liveRecordNeverReadsAsDeleted()
+{
+    QFETCH(QString, toName);
+    QFETCH(QByteArray, stored);
+    FolderMessageRecord r;
+    r.ToName = toName;
+    r.Subject = QStringLiteral("S");
+    const QByteArray bytes = FolderMessageRecordBytes(r);
+    QCOMPARE(FolderMessageStateOf(bytes), FolderMessageState::Live);
+    QCOMPARE(TrimmedFieldBytes(bytes, OffTo, 75), stored);
 }
 
 void TestFolderRecords::textFieldsUseCodePage1252()

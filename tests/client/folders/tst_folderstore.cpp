@@ -25,6 +25,7 @@ private slots:
     void messageFileIsAlwaysInTheFolderDirectory();
     void listFolderMessages();
     void listingWithoutMessages();
+    void damagedFilesListWhatIsWhole();
     void appendReadAndMarkDeleted();
     void numbersPastSixteenBits();
     void dateTexts_data();
@@ -142,7 +143,7 @@ void TestFolderStore::listFolderMessages()
     const double dec31 = 38717 + (23 * 60 + 59) / 1440.0;
     QVERIFY(WriteBytes(inFolders(QStringLiteral("Keep.dat")),
                        MessageRecord(1, "JOHN SMITH", "SYSOP", "Hello", march7) + DeletedMessage(2) +
-                           MessageRecord(9, "  Ren\xe9  ", "X", "Caf\xe9", dec31) +
+                           MessageRecord(2, "  Ren\xe9  ", "X", "Caf\xe9", dec31) +
                            MessageRecord(4, "   <Deleted>   ")));
     const FolderListing listing = ListFolderMessages(home_, QStringLiteral(" P1 "));
     QVERIFY(listing.IsFolder);
@@ -155,7 +156,7 @@ void TestFolderStore::listFolderMessages()
         first << FolderCellText(listing.Rows[0], c);
     QCOMPARE(first, (QStringList{"1", "*", "03/07/99 14:05", "*", "JOHN SMITH", "SYSOP", "Hello", "1999/03/07 14:05"}));
     // The row's number is the record's place in the file (the number field of
-    // record 3 says 9); that is the number the preview and Kill use.
+    // record 3 says 2); that is the number the preview and Kill use.
     QCOMPARE(listing.Rows[1].MessageNumber, 3);
     QCOMPARE(listing.Rows[1].ToName, QStringLiteral("René"));
     QCOMPARE(listing.Rows[1].Subject, QStringLiteral("Café"));
@@ -188,6 +189,49 @@ void TestFolderStore::listingWithoutMessages()
     l = ListFolderMessages(home_, QStringLiteral("P4"));
     QVERIFY(l.IsFolder && !l.FileExists && l.FolderFile.isEmpty());
     QVERIFY(!QFileInfo::exists(inFolders(QStringLiteral("Missing.dat"))));
+}
+
+void TestFolderStore::damagedFilesListWhatIsWhole()
+{
+    writeIndex(IndexRecord(1, "Mixed", "Folders\\Mixed.dat") + IndexRecord(2, "Noise", "Folders\\Noise.dat") +
+               IndexRecord(3, "Fine", "Folders\\Fine.dat"));
+    // Whole records between ones no writer of the format makes: a date that
+    // is no number, one past the year 9999, a number of no record and a
+    // negative one; a deleted record means nothing beyond its mark.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(WriteBytes(inFolders(QStringLiteral("Mixed.dat")),
+                       MessageRecord(1, "A") + MessageRecord(2, "NAN", "F", "S", nan) +
+                           MessageRecord(3, "FAR", "F", "S", 2958466.0) + MessageRecord(40, "BIG") +
+                           MessageRecord(0xFFFFFFFF, "NEG") + DeletedMessage(0) + MessageRecord(7, "B", "F", "S", 0.0) +
+                           MessageRecord(8, "C").left(100)));
+    FolderListing l = ListFolderMessages(home_, QStringLiteral("P1"));
+    QCOMPARE(int(l.Rows.size()), 2);
+    QCOMPARE(l.Rows[0].ToName, QStringLiteral("A"));
+    QCOMPARE(l.Rows[1].ToName, QStringLiteral("B"));
+    QCOMPARE(l.Unreadable, 5);
+    FolderDamage damage = DescribeFolderDamage(l);
+    QCOMPARE(damage.Text, QStringLiteral("The folder \"Mixed\" looks damaged; 5 records could not be read."));
+    QCOMPARE(damage.Details, inFolders(QStringLiteral("Mixed.dat")) +
+                                 QStringLiteral(": its length is not a whole number of records; "
+                                                "4 of its records hold impossible dates or numbers"));
+
+    // Noise: 70,000 random bytes are two whole records and a piece.
+    QByteArray noise(70000, '\0');
+    QRandomGenerator random(2026);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    QVERIFY(WriteBytes(inFolders(QStringLiteral("Noise.dat")), noise));
+    l = ListFolderMessages(home_, QStringLiteral("P2"));
+    QVERIFY(l.Rows.empty());
+    QCOMPARE(DescribeFolderDamage(l).Text,
+             QStringLiteral("The folder \"Noise\" looks damaged; 3 records could not be read."));
+
+    QVERIFY(WriteBytes(inFolders(QStringLiteral("Fine.dat")), MessageRecord(1, "A") + DeletedMessage(2)));
+    l = ListFolderMessages(home_, QStringLiteral("P3"));
+    QCOMPARE(int(l.Rows.size()), 1);
+    QCOMPARE(l.Unreadable, 0);
+    damage = DescribeFolderDamage(l);
+    QVERIFY(damage.Text.isEmpty() && damage.Details.isEmpty());
 }
 
 void TestFolderStore::appendReadAndMarkDeleted()

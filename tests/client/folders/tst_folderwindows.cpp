@@ -108,6 +108,8 @@ private slots:
     void addRenameAndDeleteFolders();
     void dragServerMessagesCopyAndMove();
     void dragFolderMessagesThenKillAndPack();
+    void moveOfAMessageToTheDeletedMarkKeepsIt();
+    void moveIntoAnUnwritableFolderSaysWhy();
     void packOnExit();
     void badFolderFilesGiveEmptyViews();
 };
@@ -332,6 +334,63 @@ void TestFolderWindows::dragFolderMessagesThenKillAndPack()
     QCOMPARE(QDir(h.file("Folders")).entryList(QDir::Files), (QStringList{"New.dat", "Old.dat", "Trees.dat"}));
 }
 
+void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
+{
+    // Anyone may address a message to the name that marks a deleted folder
+    // record. Moved into a folder that already holds a message and packed, it
+    // stays listed, and only then is it gone from the server.
+    Harness h;
+    FixtureBase& b = *h.base;
+    PostOptions o;
+    o.date = kWhen;
+    b.post(FixtureBase::General, "JANE ROE", "<Deleted>", "Forged", "keep me", o);
+    QDir().mkpath(h.file("Folders"));
+    QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keep", "Folders\\Keep.dat")));
+    QVERIFY(WriteBytes(h.file("Folders/Keep.dat"), CopiedRecord(1, "Keep", "A", "B", "Old", kDay, "old", 1)));
+    QVERIFY(h.open());
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.click("A1");
+    QCOMPARE(h.window->model()->rowCount(), 1);
+    h.selectRows({0});
+    QVERIFY(h.dragTo("P1", {}));
+    QCOMPARE(h.window->model()->rowCount(), 0);
+    QCOMPARE(b.server().GetMsgIdFromNumber(FixtureBase::General, 1), 0);
+
+    h.window->menuItem("mnuToolsPack")->trigger();
+    h.click("P1");
+    QCOMPARE(h.window->model()->rowCount(), 2);
+    const MessageRow& moved = h.window->model()->row(1);
+    QCOMPARE(moved.subject, QStringLiteral("Forged"));
+    QCOMPARE(moved.to, QStringLiteral("\u2039Deleted\u203a"));
+    QCOMPARE(h.bytes("Folders/Keep.dat").size(), 2 * 32471);
+    QCOMPARE(h.boxes().boxes().size(), 0);
+}
+
+void TestFolderWindows::moveIntoAnUnwritableFolderSaysWhy()
+{
+    Harness h;
+    FixtureBase& b = *h.base;
+    b.post(FixtureBase::General, "JANE ROE", "SYSOP", "Stays", "text");
+    QDir().mkpath(h.file("Folders"));
+    QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keep", "Folders\\Keep.dat")));
+    // A folder stands where the folder's message file should be.
+    QVERIFY(QDir().mkpath(h.file("Folders/Keep.dat")));
+    QVERIFY(h.open());
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.click("A1");
+    h.selectRows({0});
+    QVERIFY(h.dragTo("P1", {}));
+
+    QCOMPARE(h.boxes().boxTexts(), QStringList{"1 message could not be copied into the folder \"Keep\"; "
+                                               "it was left where it was."});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Copy Failed"));
+    QVERIFY2(h.boxes().last().detail.startsWith(h.file("Folders/Keep.dat") + QStringLiteral(": ")),
+             qPrintable(h.boxes().last().detail));
+    QVERIFY(h.boxes().last().detail.size() > h.file("Folders/Keep.dat").size() + 2);
+    QCOMPARE(h.window->model()->rowCount(), 1);
+    QVERIFY(b.server().GetMsgIdFromNumber(FixtureBase::General, 1) > 0);
+}
+
 void TestFolderWindows::packOnExit()
 {
     Harness h;
@@ -391,7 +450,9 @@ void TestFolderWindows::badFolderFilesGiveEmptyViews()
     QCOMPARE(h.window->model()->rowCount(), 0);
     QCOMPARE(h.window->previewPlainText(), QString());
     QCOMPARE(h.window->state().CurrentFolderFile, h.file("Folders/Far.dat"));
-    QCOMPARE(h.boxes().boxes().size(), 0);
+    // The cut file is said to be damaged, once, and its whole record listed.
+    QCOMPARE(h.boxes().boxTexts(), QStringList{"The folder \"Cut\" looks damaged; 1 record could not be read."});
+    QCOMPARE(h.boxes().last().title, QStringLiteral("Damaged Folder"));
     QCOMPARE(h.bytes("Folders/Trees.dat"), index);
     QCOMPARE(FilesBelow(h.file("Folders")), (QStringList{"Cut.dat", "Trees.dat"}));
 }

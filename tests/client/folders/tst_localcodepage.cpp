@@ -129,7 +129,7 @@ void TestLocalCodePage::recordsIn1252KeepTheirBytes()
     const std::vector<ServerDropItem> items = {
         {1, kListDate, QStringLiteral("José Müller"), QStringLiteral("Zoë Brontë"), QStringLiteral("Café – 5 €")}};
     const std::vector<DraggedServerMessage> captured = {{1, 7, "caf\x82\r\n"}};
-    QCOMPARE(CopyServerMessagesToFolder(home_, 1, items, captured), std::vector<int>{1});
+    QCOMPARE(CopyServerMessagesToFolder(home_, 1, items, captured).Copied, std::vector<int>{1});
     QCOMPARE(get("Folders/Soci\u00e9t\u00e9.dat"),
              CopiedMessage("Soci\xe9t\xe9", "Jos\xe9 M\xfcller", "Zo\xeb Bront\xeb", "Caf\xe9 \x96 5 \x80", "caf\x82\r\n"));
 
@@ -149,7 +149,7 @@ void TestLocalCodePage::cyrillicFolderCopy()
     put("Folders/Trees.dat", IndexRecord(1, kInbox1251, "Folders\\Inbox.dat"));
     const std::vector<ServerDropItem> items = {{1, kListDate, kIvan, kPyotr, kGreeting}};
     const std::vector<DraggedServerMessage> captured = {{1, 7, kText866}};
-    QCOMPARE(CopyServerMessagesToFolder(home_, 1, items, captured), std::vector<int>{1});
+    QCOMPARE(CopyServerMessagesToFolder(home_, 1, items, captured).Copied, std::vector<int>{1});
     QCOMPARE(get("Folders/Inbox.dat"), CopiedMessage(kInbox1251, kIvan1251, kPyotr1251, kGreeting1251, kText866));
 
     const FolderListing listing = ListFolderMessages(home_, QStringLiteral("P1"));
@@ -161,7 +161,7 @@ void TestLocalCodePage::cyrillicFolderCopy()
 
     // Copied on into another folder, the record keeps every byte.
     put("Folders/Trees.dat", IndexRecord(1, kInbox1251, "Folders\\Inbox.dat") + IndexRecord(2, "Keep", "Folders\\Keep.dat"));
-    QCOMPARE(CopyFolderMessagesToFolder(home_, 2, {{1, listing.FolderFile}}).size(), std::size_t(1));
+    QCOMPARE(CopyFolderMessagesToFolder(home_, 2, {{1, listing.FolderFile}}).Copied.size(), std::size_t(1));
     QCOMPARE(get("Folders/Keep.dat").mid(54), get("Folders/Inbox.dat").mid(54));
 }
 
@@ -175,7 +175,9 @@ void TestLocalCodePage::folderCopyRefusedWhenANameDoesNotFit()
                                                 QStringLiteral("Fits")},
                                                {2, kListDate, QStringLiteral("SYSOP"), kIvan, QStringLiteral("Hi")}};
     const std::vector<DraggedServerMessage> captured = {{1, 7, "one"}, {2, 8, "two"}};
-    QVERIFY(CopyServerMessagesToFolder(home_, 1, items, captured).empty());
+    const ServerCopyResult refused = CopyServerMessagesToFolder(home_, 1, items, captured);
+    QVERIFY(refused.Copied.empty());
+    QCOMPARE(refused.Failed.Count, 0);  // refused before the copy: no "could not be copied" box as well
     QVERIFY(!QFileInfo::exists(dir_->path(QStringLiteral("Folders/Keep.dat"))));
     const QString refusal = FolderCopyRefusal(items);
     QVERIFY2(refusal.contains(QStringLiteral("Western European (1252), has no И в а н П е т р о.")), qPrintable(refusal));
@@ -185,7 +187,7 @@ void TestLocalCodePage::folderCopyRefusedWhenANameDoesNotFit()
     // Accented Western letters do not fit 1251.
     SetLocalCodePage(1251);
     QVERIFY(CopyServerMessagesToFolder(home_, 1, {{1, kListDate, QStringLiteral("José"), kIvan, kGreeting}}, captured)
-                .empty());
+                .Copied.empty());
     QCOMPARE(UnstorableCharacters(QStringLiteral("José Müller")), QStringLiteral("éü"));
     QVERIFY(!QFileInfo::exists(dir_->path(QStringLiteral("Folders/Keep.dat"))));
 }

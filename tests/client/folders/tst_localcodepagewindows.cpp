@@ -106,8 +106,8 @@ void TestLocalCodePageWindows::cyrillicBaseKeepsCyrillicNames()
 
     h.click("P1");
     QCOMPARE(h.window->model()->rowCount(), 1);
-    QCOMPARE(h.window->model()->row(0).from, kIvan);
-    QCOMPARE(h.window->model()->row(0).subject, kGreeting);
+    QCOMPARE(h.window->model()->row(0).from(), kIvan);
+    QCOMPARE(h.window->model()->row(0).subject(), kGreeting);
 }
 
 void TestLocalCodePageWindows::chosenCodePageRefusesTheDrop()

@@ -1,5 +1,6 @@
 // The help window opened by context number over the shipped manual, the
 // about box and the what's-new window, driven offscreen.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -355,6 +356,10 @@ void TestHelpWindows::aboutBoxIsTheSplashAgain()
     QVERIFY(!about->findChild<QLabel*>(QStringLiteral("lblStatus"))->isVisible());
     QPushButton* close = about->closeButton();
     QVERIFY(close && close->isVisible());
+    // A screen reader announces the button by what it shows.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(close);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Close"));
 
     // Shown again, the same box comes to the front.
     QCOMPARE(ShowAboutBox(owner_), about.data());

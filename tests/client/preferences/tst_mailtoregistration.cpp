@@ -5,6 +5,7 @@
 // folders when it is installed) with every failure said as it is.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -28,8 +29,9 @@ QString EntryValue(const QString& entry, const QString& key)
 
 // An Exec value split into arguments as the desktop-entry rules say: first
 // the escapes of a string value, then the quoting (inside double quotes \",
-// \`, \$ and \\ stand for the character), then "%%" is a percent sign.
-// Nothing when a quote is left open.
+// \`, \$ and \\ stand for the character), then "%%" is a percent sign and an
+// unquoted "%u" alone the link. Nothing when a quote is left open, or for a
+// "%" that is neither (a field code inside an argument, a lone percent).
 std::optional<QStringList> ParseExec(const QString& value)
 {
     QString s;
@@ -42,8 +44,12 @@ std::optional<QStringList> ParseExec(const QString& value)
             s += value[i];
         }
     }
-    QStringList args;
-    QString current;
+    struct Word {
+        QString text;
+        bool quoted = false;
+    };
+    QList<Word> words;
+    Word current;
     bool quoted = false, have = false;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
@@ -51,29 +57,45 @@ std::optional<QStringList> ParseExec(const QString& value)
             if (c == u'"')
                 quoted = false;
             else if (c == u'\\' && i + 1 < s.size() && QStringLiteral("\"`$\\").contains(s[i + 1]))
-                current += s[++i];
+                current.text += s[++i];
             else
-                current += c;
+                current.text += c;
         } else if (c == u' ') {
             if (have)
-                args << current;
-            current.clear();
+                words << current;
+            current = {};
             have = false;
         } else {
             if (c == u'"')
-                quoted = true;
+                quoted = current.quoted = true;
             else
-                current += c;
+                current.text += c;
             have = true;
         }
     }
     if (quoted)
         return std::nullopt;
     if (have)
-        args << current;
-    for (QString& a : args)
-        if (a != QLatin1String("%u"))
-            a.replace(QLatin1String("%%"), QLatin1String("%"));
+        words << current;
+    QStringList args;
+    for (const Word& w : words) {
+        if (w.text == QLatin1String("%u") && !w.quoted) {
+            args << w.text;
+            continue;
+        }
+        QString arg;
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            if (w.text[i] != u'%') {
+                arg += w.text[i];
+            } else if (i + 1 < w.text.size() && w.text[i + 1] == u'%') {
+                arg += u'%';
+                ++i;
+            } else {
+                return std::nullopt;
+            }
+        }
+        args << arg;
+    }
     return args;
 }
 
@@ -82,6 +104,54 @@ QString ReadText(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+// Writes a stand-in program at path that writes the arguments it was started
+// with, one a line, to out.
+bool WriteRecordingProgram(const QString& path, const QString& out)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n")
+                     .arg(out)
+                     .toUtf8());
+    script.close();
+    return script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// Sets and unsets environment variables, and puts them back when it ends.
+class EnvironmentScope {
+public:
+    ~EnvironmentScope()
+    {
+        for (auto it = saved_.crbegin(); it != saved_.crend(); ++it)
+            it->second ? qputenv(it->first.constData(), *it->second) : qunsetenv(it->first.constData());
+    }
+    void set(const char* name, const QByteArray& value)
+    {
+        keep(name);
+        qputenv(name, value);
+    }
+    void unset(const char* name)
+    {
+        keep(name);
+        qunsetenv(name);
+    }
+
+private:
+    void keep(const char* name)
+    {
+        saved_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
 
 struct Recorded {
     QString program;
@@ -98,33 +168,44 @@ private slots:
     void launcherStartsAProgramWithABlankInItsPath();
     void registrationWritesTheEntryAndMakesItTheDefault();
     void failuresSayWhatFailed();
+    void installedEntryIsRegisteredNotCopied();
     void realXdgMimeTakesTheEntry();
+    void realXdgOpenStartsTheRegisteredEntry_data();
+    void realXdgOpenStartsTheRegisteredEntry();
 };
 
 void TestMailtoRegistration::execLineKeepsTheProgramPath_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::newRow("plain") << "/usr/bin/wrenmsg";
-    QTest::newRow("blank") << "/opt/Wren MSG/bin/wrenmsg";
-    QTest::newRow("quote and backslash") << "/home/a\"b/c\\d/wrenmsg";
-    QTest::newRow("backslash before a quote") << "/home/a\\\"b\\$c/wrenmsg";
-    QTest::newRow("dollar, backtick, percent") << "/tmp/$HOME `x` 100%u/wrenmsg";
-    QTest::newRow("tab and semicolon") << "/tmp/a\tb;c/wrenmsg";
+    QTest::addColumn<QString>("exec");  // the whole Exec value, when the case fixes it
+    QTest::newRow("plain") << "/usr/bin/wrenmsg" << "/usr/bin/wrenmsg %u";
+    QTest::newRow("percent alone") << "/opt/100%/wrenmsg" << "/opt/100%%/wrenmsg %u";
+    QTest::newRow("field code in a name") << "/opt/a%ub/wrenmsg" << "/opt/a%%ub/wrenmsg %u";
+    QTest::newRow("blank") << "/opt/Wren MSG/bin/wrenmsg" << "\"/opt/Wren MSG/bin/wrenmsg\" %u";
+    QTest::newRow("quote and backslash") << "/home/a\"b/c\\d/wrenmsg" << QString();
+    QTest::newRow("backslash before a quote") << "/home/a\\\"b\\$c/wrenmsg" << QString();
+    QTest::newRow("dollar, backtick, percent") << "/tmp/$HOME `x` 100%u/wrenmsg" << QString();
+    QTest::newRow("tab and semicolon") << "/tmp/a\tb;c/wrenmsg" << QString();
+    QTest::newRow("tilde and hash") << "/tmp/~x#y/wrenmsg" << "\"/tmp/~x#y/wrenmsg\" %u";
 }
 
 void TestMailtoRegistration::execLineKeepsTheProgramPath()
 {
     QFETCH(QString, program);
+    QFETCH(QString, exec);
     const QString entry = MailtoDesktopEntry(program);
     QVERIFY(entry.startsWith(QLatin1String("[Desktop Entry]\n")));
     QCOMPARE(EntryValue(entry, QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/mailto;"));
     QCOMPARE(EntryValue(entry, QStringLiteral("Type")), QStringLiteral("Application"));
     // It hides the installed launcher of the same name, so it keeps its icon.
     QCOMPARE(EntryValue(entry, QStringLiteral("Icon")), QStringLiteral("wrenmsg"));
-    const QString exec = EntryValue(entry, QStringLiteral("Exec"));
-    QVERIFY(exec.startsWith(u'"'));  // the program path is always quoted
-    const auto args = ParseExec(exec);
-    QVERIFY2(args, qPrintable(exec));
+    const QString written = EntryValue(entry, QStringLiteral("Exec"));
+    // Quotes only where the path needs them: some launchers keep them as part
+    // of the program's name.
+    if (!exec.isEmpty())
+        QCOMPARE(written, exec);
+    const auto args = ParseExec(written);
+    QVERIFY2(args, qPrintable(written));
     QCOMPARE(*args, (QStringList{program, QStringLiteral("%u")}));
 }
 
@@ -140,13 +221,7 @@ void TestMailtoRegistration::launcherStartsAProgramWithABlankInItsPath()
     QVERIFY(QDir().mkpath(dir));
     const QString program = dir + QStringLiteral("/wren msg");
     const QString out = env.path(QStringLiteral("args.txt"));
-    QFile script(program);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n")
-                     .arg(out)
-                     .toUtf8());
-    script.close();
-    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(WriteRecordingProgram(program, out));
     const QString entry = env.path(QStringLiteral("wrenmsg.desktop"));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -237,6 +312,122 @@ void TestMailtoRegistration::realXdgMimeTakesTheEntry()
                                             QStringLiteral("x-scheme-handler/mailto")});
     QCOMPARE(query.ExitCode, 0);
     QCOMPARE(query.Output, QStringLiteral("wrenmsg.desktop"));
+}
+
+namespace {
+
+// A program installed under prefix with its desktop entry (Exec names the
+// program as the packaged entry does: by name, found on the PATH), the
+// program recording its arguments to out.
+bool InstallStandIn(const QString& prefix, const QString& out)
+{
+    return QDir().mkpath(prefix + QStringLiteral("/bin")) &&
+           WriteRecordingProgram(prefix + QStringLiteral("/bin/wrenmsg"), out) &&
+           WriteText(prefix + QStringLiteral("/share/applications/wrenmsg.desktop"),
+                     QStringLiteral("[Desktop Entry]\nType=Application\nName=WrenMSG\nExec=wrenmsg %u\n"
+                                    "MimeType=x-scheme-handler/mailto;\nKeywords=BBS;\n"));
+}
+
+}  // namespace
+
+// An installed program registers the entry it was installed with: no copy
+// that would hide it (and a copy an earlier registration wrote goes), and
+// xdg-mime makes it the default.
+void TestMailtoRegistration::installedEntryIsRegisteredNotCopied()
+{
+    TestEnvironment env;
+    EnvironmentScope vars;
+    const QString prefix = env.path(QStringLiteral("usr"));
+    QVERIFY(InstallStandIn(prefix, env.path(QStringLiteral("args.txt"))));
+    vars.set("XDG_DATA_DIRS", QFile::encodeName(env.path(QStringLiteral("elsewhere")) + u':' + prefix + "/share/"));
+    const QString userEntry = env.dataHome() + QStringLiteral("/applications/wrenmsg.desktop");
+    QList<Recorded> runs;
+    const auto runner = [&runs](const QString& program, const QStringList& arguments) {
+        runs.append({program, arguments});
+        return CommandResult{true, 0, {}};
+    };
+
+    // A copy written by an earlier version (quoted Exec, no mark) is removed.
+    QVERIFY(WriteText(userEntry, QStringLiteral("[Desktop Entry]\nType=Application\nName=WrenMSG\n"
+                                                "Comment=Read and write the messages of a Wildcat! BBS\n"
+                                                "Exec=\"/usr/bin/wrenmsg\" %u\nMimeType=x-scheme-handler/mailto;\n")));
+    MailtoRegistration result = RegisterMailtoHandler(prefix + QStringLiteral("/bin/wrenmsg"), runner);
+    QVERIFY2(result.Ok, qPrintable(result.Failure));
+    QCOMPARE(result.DesktopFile, prefix + QStringLiteral("/share/applications/wrenmsg.desktop"));
+    QVERIFY(!QFile::exists(userEntry));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].arguments, (QStringList{"default", "wrenmsg.desktop", "x-scheme-handler/mailto"}));
+
+    // So is a copy this version wrote (a build tree registered first); an
+    // entry the user made is the user's and stays.
+    QVERIFY(WriteText(userEntry, MailtoDesktopEntry(QStringLiteral("/src/build/wrenmsg"))));
+    QVERIFY(RegisterMailtoHandler(prefix + QStringLiteral("/bin/wrenmsg"), runner).Ok);
+    QVERIFY(!QFile::exists(userEntry));
+    const QString own = QStringLiteral("[Desktop Entry]\nType=Application\nName=Mine\nExec=wrenmsg --home /x %u\n");
+    QVERIFY(WriteText(userEntry, own));
+    QVERIFY(RegisterMailtoHandler(prefix + QStringLiteral("/bin/wrenmsg"), runner).Ok);
+    QCOMPARE(ReadText(userEntry), own);
+
+    // An entry beside the program that the desktop does not search, or that
+    // takes no mailto: links, is not registered: a copy is written.
+    QVERIFY(QFile::remove(userEntry));
+    vars.set("XDG_DATA_DIRS", QFile::encodeName(env.path(QStringLiteral("elsewhere"))));
+    result = RegisterMailtoHandler(prefix + QStringLiteral("/bin/wrenmsg"), runner);
+    QVERIFY(result.Ok);
+    QCOMPARE(result.DesktopFile, userEntry);
+    QCOMPARE(ReadText(userEntry), MailtoDesktopEntry(prefix + QStringLiteral("/bin/wrenmsg")));
+    vars.set("XDG_DATA_DIRS", QFile::encodeName(prefix + "/share"));
+    QVERIFY(WriteText(prefix + QStringLiteral("/share/applications/wrenmsg.desktop"),
+                      QStringLiteral("[Desktop Entry]\nType=Application\nName=WrenMSG\nExec=wrenmsg\n")));
+    QCOMPARE(RegisterMailtoHandler(prefix + QStringLiteral("/bin/wrenmsg"), runner).DesktopFile, userEntry);
+}
+
+// The registered entry opened by the real xdg-open, as a desktop without a
+// session of its own does it (generic mode), in private folders: the program
+// gets the link as its one argument.
+void TestMailtoRegistration::realXdgOpenStartsTheRegisteredEntry_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("copy for a program without an installed entry") << false;
+    QTest::newRow("installed entry") << true;
+}
+
+void TestMailtoRegistration::realXdgOpenStartsTheRegisteredEntry()
+{
+    QFETCH(bool, installed);
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        QSKIP("xdg-open and xdg-mime (xdg-utils) are not installed");
+    TestEnvironment env;
+    EnvironmentScope vars;
+    vars.set("HOME", QFile::encodeName(env.homeDir()));
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "MATE_DESKTOP_SESSION_ID", "BROWSER", "WAYLAND_DISPLAY"})
+        vars.unset(name);
+    // Generic mode opens links only for a graphical session; the stand-in
+    // needs no display.
+    vars.set("DISPLAY", ":97");
+    vars.set("XDG_DATA_DIRS", QFile::encodeName(env.path(QStringLiteral("usr/share"))));
+    const QString out = env.path(QStringLiteral("args.txt"));
+    QString program = env.path(QStringLiteral("build/wrenmsg"));
+    if (installed) {
+        QVERIFY(InstallStandIn(env.path(QStringLiteral("usr")), out));
+        program = env.path(QStringLiteral("usr/bin/wrenmsg"));
+        vars.set("PATH", QFile::encodeName(env.path(QStringLiteral("usr/bin"))) + ":" + qgetenv("PATH"));
+    } else {
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("build"))));
+        QVERIFY(WriteRecordingProgram(program, out));
+    }
+    const MailtoRegistration result = RegisterMailtoHandler(program);
+    QVERIFY2(result.Ok, qPrintable(result.Failure));
+    QCOMPARE(QFile::exists(env.dataHome() + QStringLiteral("/applications/wrenmsg.desktop")), !installed);
+
+    QProcess open;
+    open.start(xdgOpen, {QStringLiteral("mailto:x@y.example")});
+    QVERIFY(open.waitForFinished(30000));
+    QVERIFY2(open.exitCode() == 0, open.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 30000);
+    QCOMPARE(ReadText(out), QStringLiteral("mailto:x@y.example\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMailtoRegistration)

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTableWidget>
@@ -358,6 +361,19 @@ void TestWrenPrefs::helpOpensThePreferencesTopic()
     QTest::keyClick(&d, Qt::Key_F1);
     QVERIFY(CurrentHelpWindow());
     QCOMPARE(CurrentHelpWindow()->source().fragment(), QStringLiteral("preferences"));
+
+    // The topic counts the dialog's tabs right and has a section for each.
+    QFile page(CurrentHelpWindow()->source().toLocalFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).simplified();
+    const char* const counts[] = {"", "one", "two", "three", "four", "five", "six"};
+    QVERIFY(d.tabs()->count() < 7);
+    QVERIFY2(text.contains(QStringLiteral("Its %1 tabs").arg(QLatin1String(counts[d.tabs()->count()]))),
+             qPrintable(text.left(400)));
+    for (int t = 0; t < d.tabs()->count(); ++t)
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("<h2 id=\"[^\"]*\">(The )?%1( tab)?</h2>")
+                                                      .arg(QRegularExpression::escape(d.tabs()->tabText(t).remove(u'&'))))),
+                 qPrintable(d.tabs()->tabText(t)));
 }
 
 void TestWrenPrefs::mailtoButtonSaysWhatHappened()

@@ -49,6 +49,7 @@ private slots:
     void openAndSaveCopyTheStoredBytes();
     void hostileNameStaysInItsFolder();
     void deletedAttachmentIsMissingNotFailed();
+    void firstSaveStartsInTheDownloadFolder();
 };
 
 void TestAttachments::absentNames_data()
@@ -158,6 +159,23 @@ void TestAttachments::deletedAttachmentIsMissingNotFailed()
     QCOMPARE(SaveAttachmentTo(server, FixtureBase::General, id, b.env.path(QStringLiteral("a.zip"))),
              AttachmentOutcome::Missing);
     QVERIFY(!QFile::exists(b.env.path(QStringLiteral("a.zip"))));
+}
+
+void TestAttachments::firstSaveStartsInTheDownloadFolder()
+{
+    TestEnvironment env;
+    const QString downloads = env.path(QStringLiteral("Télécharg"));
+    QVERIFY(QDir().mkpath(downloads));
+    QFile dirs(QDir(env.configHome()).filePath(QStringLiteral("user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
+    dirs.close();
+
+    // No download folder chosen yet: the desktop's; a chosen one wins.
+    QCOMPARE(ProposedAttachmentFile(QString(), QStringLiteral("REPORT.TXT")),
+             downloads + QStringLiteral("/REPORT.TXT"));
+    QCOMPARE(ProposedAttachmentFile(env.path(QStringLiteral("mine")), QStringLiteral("REPORT.TXT")),
+             env.path(QStringLiteral("mine/REPORT.TXT")));
 }
 
 QTEST_MAIN(TestAttachments)

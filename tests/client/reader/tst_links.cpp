@@ -19,8 +19,8 @@ private slots:
     void scanListsCleanedLinks_data();
     void scanListsCleanedLinks();
     void positionsPointAtTheLinksInTheText();
-    void onlyTheFourSchemesReachTheSystem_data();
-    void onlyTheFourSchemesReachTheSystem();
+    void onlyTheLinkSchemesReachTheSystem_data();
+    void onlyTheLinkSchemesReachTheSystem();
     void paneIsHighlightedAndListFollows();
     void openingFromTheList();
     void urlWindowHidesInsteadOfClosing();
@@ -47,6 +47,12 @@ void TestLinks::scanListsCleanedLinks_data()
     QTest::newRow("other schemes ignored") << "javascript:alert(1) file:///etc/passwd gopher://x"
                                            << QStringList{};
     QTest::newRow("no links") << "plain text\r\nwith lines" << QStringList{};
+    // https follows the rules of http, scanned right after it.
+    QTest::newRow("https cleaned as http") << "(HTTPS://x/y). https://a/b... https:// <https://q>,"
+                                           << QStringList{"HTTPS://x/y", "https://a/b", "https://q"};
+    QTest::newRow("https after http, before mailto") << "mailto:m https://s http://h"
+                                                    << QStringList{"http://h", "https://s", "mailto:m"};
+    QTest::newRow("https quoted in markup") << "href=\"https://x/y\">" << QStringList{"https://x/y"};
 }
 
 void TestLinks::scanListsCleanedLinks()
@@ -61,16 +67,17 @@ void TestLinks::scanListsCleanedLinks()
 
 void TestLinks::positionsPointAtTheLinksInTheText()
 {
-    const QString text = QStringLiteral("A (HTTP://one/a). b http://two\nc http://one/a");
+    const QString text = QStringLiteral("A (HTTP://one/a). b https://s/t http://two\nc http://one/a https://s/t");
     const std::vector<FoundLink> links = ScanLinks(text);
-    QCOMPARE(links.size(), std::size_t(3));
+    QCOMPARE(links.size(), std::size_t(5));
     for (const FoundLink& link : links)
         QCOMPARE(text.mid(link.position, link.length).toLower(), link.text.toLower());
     // The duplicate is placed at its own occurrence, not the first one.
     QCOMPARE(links[2].position, text.lastIndexOf(QLatin1String("http://one/a")));
+    QCOMPARE(links[4].position, text.lastIndexOf(QLatin1String("https://s/t")));
 }
 
-void TestLinks::onlyTheFourSchemesReachTheSystem_data()
+void TestLinks::onlyTheLinkSchemesReachTheSystem_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("opened");
@@ -79,14 +86,15 @@ void TestLinks::onlyTheFourSchemesReachTheSystem_data()
     QTest::newRow("ftp") << "ftp://f" << true;
     QTest::newRow("telnet") << "Telnet:bbs.example" << true;
     QTest::newRow("scheme alone") << "http://" << false;
-    QTest::newRow("https is not one of them") << "https://x" << false;
+    QTest::newRow("https") << "HTTPS://example.org/a" << true;
+    QTest::newRow("https scheme alone") << "https://" << false;
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("local path") << "/usr/bin/xterm" << false;
     QTest::newRow("scheme later in text") << "x http://y" << false;
     QTest::newRow("control character") << QStringLiteral("http://x\u0001y") << false;
 }
 
-void TestLinks::onlyTheFourSchemesReachTheSystem()
+void TestLinks::onlyTheLinkSchemesReachTheSystem()
 {
     QFETCH(QString, link);
     QFETCH(bool, opened);
@@ -102,8 +110,9 @@ void TestLinks::paneIsHighlightedAndListFollows()
     QListWidget list(&host);
     QPushButton button(&host);
     host.show();
-    pane.setPlainText(QStringLiteral("first line\nsee http://x/y. and ftp://z\nend"));
-    ScanLinks(&pane, &list, &button);
+    const QString shown = QStringLiteral("first line\nsee http://x/y. and ftp://z\nend");
+    pane.setPlainText(shown);
+    ScanLinks(&pane, shown, &list, &button);
     QCOMPARE(list.count(), 2);
     QVERIFY(list.isVisible());
     QVERIFY(button.isVisible());
@@ -124,7 +133,7 @@ void TestLinks::paneIsHighlightedAndListFollows()
     QVERIFY(colourAt(text.indexOf(QLatin1String("first"))) != QColor(0, 0, 255));
 
     pane.setPlainText(QStringLiteral("nothing here"));
-    ScanLinks(&pane, &list, &button);
+    ScanLinks(&pane, pane.toPlainText(), &list, &button);
     QCOMPARE(list.count(), 0);
     QVERIFY(!list.isVisible());
     QVERIFY(!button.isVisible());
@@ -140,7 +149,7 @@ void TestLinks::openingFromTheList()
     list.addItems({QStringLiteral("http://a"), QStringLiteral("gopher://b")});
     OpenSelectedLink(&list, nullptr);  // nothing selected
     list.setCurrentRow(1);
-    OpenSelectedLink(&list, nullptr);  // not one of the four schemes
+    OpenSelectedLink(&list, nullptr);  // not one of the link schemes
     list.setCurrentRow(0);
     prompts->setShellOpenResult(false);
     OpenSelectedLink(&list, nullptr);  // the system failed

@@ -2,6 +2,8 @@
 // and a fixture base: opening from the list, stepping and deleting with the
 // main list following, its links, its attachment menu, the user buttons, the
 // refusals and its stored place.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -93,6 +96,8 @@ private slots:
     void attachmentMenuSavesAndOpensTheStoredBytes();
     void mainToolsSaveAndDeleteTheAttachment();
     void saveWritesTheWindowsTextAndFields();
+    void savedTextAndLinksAreTheMessagesOwn();
+    void attachFieldShowsControlCharactersReplaced();
     void placeIsStoredAndHeaderTab();
 };
 
@@ -110,6 +115,10 @@ void TestReadWindow::opensStepsAndTheMainListFollows()
     msgREAD* read = h.open(0);
     QVERIFY(read);
     QCOMPARE(read->windowTitle(), QStringLiteral("Reading message #1 in Conference: General"));
+    // Screen readers find a window of its own (a frame), by its caption.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(read);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), read->windowTitle());
     QVERIFY(read->fieldText(QStringLiteral("Date")).endsWith(QStringLiteral(" (#1)")));
     QCOMPARE(read->fieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
     QVERIFY(read->messagePane()->toPlainText().contains(QStringLiteral("Hello there")));
@@ -310,11 +319,81 @@ void TestReadWindow::saveWritesTheWindowsTextAndFields()
     QVERIFY(bytes.contains("line one\r\nline two\r\n"));
 
     // Nothing to save asks for no file.
-    read->messagePane()->clear();
+    h.window->clearPreview();
+    read->copyPreview(false);
     const int dialogs = int(h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).size());
     read->runTool(msgREAD::ABSave);
     QCOMPARE(h.boxes().last().text, QStringLiteral("There isn't a message to save!"));
     QCOMPARE(int(h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).size()), dialogs);
+}
+
+void TestReadWindow::savedTextAndLinksAreTheMessagesOwn()
+{
+    // A kludge line (^A), a lone CR, a bare LF and no-break spaces (ff in
+    // code page 437), as real mail holds them.
+    Harness h;
+    PostOptions o;
+    o.date = kNow;
+    h.base->postRaw(FixtureBase::General, "JOHN DOE", "SYSOP", "First",
+                    "\x01MSGID: 1:2/3 ab\r\nline\rsame\nnext\xff" "end\r\nsee http://x/y\xff" "z", o);
+    QVERIFY(h.openGeneral());
+    // What saving writes: the text's own characters in code page 1252, the
+    // only change bare LFs made CR LF.
+    const QByteArray expected = "To: SYSOP\r\nFrom: JOHN DOE\r\nSubject: First\r\n\r\n"
+                                "\x01MSGID: 1:2/3 ab\r\nline\rsame\r\nnext\xa0" "end\r\nsee http://x/y\xa0z\r\n";
+    const auto saved = [&h](const QString& name) {
+        QFile file(h.env.path(name + QStringLiteral(".TXT")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    h.boxes().queueFileName(h.env.path(QStringLiteral("main")));
+    h.window->menuItem(QStringLiteral("mnuMSGSave"))->trigger();
+    QCOMPARE(saved(QStringLiteral("main")), expected);
+
+    msgREAD* read = h.open(0);
+    QVERIFY(read);
+    h.boxes().queueFileName(h.env.path(QStringLiteral("read")));
+    read->runTool(msgREAD::ABSave);
+    QCOMPARE(saved(QStringLiteral("read")), expected);
+
+    // Links are found in the same text (split at blanks only) and lit where
+    // the pane shows them.
+    const QString link = QStringLiteral("http://x/y\u00a0z");
+    auto* urls = UrlListWindow(*h.window);
+    QVERIFY(urls);
+    QCOMPARE(Items(urls->list()), QStringList{link});
+    QCOMPARE(Items(read->linkList()), QStringList{link});
+    for (QTextEdit* pane : {h.window->previewText(), read->messagePane()}) {
+        const auto blueAt = [pane](qsizetype at) {
+            QTextCursor c(pane->document());
+            c.setPosition(int(at) + 1);
+            return c.charFormat().foreground().color() == QColor(0, 0, 255);
+        };
+        const qsizetype start = pane->toPlainText().indexOf(QLatin1String("http"));
+        QVERIFY(!blueAt(start - 1));
+        QVERIFY(blueAt(start));
+        QVERIFY(blueAt(start + link.size() - 1));
+    }
+}
+
+void TestReadWindow::attachFieldShowsControlCharactersReplaced()
+{
+    Harness h;
+    PostOptions o;
+    o.attachmentName = QStringLiteral("a\x1b[2Jb\x07.txt");
+    o.attachmentData = "x";
+    h.post("JOHN DOE", "SYSOP", "Files", QStringLiteral("attached"), o);
+    QVERIFY(h.openGeneral());
+    const QString shown = QStringLiteral("a\u241b[2Jb\u2407.txt");
+    QCOMPARE(h.window->headerFieldText(QStringLiteral("Attach")), shown);
+    // The name itself is kept for the attachment's commands.
+    QCOMPARE(h.window->state().Preview.PreviewAttachment, o.attachmentName);
+    msgREAD* read = h.open(0);
+    QVERIFY(read);
+    QCOMPARE(read->fieldText(QStringLiteral("Attach")), shown);
+    h.boxes().queueFileName(QString());
+    read->attachmentMenu()->findChild<QAction*>(QStringLiteral("mnu_SaveAttach"))->trigger();
+    const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
+    QVERIFY2(dialog.detail.endsWith(QStringLiteral("/a[2Jb.txt")), qPrintable(dialog.detail));
 }
 
 void TestReadWindow::placeIsStoredAndHeaderTab()

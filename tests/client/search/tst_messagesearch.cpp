@@ -69,7 +69,7 @@ QStringList Subjects(const std::vector<MessageRow>& rows)
 {
     QStringList out;
     for (const MessageRow& r : rows)
-        out << r.subject;
+        out << r.subject();
     return out;
 }
 
@@ -88,6 +88,7 @@ private slots:
     void textCriterionCombinesWithTheOthers_data();
     void textCriterionCombinesWithTheOthers();
     void refusedTextSearchSaysWhy();
+    void textHitsComeInGrowingSlices();
 };
 
 void TestMessageSearch::criteriaInForce_data()
@@ -177,7 +178,7 @@ void TestMessageSearch::resultRowsAndPictures()
     for (const MessageRow& r : rows) {
         pictures << r.picture;
         QCOMPARE(r.conference, int(FixtureBase::General));
-        QCOMPARE(r.from, QStringLiteral("BOB BROWN"));
+        QCOMPARE(r.from(), QStringLiteral("BOB BROWN"));
         // Message numbers, not ids: the fixture's ids run ahead of the numbers.
         QCOMPARE(r.number, f.base.server().GetMsgNumberFromId(r.conference, r.id));
         QVERIFY(r.number != r.id);
@@ -303,6 +304,61 @@ void TestMessageSearch::refusedTextSearchSaysWhy()
     QVERIFY(f.search(TermsInForce({}, {}, {}, QStringLiteral("modem")), progress, &found).empty());
     QVERIFY(f.prompts->last().text.contains(QStringLiteral("run wcadmin reindex")));
     QCOMPARE(f.prompts->count(QStringLiteral("Nothing meeting your search criteria")), 0);
+}
+
+// Handed over slice by slice, newest first, with their numbers; the slices
+// grow up to the largest size; Cancel is looked at between slices, and a
+// delivery that declines ends the search.
+void TestMessageSearch::textHitsComeInGrowingSlices()
+{
+    Fixture f;
+    for (int i = 1; i <= 8; ++i)
+        f.base.post(i % 2 ? FixtureBase::General : FixtureBase::MainBoard, QStringLiteral("JOHN DOE"),
+                    QStringLiteral("SYSOP"), QStringLiteral("Modem %1").arg(i), QStringLiteral("modem"));
+    std::vector<std::vector<MessageRow>> slices;
+    SearchStream stream;
+    stream.firstSlice = 1;
+    stream.largestSlice = 4;
+    stream.deliver = [&](std::vector<MessageRow>& rows) {
+        slices.push_back(std::move(rows));
+        return true;
+    };
+    RecordingProgress progress;
+    std::vector<MessageRow> rows;
+    QVERIFY(GetNewSearchMail(f.base.server(), f.conferences, TermsInForce({}, {}, {}, QStringLiteral("modem")), progress,
+                             rows, &stream));
+    QVERIFY(rows.empty());
+    QCOMPARE(slices.size(), std::size_t(4));  // 1, 2, 4 and the last 1
+    QStringList all;
+    for (const auto& slice : slices) {
+        all << Subjects(slice);
+        for (const MessageRow& r : slice)
+            QCOMPARE(r.number, f.base.server().GetMsgNumberFromId(r.conference, r.id));
+    }
+    QCOMPARE(all, (QStringList{"Modem 8", "Modem 7", "Modem 6", "Modem 5", "Modem 4", "Modem 3", "Modem 2", "Modem 1"}));
+    QCOMPARE(Subjects(slices[1]), (QStringList{"Modem 7", "Modem 6"}));
+    QCOMPARE(progress.finishes, 1);
+
+    // Cancel pressed while the first slice was shown: nothing more is fetched.
+    slices.clear();
+    RecordingProgress cancelling;
+    cancelling.cancelAfter = 1;
+    QVERIFY(GetNewSearchMail(f.base.server(), f.conferences, TermsInForce({}, {}, {}, QStringLiteral("modem")),
+                             cancelling, rows, &stream));
+    QCOMPARE(slices.size(), std::size_t(1));
+    QCOMPARE(Subjects(slices[0]), QStringList{"Modem 8"});
+
+    // A delivery that declines ends the search after that slice.
+    slices.clear();
+    stream.deliver = [&](std::vector<MessageRow>& rows) {
+        slices.push_back(std::move(rows));
+        return slices.size() < 2;
+    };
+    RecordingProgress again;
+    QVERIFY(GetNewSearchMail(f.base.server(), f.conferences, TermsInForce({}, {}, {}, QStringLiteral("modem")), again,
+                             rows, &stream));
+    QCOMPARE(slices.size(), std::size_t(2));
+    QCOMPARE(again.finishes, 1);
 }
 
 QTEST_GUILESS_MAIN(TestMessageSearch)

@@ -103,6 +103,7 @@ private slots:
     void addressBookHandOff();
     void f1OpensTheSearchTopic();
     void textContainsSearchesTheBodiesAndIsKept();
+    void textHitsAreListedSliceBySliceAndCancelStopsThem();
 };
 
 void TestSearchWindow::goListsExactlyTheHitsWhoseSenderHoldsFrom()
@@ -376,6 +377,79 @@ void TestSearchWindow::textContainsSearchesTheBodiesAndIsKept()
     Type(s->winsFrom(), QStringLiteral("BOB BROWN"));
     QTest::mouseClick(s->goButton(), Qt::LeftButton);
     QCOMPARE(h.listed(), QStringList{"Modem again"});
+}
+
+// A text search lists its first slice of hits while the rest are still to be
+// fetched; Cancel pressed then stops it before the next slice, keeping what
+// was listed. Left alone, the slices grow until the hits run out.
+void TestSearchWindow::textHitsAreListedSliceBySliceAndCancelStopsThem()
+{
+    Harness h;
+    QVERIFY(h.open());
+    for (int i = 1; i <= 5; ++i)
+        h.base->post(FixtureBase::General, QStringLiteral("JOHN DOE"), QStringLiteral("SYSOP"),
+                     QStringLiteral("Modem %1").arg(i), QStringLiteral("The modem, again."));
+    Search* s = h.clickSearch();
+    QVERIFY(s);
+    s->setTextSlices(2, 2);
+    SelectConferences(s, {FixtureBase::General});
+    s->textContains()->setText(QStringLiteral("modem"));
+
+    WaitInbox* progress = nullptr;
+    QObject::connect(s, &Search::searchStarted, s, [&progress](WaitInbox* p) { progress = p; });
+    QList<int> listed;
+    QStringList shownThen;
+    QString statusThen;
+    bool stillSearching = false;
+    auto connection = QObject::connect(s, &Search::hitsListed, s, [&](int count) {
+        listed << count;
+        shownThen = h.listed();
+        statusThen = h.window->statusText();
+        stillSearching = progress && progress->isVisible() && h.window->list()->updatesEnabled();
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    // The newest two were on screen, counted as more to come, while the search went on.
+    QCOMPARE(listed, QList<int>{2});
+    QCOMPARE(shownThen, (QStringList{"Modem 5", "Modem 4"}));
+    QCOMPARE(statusThen, QStringLiteral("Total messages: 2+"));
+    QVERIFY(stillSearching);
+    QCOMPARE(h.listed(), (QStringList{"Modem 5", "Modem 4"}));
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 2"));
+    QVERIFY(!s->isVisible());
+    QCOMPARE(h.boxes().boxes().size(), 0);
+
+    // Again without Cancel: slices of 2 then 4 (which comes back short) list
+    // all five. Go waits while the search runs.
+    QObject::disconnect(connection);
+    listed.clear();
+    bool goWaited = true;
+    connection = QObject::connect(s, &Search::hitsListed, s, [&](int count) {
+        listed << count;
+        goWaited = goWaited && !s->goButton()->isEnabled();
+    });
+    s->setTextSlices(2, 8);
+    h.window->runMainTool(WrenMessage::ABSearch);
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    QCOMPARE(listed, (QList<int>{2, 5}));
+    QVERIFY(goWaited);
+    QVERIFY(s->goButton()->isEnabled());
+    QCOMPARE(h.listed(), (QStringList{"Modem 5", "Modem 4", "Modem 3", "Modem 2", "Modem 1"}));
+    QCOMPARE(h.window->statusText(), QStringLiteral("Total messages: 5"));
+
+    // The search window's own Cancel stops a search under way as well.
+    QObject::disconnect(connection);
+    listed.clear();
+    QObject::connect(s, &Search::hitsListed, s, [&](int count) {
+        listed << count;
+        QTest::mouseClick(s->cancelButton(), Qt::LeftButton);
+    });
+    s->setTextSlices(1, 1);
+    h.window->runMainTool(WrenMessage::ABSearch);
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    QCOMPARE(listed, QList<int>{1});
+    QCOMPARE(h.listed(), QStringList{"Modem 5"});
+    QVERIFY(!s->isVisible());
 }
 
 QTEST_MAIN(TestSearchWindow)

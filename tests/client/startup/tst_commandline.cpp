@@ -12,6 +12,7 @@ private slots:
     void classicSwitches();
     void platformOptions_data();
     void platformOptions();
+    void desktopEntryActions();
 };
 
 void TestCommandLine::classicSwitches_data()
@@ -72,6 +73,10 @@ void TestCommandLine::platformOptions_data()
     QTest::newRow("server without path") << QStringList{"--server"} << "" << "" << false << false << false << true;
     QTest::newRow("home with empty value") << QStringList{"--home="} << "" << "" << false << false << false << true;
     QTest::newRow("-- ends options") << QStringList{"--", "--help"} << "" << "" << false << false << false << false;
+    QTest::newRow("-h") << QStringList{"/N", "-h"} << "" << "" << true << false << true << false;
+    QTest::newRow("unknown short option") << QStringList{"-n"} << "" << "" << false << false << false << true;
+    QTest::newRow("after --, a dash is a word") << QStringList{"--", "-h", "/N"} << "" << "" << false << false << true
+                                                 << false;
 }
 
 void TestCommandLine::platformOptions()
@@ -87,6 +92,40 @@ void TestCommandLine::platformOptions()
     QTEST(o.ShowHelp, "help");
     QTEST(o.ShowVersion, "version");
     QTEST(o.PersonalOnlyMode, "personal");
+}
+
+// The menu entry's actions start the program with switches it knows: New
+// Message opens only a new message, Check New Mail opens the new-mail inbox.
+void TestCommandLine::desktopEntryActions()
+{
+    QFile file(QStringLiteral(WREN_SOURCE_DIR "/data/wrenmsg.desktop"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<QString, QMap<QString, QString>> groups;
+    QString group;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            group = line.mid(1, line.size() - 2);
+        else if (const qsizetype eq = line.indexOf(u'='); eq > 0)
+            groups[group][line.left(eq)] = line.mid(eq + 1);
+    }
+    const QStringList actions = groups[QStringLiteral("Desktop Entry")][QStringLiteral("Actions")].split(
+        u';', Qt::SkipEmptyParts);
+    QMap<QString, StartupOptions> started;
+    for (const QString& action : actions) {
+        const QMap<QString, QString>& entry = groups[QStringLiteral("Desktop Action ") + action];
+        const QStringList exec = entry.value(QStringLiteral("Exec")).split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(!exec.isEmpty() && exec.first() == QLatin1String("wrenmsg"), qPrintable(action));
+        started[entry.value(QStringLiteral("Name"))] = ParseCommandLine(exec.mid(1));
+    }
+    QCOMPARE(started.keys(), (QStringList{"Check New Mail", "New Message"}));
+    const StartupOptions newMessage = started.value(QStringLiteral("New Message"));
+    QVERIFY(newMessage.Error.isEmpty());
+    QVERIFY(newMessage.MailtoMode);
+    QCOMPARE(newMessage.MailtoAddress, QString());
+    const StartupOptions check = started.value(QStringLiteral("Check New Mail"));
+    QVERIFY(check.Error.isEmpty());
+    QVERIFY(check.PersonalOnlyMode);
+    QVERIFY(!check.MailtoMode);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
@@ -150,7 +151,9 @@ void TestMainSettings::freshStoreWritesDefaultsInOrderAndLoadsThem()
     QCOMPARE(s.ListFontSize, 9);
     QCOMPARE(s.ListTextColor, QColor(0, 0, 0));
     QCOMPARE(s.ListBackColor, QColor(255, 255, 255));
-    QCOMPARE(s.DownloadDir, "/prog");
+    // Downloads start where the desktop keeps them; uploads in the program folder.
+    QCOMPARE(s.DownloadDir, DownloadFolder());
+    QVERIFY(!DownloadFolder().isEmpty());
     QCOMPARE(s.UploadDir, "/prog");
     QVERIFY(!view.TreeFontLoaded);
     QCOMPARE(s.LastGroupKey, "(All)");

@@ -17,8 +17,7 @@ namespace {
 MessageRow Row(const QString& from, const QString& subject)
 {
     MessageRow row;
-    row.from = from;
-    row.subject = subject;
+    row.setTexts(QString(), from, subject);
     return row;
 }
 

@@ -32,8 +32,7 @@ MessageRow Row(int number, const QString& from, const QString& subject)
     MessageRow r;
     r.number = number;
     r.conference = 1;
-    r.from = from;
-    r.subject = subject;
+    r.setTexts(QString(), from, subject);
     return r;
 }
 
