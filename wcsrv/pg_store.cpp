@@ -305,14 +305,14 @@ INSERT INTO scan_identity SELECT convert_to(substr(md5(random()::text || clock_t
     // received flag, so both inbox totals come from one pass over the name's
     // entries (the partial index of unread mail is no longer needed), and
     // the ids of a conference carry their numbers, so the first message
-    // after a pointer is found without reading it.
+    // after a pointer is found without reading it. Safe to run again.
     u.push_back(R"(
-CREATE INDEX messages_to_received ON messages(conf, to_key, id) INCLUDE (received);
-DROP INDEX messages_to;
-DROP INDEX messages_to_unread;
+CREATE INDEX IF NOT EXISTS messages_to_received ON messages(conf, to_key, id) INCLUDE (received);
+DROP INDEX IF EXISTS messages_to;
+DROP INDEX IF EXISTS messages_to_unread;
 ALTER INDEX messages_to_received RENAME TO messages_to;
-CREATE INDEX messages_conf_id_number ON messages(conf, id) INCLUDE (number);
-DROP INDEX messages_conf_id;
+CREATE INDEX IF NOT EXISTS messages_conf_id_number ON messages(conf, id) INCLUDE (number);
+DROP INDEX IF EXISTS messages_conf_id;
 ALTER INDEX messages_conf_id_number RENAME TO messages_conf_id;
 )");
     return u;

@@ -125,7 +125,7 @@ void PrintReport(const wcsrv::admin::ImportSummary& summary) {
 
 // A message base of files (PATH.ext) into one conference, by importer.
 using BaseImporter = bool (*)(Server&, int32_t, const std::string&, wcsrv::admin::ImportSummary&, std::string&,
-                              const wcsrv::admin::ProgressFn&);
+                              const wcsrv::ProgressFn&);
 void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>& extensions, BaseImporter importer) {
     a.expectPositional(1, "PATH (without " + extensions.front() + ")");
     const int32_t conf = a.number("conf", 0, 65535);
@@ -148,7 +148,7 @@ void ImportBaseFiles(Context& ctx, const Args& a, const std::vector<std::string>
 void ImportSquish(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".sqd"}, wcsrv::admin::ImportSquish); }
 // A JAM base is read whole before anything is stored, so it has no progress to tell.
 bool ImportJamBase(Server& server, int32_t conf, const std::string& path, wcsrv::admin::ImportSummary& summary,
-                   std::string& error, const wcsrv::admin::ProgressFn&) {
+                   std::string& error, const wcsrv::ProgressFn&) {
     return wcsrv::admin::ImportJam(server, conf, path, summary, error);
 }
 void ImportJam(Context& ctx, const Args& a) { ImportBaseFiles(ctx, a, {".jhr", ".jdt"}, ImportJamBase); }

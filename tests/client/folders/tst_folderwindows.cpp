@@ -360,8 +360,8 @@ void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
     h.click("P1");
     QCOMPARE(h.window->model()->rowCount(), 2);
     const MessageRow& moved = h.window->model()->row(1);
-    QCOMPARE(moved.subject, QStringLiteral("Forged"));
-    QCOMPARE(moved.to, QStringLiteral("\u2039Deleted\u203a"));
+    QCOMPARE(moved.subject(), QStringLiteral("Forged"));
+    QCOMPARE(moved.to(), QStringLiteral("\u2039Deleted\u203a"));
     QCOMPARE(h.bytes("Folders/Keep.dat").size(), 2 * 32471);
     QCOMPARE(h.boxes().boxes().size(), 0);
 }
