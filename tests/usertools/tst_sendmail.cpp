@@ -93,18 +93,22 @@ void TestSendMail::importedText_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty file") << QByteArray() << QStringLiteral("\r\n");
-    QTest::newRow("crlf lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
-    QTest::newRow("lf and no last line end") << QByteArray("a\nb") << QStringLiteral("a\r\nb\r\n");
-    QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb") << QStringLiteral("a\r\n\r\nb\r\n");
-    QTest::newRow("windows code page") << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9\r\n");
+    QTest::addColumn<int>("baseCodePage");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("\r\n") << 437;
+    QTest::newRow("crlf lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n") << 437;
+    QTest::newRow("lf and no last line end") << QByteArray("a\nb") << QStringLiteral("a\r\nb\r\n") << 437;
+    QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb") << QStringLiteral("a\r\n\r\nb\r\n") << 437;
+    QTest::newRow("1252 beside a 437 base") << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9\r\n") << 437;
+    QTest::newRow("1251 beside an 866 base") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+                                             << QStringLiteral("Привет\r\n") << 866;
 }
 
 void TestSendMail::importedText()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, text);
-    QCOMPARE(ImportedMessageText(file), text);
+    QFETCH(int, baseCodePage);
+    QCOMPARE(ImportedMessageText(file, CodePages::forOem(baseCodePage)), text);
 }
 
 void TestSendMail::knownNamesAreSentWithTheirIds()

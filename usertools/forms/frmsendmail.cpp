@@ -213,7 +213,7 @@ void frmSendMail::importFile()
             return;
         bytes = file.readAll();
     }
-    message_->setPlainText(ImportedMessageText(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    message_->setPlainText(ImportedMessageText(bytes, ServerPages(server_.get())).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void frmSendMail::pickUser(QLineEdit* box)

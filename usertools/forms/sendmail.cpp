@@ -45,9 +45,9 @@ QString LibraryMessageText(const QString& body)
     return TrimBlanks(text);
 }
 
-QString ImportedMessageText(QByteArrayView fileBytes)
+QString ImportedMessageText(QByteArrayView fileBytes, const CodePages& pages)
 {
-    QString text = AnsiBytesToText(fileBytes);
+    QString text = AnsiBytesToText(fileBytes, pages);
     text.replace(CrLf, QStringLiteral("\n")).replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))
         text.chop(1);

@@ -21,8 +21,9 @@ QString LibraryTagLine();
 QString LibraryMessageText(const QString& body);
 
 // An imported file as message text: each line followed by CR LF (an empty
-// file gives one line break). Bytes are read in the windows' code page.
-QString ImportedMessageText(QByteArrayView fileBytes);
+// file gives one line break). Bytes are read in the windows' code page that
+// goes with the base (pages.ansi: 1252 beside a 437 base, 1251 beside 866).
+QString ImportedMessageText(QByteArrayView fileBytes, const CodePages& pages = {});
 
 // What the send form holds when Send is pressed.
 struct LibraryMessage {
