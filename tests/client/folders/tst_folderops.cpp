@@ -120,8 +120,9 @@ void TestFolderOps::addFolderNames_data()
     QTest::newRow("climbing") << "../../etc/passwd" << QByteArray("../../etc/passwd")
                               << QByteArray("Folders\\.._.._etc_passwd.dat");
     QTest::newRow("Windows path") << "C:\\x*?" << QByteArray("C:\\x*?") << QByteArray("Folders\\C__x__.dat");
-    QTest::newRow("not in code page 1252") << QStringLiteral("Über \u4e2d") << QByteArray("\xdc" "ber ?")
-                                           << QByteArray("Folders\\\xdc" "ber _.dat");
+    // A name the local code page cannot hold is refused (see the code page tests).
+    QTest::newRow("code page 1252") << QStringLiteral("Über") << QByteArray("\xdc" "ber")
+                                    << QByteArray("Folders\\\xdc" "ber.dat");
     QTest::newRow("60 characters") << QString(60, u'N') << QByteArray(50, 'N')
                                    << QByteArray("Folders\\") + QByteArray(42, 'N') + ".dat";
 }
