@@ -84,8 +84,6 @@ std::string PgTsVector(std::string_view words);
 // PostgreSQL store's text_index.at (made there by wcsrv_text_order, the same
 // arithmetic in SQL).
 int64_t TextOrderKey(uint64_t msgTime, int32_t id);
-// The message id of such a key.
-constexpr int32_t TextOrderId(int64_t key) { return static_cast<int32_t>(key & 0x7FFFFFFF); }
 
 // Conference numbers as a list value: "[1,2]" (JSON, for SQLite's
 // json_each) or "{1,2}" (a PostgreSQL array).
