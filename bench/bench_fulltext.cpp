@@ -112,8 +112,8 @@ void TimeQueries(const std::string& name) {
             std::vector<wcsrv::TMsgHeader> found;
             std::size_t total = 0;
             const auto t0 = Clock::now();
-            for (int32_t before = 0;; before = found.back().Id) {
-                if (!server->TextSearch({1}, c.query, before, kWindowCall, found)) {
+            for (wcsrv::TextSearchCursor after;; after = wcsrv::TextSearchCursor::After(found.back())) {
+                if (!server->TextSearch({1}, c.query, after, kWindowCall, found)) {
                     std::printf("  %-18s failed: %s\n", c.what, wcsrv::ErrorText(server->GetLastError()).c_str());
                     failed = true;
                     break;

@@ -119,11 +119,13 @@ std::string RawSql(const std::string& what, bool pg) {
     wcsrv::TextQuery query;
     wcsrv::ParseTextQuery(kCommonWord, query, nullptr);
     const std::string limit = what == "search-first" ? " LIMIT " + std::to_string(kFirstSlice) : "";
+    // The hits newest first by date, as the search lists them, sorted by
+    // the engine from the plain columns.
     if (pg)  // the query as $1
         return "SELECT " + cols + " FROM messages WHERE id IN (SELECT id FROM text_index WHERE words @@ $1::tsquery) "
-               "AND conf = 1 ORDER BY id DESC" + limit;
-    return "SELECT " + cols + " FROM text_index JOIN messages ON messages.id = text_index.rowid WHERE text_index MATCH '" +
-           wcsrv::Fts5MatchExpression(query) + "' AND conf = 1 ORDER BY text_index.rowid DESC" + limit;
+               "AND conf = 1 ORDER BY msg_time DESC, id DESC" + limit;
+    return "SELECT " + cols + " FROM messages WHERE id IN (SELECT rowid & 2147483647 FROM text_index WHERE text_index "
+           "MATCH '" + wcsrv::Fts5MatchExpression(query) + "') AND conf = 1 ORDER BY msg_time DESC, id DESC" + limit;
 }
 
 std::vector<double> RunRaw(const Measure& m, long& rows) {

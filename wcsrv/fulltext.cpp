@@ -284,6 +284,14 @@ std::string PgTsQuery(const TextQuery& query) {
     return out;
 }
 
+int64_t TextOrderKey(uint64_t msgTime, int32_t id) {
+    // File times count 100 ns ticks from 1601, 11,644,473,600 seconds before
+    // 1970. The last second is left out so that no key reaches INT64_MAX,
+    // the bound that stands above every hit.
+    const int64_t seconds = static_cast<int64_t>(msgTime) / 10'000'000 - 11'644'473'600;
+    return (std::clamp<int64_t>(seconds, 0, 0xFFFFFFFE) << 31) | (id & 0x7FFFFFFF);
+}
+
 std::string NumberList(const std::vector<int32_t>& numbers, char open, char close) {
     std::string out(1, open);
     for (std::size_t i = 0; i < numbers.size(); ++i) out += (i ? "," : "") + std::to_string(numbers[i]);

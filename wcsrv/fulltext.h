@@ -74,6 +74,17 @@ std::string PgTsQuery(const TextQuery& query);
 // the first 256 of a word.
 std::string PgTsVector(std::string_view words);
 
+// Where a message stands in the order text search lists hits: newest first
+// by date to the second, equal seconds by id. A number that sorts as (date,
+// id) sort, so that one index column gives the order and one bound starts a
+// page where the last one ended: the seconds since 1970 (dates before it
+// count as 1970, those past 2106 as 2106) above 31 bits of id. msgTime is a
+// file time, read as the signed number the stores keep.
+// The stores' key of the index entry: the file store's FTS5 rowid, the
+// PostgreSQL store's text_index.at (made there by wcsrv_text_order, the same
+// arithmetic in SQL).
+int64_t TextOrderKey(uint64_t msgTime, int32_t id);
+
 // Conference numbers as a list value: "[1,2]" (JSON, for SQLite's
 // json_each) or "{1,2}" (a PostgreSQL array).
 std::string NumberList(const std::vector<int32_t>& numbers, char open, char close);

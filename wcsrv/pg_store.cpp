@@ -315,6 +315,21 @@ CREATE INDEX IF NOT EXISTS messages_conf_id_number ON messages(conf, id) INCLUDE
 DROP INDEX IF EXISTS messages_conf_id;
 ALTER INDEX messages_conf_id_number RENAME TO messages_conf_id;
 )");
+    // Text search lists hits newest first by date: each entry carries its
+    // message's TextOrderKey (date, then id), made by wcsrv_text_order with
+    // the same arithmetic, and the walk goes down its index, so a page
+    // starts at a bound where the last one ended and needs no sort. Safe to
+    // run again.
+    u.push_back(R"(
+CREATE OR REPLACE FUNCTION wcsrv_text_order(msg_time bigint, id integer) RETURNS bigint
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS 'SELECT (greatest(0, least(4294967294, msg_time / 10000000 - 11644473600)) << 31) | (id & 2147483647)';
+ALTER TABLE text_index ADD COLUMN IF NOT EXISTS at bigint;
+UPDATE text_index x SET at = wcsrv_text_order(m.msg_time, m.id) FROM messages m WHERE m.id = x.id AND x.at IS NULL;
+DELETE FROM text_index WHERE at IS NULL;
+ALTER TABLE text_index ALTER COLUMN at SET NOT NULL;
+CREATE INDEX IF NOT EXISTS text_index_at ON text_index(at);
+)");
     return u;
 }
 
@@ -753,7 +768,8 @@ public:
         // The words go in with the message, in the same statement.
         args.add(PgTsVector(IndexWords(text, textCodePage())));
         Result r = run("WITH m AS MATERIALIZED (SELECT new_id, new_number FROM wcsrv_add_message(" + Placeholders(1, 24) +
-                           ")), i AS (INSERT INTO text_index(id, words) SELECT new_id, convert_from($25, 'UTF8')::tsvector "
+                           ")), i AS (INSERT INTO text_index(id, at, words) SELECT new_id, "
+                           "wcsrv_text_order($9, new_id), convert_from($25, 'UTF8')::tsvector "
                            "FROM m) SELECT new_id, new_number FROM m",
                        args);
         if (!r.ok()) return Found::Error;
@@ -1238,7 +1254,8 @@ public:
         if (!r.ok()) return false;
         std::string text;
         for (int i = 0; i < r.rows(); ++i) text += r.bytes(i, 0);
-        return run("INSERT INTO text_index(id, words) VALUES($1, convert_from($2, 'UTF8')::tsvector) "
+        return run("INSERT INTO text_index(id, at, words) SELECT id, wcsrv_text_order(msg_time, id), "
+                   "convert_from($2, 'UTF8')::tsvector FROM messages WHERE id = $1 "
                    "ON CONFLICT (id) DO UPDATE SET words = excluded.words",
                    Args().add(id).add(PgTsVector(IndexWords(text, textCodePage()))))
             .ok();
@@ -1254,7 +1271,7 @@ public:
         }
         return true;
     }
-    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int64_t below,
                   std::size_t limit, std::vector<MessageRow>& rows) override {
         rows.clear();
         if (conferences.empty() || query.terms.empty()) return true;
@@ -1264,15 +1281,15 @@ public:
         // statement's plan cannot tell which it has. Each hit then fetches its
         // message by id: joined any other way, a rare word had the planner
         // walk every message of the base to meet a dozen hits.
-        // The id bound is always given (no bound: every id), so the walk
-        // down the id index starts at it.
-        const int64_t upTo = beforeId > 0 ? int64_t(beforeId) - 1 : INT32_MAX;
+        // The order is the entries' TextOrderKey (at), newest by date first.
+        // Its bound is always given (no bound: above every key), so the walk
+        // down its index starts at it.
         Result r = runPlannedFor(std::string("SELECT ") + detail::kMessageColumns +
-                           " FROM (SELECT id AS hit FROM text_index WHERE words @@ $1::tsquery AND id <= $2 "
-                           "ORDER BY id DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
+                           " FROM (SELECT id AS hit, at FROM text_index WHERE words @@ $1::tsquery AND at < $2 "
+                           "ORDER BY at DESC) t CROSS JOIN LATERAL (SELECT * FROM messages "
                            "WHERE id = t.hit AND conf = ANY ($3::integer[])) m "
-                           "ORDER BY t.hit DESC LIMIT $4",
-                       Args().addText(PgTsQuery(query)).add(upTo).addText(list).add(static_cast<int64_t>(limit)));
+                           "ORDER BY t.at DESC LIMIT $4",
+                       Args().addText(PgTsQuery(query)).add(below).addText(list).add(static_cast<int64_t>(limit)));
         if (!r.ok()) return false;
         rows.resize(static_cast<std::size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) ReadMessage(r, i, rows[static_cast<std::size_t>(i)]);
@@ -1286,8 +1303,9 @@ public:
         if (p.complete()) return 0;
         // The waiting messages of the slice with their texts, chunk by chunk;
         // the file key is spelled as FileKey(MessageTextPath(...)) spells it.
-        Result r = run("WITH s AS (SELECT id, conf FROM messages WHERE id > $1 AND id <= $2 ORDER BY id LIMIT $3) "
-                       "SELECT s.id, s.conf, EXISTS (SELECT 1 FROM text_index x WHERE x.id = s.id)::integer, c.data "
+        Result r = run("WITH s AS (SELECT id, conf, msg_time FROM messages WHERE id > $1 AND id <= $2 ORDER BY id "
+                       "LIMIT $3) SELECT s.id, s.conf, EXISTS (SELECT 1 FROM text_index x WHERE x.id = s.id)::integer, "
+                       "c.data, wcsrv_text_order(s.msg_time, s.id) "
                        "FROM s LEFT JOIN files f ON f.path = convert_to(E'wc:\\\\conf(' || s.conf || "
                        "E')\\\\message(' || s.id || ')', 'UTF8') "
                        "LEFT JOIN file_chunks c ON c.file_id = f.id ORDER BY s.id, c.idx",
@@ -1297,15 +1315,17 @@ public:
         for (int i = 0; i < r.rows();) {
             const int64_t id = r.i64(i, 0);
             const bool indexed = r.i64(i, 2) != 0;
+            const int64_t at = r.i64(i, 4);
             std::string text;
             for (; i < r.rows() && r.i64(i, 0) == id; ++i)
                 if (!r.isNull(i, 3)) text += r.bytes(i, 3);
             ++messages;
             last = id;
             // Posts and edits since the index was emptied are in it already.
-            if (!indexed && !run("INSERT INTO text_index(id, words) VALUES($1, convert_from($2, 'UTF8')::tsvector)",
-                                 Args().add(id).add(PgTsVector(IndexWords(text, textCodePage()))))
-                                 .ok())
+            if (!indexed &&
+                !run("INSERT INTO text_index(id, at, words) VALUES($1, $2, convert_from($3, 'UTF8')::tsvector)",
+                     Args().add(id).add(at).add(PgTsVector(IndexWords(text, textCodePage()))))
+                     .ok())
                 return -1;
         }
         const int64_t reached = messages < count ? p.upTo : last;
@@ -1509,7 +1529,8 @@ bool DropPgBase(const std::string& name, std::string* error) {
     }
     // No CASCADE: anything of someone else's that depends on the base's
     // tables makes the drop fail instead of vanishing with them.
-    if (!c->script(std::string("DROP TABLE ") + kBaseTables + "; DROP FUNCTION wcsrv_add_message, wcsrv_notify_change, wcsrv_message_runs;")
+    if (!c->script(std::string("DROP TABLE ") + kBaseTables +
+                   "; DROP FUNCTION wcsrv_add_message, wcsrv_notify_change, wcsrv_message_runs, wcsrv_text_order;")
              .ok()) {
         const std::string why = c->error();
         c->script("ROLLBACK");

@@ -430,7 +430,7 @@ bool Server::vbDeleteMessage(const TMsgHeader& header) {
     return report(ErrorOf(s->deleteMessage(header.Conference, header.Id)));
 }
 
-bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
+bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_view query, const TextSearchCursor& after,
                         int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers) {
     hits.clear();
     if (numbers) numbers->clear();
@@ -445,7 +445,8 @@ bool Server::TextSearch(const std::vector<int32_t>& conferences, std::string_vie
     if (!s->readTextIndexProgress(progress)) return report(WC_DATABASE_ERROR);
     if (!progress.complete()) return report(WC_INDEX_INCOMPLETE);
     std::vector<MessageRow> rows;
-    if (!s->findText(parsed, conferences, beforeId, static_cast<std::size_t>(limit), rows))
+    const int64_t below = after.Id > 0 ? TextOrderKey(after.MsgTime, after.Id) : INT64_MAX;
+    if (!s->findText(parsed, conferences, below, static_cast<std::size_t>(limit), rows))
         return report(WC_DATABASE_ERROR);
     hits.reserve(rows.size());
     for (const MessageRow& r : rows) hits.push_back(r.header);

@@ -225,7 +225,8 @@ CREATE TABLE file_chunks(
   PRIMARY KEY(file_id, idx));
 )");
     // --- Text index of message bodies ---
-    // A contentless FTS5 table keyed by message id: the texts are stored once,
+    // A contentless FTS5 table (keyed by message id here; by TextOrderKey
+    // since a later upgrade): the texts are stored once,
     // in the file store. The words come folded already (IndexWords), so the
     // tokenizer only splits them; it removes no diacritics of its own.
     // Upgrading an existing base only marks its messages as waiting;
@@ -269,6 +270,16 @@ CREATE INDEX IF NOT EXISTS scan_marks_msgid ON scan_marks(msgid) WHERE msgid <> 
 INSERT INTO scan_marks(id, kind) SELECT id, 0 FROM messages WHERE true ON CONFLICT (id) DO NOTHING;
 CREATE TABLE IF NOT EXISTS scan_identity(identity TEXT NOT NULL);
 INSERT INTO scan_identity SELECT lower(hex(randomblob(8))) WHERE NOT EXISTS (SELECT 1 FROM scan_identity);
+)");
+    // Text search lists hits newest first by date: the index is keyed by
+    // TextOrderKey (date, then id) instead of the id, so FTS5 hands its
+    // matches out in that order and a page starts at a rowid bound. A
+    // contentless index cannot be re-keyed in place: upgrading empties it and
+    // marks every message as waiting; wcadmin reindex builds it again.
+    u.push_back(R"(
+INSERT INTO text_index(text_index) VALUES('delete-all');
+UPDATE meta SET value = 0 WHERE key = 'text_index_done';
+UPDATE meta SET value = (SELECT coalesce(max(id), 0) FROM messages) WHERE key = 'text_index_upto';
 )");
     return u;
 }
@@ -671,26 +682,28 @@ public:
         const int64_t fileId = sqlite3_last_insert_rowid(db_.get());
         for (std::size_t off = 0, idx = 0; off < text.size(); off += kChunkSize, ++idx)
             if (!writeChunk(fileId, static_cast<int64_t>(idx), text.substr(off, kChunkSize))) return Found::Error;
-        if (!writeTextIndex(h.Id, text, false)) return Found::Error;
+        if (!writeTextIndex(TextOrderKey(h.MsgTime, h.Id), text, false)) return Found::Error;
         return t.commit() ? Found::Yes : Found::Error;
     }
     Found deleteMessage(int32_t conference, int32_t id) override {
         WriteTxn t(*this);
         if (!t.ok()) return Found::Error;
         int32_t number = 0;
+        int64_t indexRow = 0;
         {
-            Query d = q("DELETE FROM messages WHERE id = ?2 AND conf = ?1 RETURNING number");
+            Query d = q("DELETE FROM messages WHERE id = ?2 AND conf = ?1 RETURNING number, msg_time");
             d.bind(1, conference).bind(2, id);
             const int rc = d.step();
             if (rc == SQLITE_DONE) return Found::No;
             if (rc != SQLITE_ROW) return Found::Error;
             number = d.i32(0);
+            indexRow = TextOrderKey(static_cast<uint64_t>(d.i64(1)), id);
             if (d.step() != SQLITE_DONE) return Found::Error;
         }
         if (!countInRun(conference, number, -1)) return Found::Error;
         // The text file and everything below it ("...\attach"); '\' + 1 is ']'.
         const std::string key = FileKey(MessageTextPath(conference, id));
-        if (!unindexText(id, key)) return Found::Error;
+        if (!unindexText(indexRow, key)) return Found::Error;
         if (!q("DELETE FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3)")
                  .bindText(1, key)
                  .bindText(2, key + "\\")
@@ -1039,8 +1052,8 @@ public:
     bool publishFile(std::string_view key, int64_t fileId, int64_t size) override {
         WriteTxn t(*this);
         if (!t.ok()) return false;
-        int32_t message = 0;
-        const Found isText = messageOfKey(key, message);
+        int64_t message = 0;
+        const Found isText = indexRowOfKey(key, message);
         if (isText == Found::Error || (isText == Found::Yes && !unindexText(message, key))) return false;
         if (!q("DELETE FROM files WHERE path = ?1 AND id <> ?2").bindText(1, key).bind(2, fileId).done())
             return false;
@@ -1061,8 +1074,8 @@ public:
     Found deleteFile(std::string_view key) override {
         WriteTxn t(*this);
         if (!t.ok()) return Found::Error;
-        int32_t message = 0;
-        const Found isText = messageOfKey(key, message);
+        int64_t message = 0;
+        const Found isText = indexRowOfKey(key, message);
         if (isText == Found::Error || (isText == Found::Yes && !unindexText(message, key))) return Found::Error;
         if (!q("DELETE FROM files WHERE path = ?1").bindText(1, key).done()) return Found::Error;
         if (changes() == 0) return Found::No;
@@ -1196,14 +1209,15 @@ public:
         const Found found = findFile(key, f);
         return found == Found::No || (found == Found::Yes && readWholeFile(f.id, text));
     }
-    // Adds the words of a message's text to the index, or with remove takes
-    // them out again: a contentless table forgets a document only when given
-    // the very words it was indexed with.
-    bool writeTextIndex(int64_t id, std::string_view text, bool remove) {
-        const std::string words = remove ? indexedWordsOf(id, text) : IndexWords(text, textCodePage());
+    // Adds the words of a message's text to the index as the entry of row
+    // (its TextOrderKey), or with remove takes them out again: a contentless
+    // table forgets a document only when given the very words it was indexed
+    // with.
+    bool writeTextIndex(int64_t row, std::string_view text, bool remove) {
+        const std::string words = remove ? indexedWordsOf(row, text) : IndexWords(text, textCodePage());
         if (!q(remove ? "INSERT INTO text_index(text_index, rowid, words) VALUES('delete', ?1, ?2)"
                       : "INSERT INTO text_index(rowid, words) VALUES(?1, ?2)")
-                 .bind(1, id)
+                 .bind(1, row)
                  .bindText(2, words)
                  .done())
             return false;
@@ -1213,24 +1227,24 @@ public:
         // would spoil the batch; so they are written out here, by this one.
         return batchDepth_ == 0 || (exec("SAVEPOINT text_index_flush") && exec("RELEASE text_index_flush"));
     }
-    // The words the entry of message id was made from: those IndexWords
+    // The words the index entry row was made from: those IndexWords
     // gives; or, for a text it cuts whose entry holds as many words as the
     // whole text has (made before texts were cut), all of the text's words.
-    std::string indexedWordsOf(int64_t id, std::string_view text) {
+    std::string indexedWordsOf(int64_t row, std::string_view text) {
         std::string words = IndexWords(text, textCodePage());
         // A text of under a fifth of the bound in bytes is never cut.
         if (text.size() < kMaxIndexBytes / 5) return words;
         std::string whole = IndexWords(text, textCodePage(), false);
         if (whole.size() == words.size()) return words;
-        const auto stored = indexedWordCount(id);
+        const auto stored = indexedWordCount(row);
         const auto count = [](const std::string& w) { return std::count(w.begin(), w.end(), ' ') + 1; };
         return stored && *stored == count(whole) ? whole : words;
     }
     // How many words FTS5 holds for a document: the varint its docsize row
     // keeps for the one column.
-    std::optional<int64_t> indexedWordCount(int64_t id) {
+    std::optional<int64_t> indexedWordCount(int64_t row) {
         Query s = q("SELECT sz FROM text_index_docsize WHERE id = ?1");
-        s.bind(1, id);
+        s.bind(1, row);
         if (!s.row()) return std::nullopt;
         const std::string_view sz = s.blob(0);
         uint64_t v = 0;
@@ -1243,27 +1257,29 @@ public:
         return std::nullopt;
     }
     // FTS5 keeps a row of its docsize table for every document it holds.
-    Found textIndexed(int64_t id) {
+    Found textIndexed(int64_t row) {
         Query s = q("SELECT 1 FROM text_index_docsize WHERE id = ?1");
-        s.bind(1, id);
+        s.bind(1, row);
         const int rc = s.step();
         return rc == SQLITE_ROW ? Found::Yes : rc == SQLITE_DONE ? Found::No : Found::Error;
     }
-    // Takes a message's words out of the index, made again from the text at
-    // key, which must still be the text they were made from.
-    bool unindexText(int64_t id, std::string_view key) {
-        const Found indexed = textIndexed(id);
+    // Takes a message's words out of the index entry row, made again from
+    // the text at key, which must still be the text they were made from.
+    bool unindexText(int64_t row, std::string_view key) {
+        const Found indexed = textIndexed(row);
         if (indexed != Found::Yes) return indexed == Found::No;
         std::string text;
-        return readTextAt(key, text) && writeTextIndex(id, text, true);
+        return readTextAt(key, text) && writeTextIndex(row, text, true);
     }
-    // The message whose text the file at key is, when the base has it.
-    Found messageOfKey(std::string_view key, int32_t& id) {
-        int32_t conference = 0;
+    // The index entry of the message whose text the file at key is, when the
+    // base has that message.
+    Found indexRowOfKey(std::string_view key, int64_t& row) {
+        int32_t conference = 0, id = 0;
         if (!MessageOfTextKey(key, conference, id)) return Found::No;
-        Query s = q("SELECT 1 FROM messages WHERE id = ?2 AND conf = ?1");
+        Query s = q("SELECT msg_time FROM messages WHERE id = ?2 AND conf = ?1");
         s.bind(1, conference).bind(2, id);
         const int rc = s.step();
+        if (rc == SQLITE_ROW) row = TextOrderKey(static_cast<uint64_t>(s.i64(0)), id);
         return rc == SQLITE_ROW ? Found::Yes : rc == SQLITE_DONE ? Found::No : Found::Error;
     }
     bool readTextIndexProgress(TextIndexProgress& p) override {
@@ -1276,22 +1292,22 @@ public:
         }
         return rc == SQLITE_DONE && seen == 2;
     }
-    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+    bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int64_t below,
                   std::size_t limit, std::vector<MessageRow>& rows) override {
         rows.clear();
         if (conferences.empty() || query.terms.empty()) return true;
         const std::string list = NumberList(conferences, '[', ']');
-        // FTS5 hands out its matches in rowid order, newest first here, so a
+        // FTS5 hands out its matches in rowid order, and the rowid is the
+        // message's TextOrderKey: newest by date first with no sort, so a
         // limit stops the scan early however common the word. The rowid bound
-        // is always given (no bound: above every id), as FTS5 starts its scan
+        // is always given (no bound: above every key), as FTS5 starts its scan
         // at a plain bound but not at one inside an OR: each page would walk
         // the newer hits again.
         Query s = q(std::string("SELECT ") + kMessageColumns +
-                    " FROM text_index JOIN messages ON messages.id = text_index.rowid "
+                    " FROM text_index JOIN messages ON messages.id = (text_index.rowid & 2147483647) "
                     "WHERE text_index MATCH ?1 AND text_index.rowid < ?2 "
                     "AND conf IN (SELECT value FROM json_each(?3)) ORDER BY text_index.rowid DESC LIMIT ?4");
         const std::string match = Fts5MatchExpression(query);
-        const int64_t below = beforeId > 0 ? beforeId : INT64_MAX;
         s.bindText(1, match).bind(2, below).bindText(3, list).bind(4, static_cast<int64_t>(limit));
         int rc;
         while ((rc = s.step()) == SQLITE_ROW) {
@@ -1306,24 +1322,30 @@ public:
         TextIndexProgress p;
         if (!t.ok() || !readTextIndexProgress(p)) return -1;
         if (p.complete()) return 0;
-        std::vector<std::pair<int64_t, int32_t>> waiting;  // id, conference
+        struct Waiting {
+            int32_t id;
+            int32_t conference;
+            int64_t row;  // its index entry
+        };
+        std::vector<Waiting> waiting;
         {
-            Query s = q("SELECT id, conf FROM messages WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+            Query s = q("SELECT id, conf, msg_time FROM messages WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
             s.bind(1, p.done).bind(2, p.upTo).bind(3, count);
             int rc;
-            while ((rc = s.step()) == SQLITE_ROW) waiting.emplace_back(s.i64(0), s.i32(1));
+            while ((rc = s.step()) == SQLITE_ROW)
+                waiting.push_back({s.i32(0), s.i32(1), TextOrderKey(static_cast<uint64_t>(s.i64(2)), s.i32(0))});
             if (rc != SQLITE_DONE) return -1;
         }
         std::string text;
-        for (const auto& [id, conference] : waiting) {
+        for (const Waiting& w : waiting) {
             // Posts and edits since the index was emptied are in it already.
-            const Found indexed = textIndexed(id);
+            const Found indexed = textIndexed(w.row);
             if (indexed == Found::Error) return -1;
-            if (indexed == Found::No && (!readTextAt(FileKey(MessageTextPath(conference, static_cast<int32_t>(id))), text) ||
-                                         !writeTextIndex(id, text, false)))
+            if (indexed == Found::No &&
+                (!readTextAt(FileKey(MessageTextPath(w.conference, w.id)), text) || !writeTextIndex(w.row, text, false)))
                 return -1;
         }
-        const int64_t reached = static_cast<int64_t>(waiting.size()) < count ? p.upTo : waiting.back().first;
+        const int64_t reached = static_cast<int64_t>(waiting.size()) < count ? p.upTo : waiting.back().id;
         if (!q("UPDATE meta SET value = ?1 WHERE key = 'text_index_done'").bind(1, reached).done() || !t.commit())
             return -1;
         return static_cast<int64_t>(waiting.size());

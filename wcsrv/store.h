@@ -234,9 +234,9 @@ public:
     };
     virtual bool readTextIndexProgress(TextIndexProgress& progress) = 0;
     // Up to `limit` messages of the conferences whose text holds every term
-    // of the query, newest (highest id) first, only ids below beforeId when
-    // it is above 0.
-    virtual bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int32_t beforeId,
+    // of the query, highest TextOrderKey first (newest by date), only those
+    // whose key is below `below` (INT64_MAX: all).
+    virtual bool findText(const TextQuery& query, const std::vector<int32_t>& conferences, int64_t below,
                           std::size_t limit, std::vector<MessageRow>& rows) = 0;
     // Indexes the next waiting messages, up to `count` of them, and records
     // how far it got, all in one transaction (the batch's, inside one). The

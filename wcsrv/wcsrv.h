@@ -225,6 +225,14 @@ std::string ErrorText(uint32_t error);
 // error, ErrorText.
 std::string TextSearchErrorText(uint32_t error, std::string_view query);
 
+// Where a page of text search hits ended: the date and id of its last hit.
+// The default (id 0) stands above every hit.
+struct TextSearchCursor {
+    uint64_t MsgTime = 0;
+    int32_t Id = 0;
+    static TextSearchCursor After(const TMsgHeader& hit) { return {hit.MsgTime, hit.Id}; }
+};
+
 class Store;  // the SQL store behind the operations
 
 // One server context. A program holds one; each plugin object holds its own.
@@ -296,8 +304,11 @@ public:
 
     // --- Text search of message bodies ----------------------------------
     // The messages of the conferences whose text holds what the query asks
-    // for, newest first: up to `limit` of them, and only ids below beforeId
-    // when it is above 0 (the last hit's id asks for the next ones). The
+    // for, newest first by date (to the second; equal dates by id, highest
+    // first): up to `limit` of them, starting after the cursor (the last
+    // hit of a page, TextSearchCursor::After, asks for the next page; the
+    // default starts at the newest). Each page is found from an index bound
+    // where the last one ended, however far down it lies. The
     // query is UTF-8: words that must all occur, "a phrase", prefix* (see
     // ParseTextQuery in fulltext.h, which also says why a query is refused).
     // Letters match whatever their case or accents; transport lines (kludges,
@@ -308,7 +319,7 @@ public:
     // while the index of an upgraded base is being built. TextSearchErrorText
     // says why in a sentence. With numbers given, it gets each hit's message number, in the hits'
     // order (no GetMsgNumberFromId per hit).
-    bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, int32_t beforeId,
+    bool TextSearch(const std::vector<int32_t>& conferences, std::string_view query, const TextSearchCursor& after,
                     int32_t limit, std::vector<TMsgHeader>& hits, std::vector<int32_t>* numbers = nullptr);
 
     // --- Scan-out to a FidoNet network --------------------------------

@@ -112,13 +112,9 @@ int SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& conf
     std::vector<int32_t> hitNumbers;
     int listed = 0;
     int32_t ask = std::max(1, stream.firstSlice);
-    for (int32_t before = 0; !progress.cancelled();) {
-        if (!server.TextSearch(numbers, text, before, ask, hits, &hitNumbers)) {
-            QString why = QString::fromStdString(wcsrv::ErrorText(server.GetLastError()));
-            wcsrv::TextQuery parsed;
-            std::string reason;
-            if (server.GetLastError() == wcsrv::WC_INVALID_PARAMETER && !wcsrv::ParseTextQuery(text, parsed, &reason))
-                why = QStringLiteral("The text to look for cannot be used: %1.").arg(QString::fromStdString(reason));
+    for (wcsrv::TextSearchCursor after; !progress.cancelled();) {
+        if (!server.TextSearch(numbers, text, after, ask, hits, &hitNumbers)) {
+            const QString why = QString::fromStdString(wcsrv::TextSearchErrorText(server.GetLastError(), text));
             progress.finish();
             InfoBox(why, QStringLiteral("Search"));
             return -1;
@@ -142,7 +138,7 @@ int SearchTexts(wcsrv::Server& server, const std::vector<SearchConference>& conf
         }
         if (last)
             break;
-        before = hits.back().Id;
+        after = wcsrv::TextSearchCursor::After(hits.back());
         ask = std::min(ask * 2, std::max(ask, stream.largestSlice));
         progress.conference(1, shown);
     }

@@ -182,6 +182,27 @@ void TestImport::squishIntoItsOwnCodePage() {
     QCOMPARE(ibmpc, 13);
     QCOMPARE(linked, summary.linkedReplies);
     QVERIFY2(linked > 500, qPrintable(QString::number(linked)));
+
+    // Echomail comes in out of date order; a text search, fetched in pages,
+    // lists its hits newest first by date (to the second; then by id) all
+    // the same, every hit once.
+    std::vector<TMsgHeader> paged, page, whole;
+    for (TextSearchCursor after;; after = TextSearchCursor::After(page.back())) {
+        QVERIFY(server->TextSearch({kEcho}, "linux", after, 50, page));
+        paged.insert(paged.end(), page.begin(), page.end());
+        if (page.size() < 50) break;
+    }
+    QVERIFY(server->TextSearch({kEcho}, "linux", {}, 100000, whole));
+    QVERIFY2(paged.size() > 200, qPrintable(QString::number(paged.size())));
+    QCOMPARE(paged.size(), whole.size());
+    const auto at = [](const TMsgHeader& h) { return std::pair(h.MsgTime / 10'000'000, h.Id); };
+    int outOfIdOrder = 0;
+    for (std::size_t i = 1; i < paged.size(); ++i) {
+        QVERIFY2(at(paged[i - 1]) > at(paged[i]), qPrintable(QString::number(i)));
+        QCOMPARE(paged[i].Id, whole[i].Id);
+        outOfIdOrder += paged[i - 1].Id < paged[i].Id;
+    }
+    QVERIFY(outOfIdOrder > 0);  // the base holds what an id order would list wrongly
 }
 
 void TestImport::squishConvertedIntoCodePage437() {

@@ -305,8 +305,8 @@ void TestWcadminPostgres::copyTakesTextsOfAnySize() {
         auto s = WildcatServerConnect(name.c_str());
         QVERIFY(s);
         std::vector<TMsgHeader> hits;
-        QVERIFY(s->TextSearch({1}, "prologue", 0, 10, hits) && hits.size() == 1);
-        QVERIFY(s->TextSearch({1}, "finalword", 0, 10, hits) && hits.empty());
+        QVERIFY(s->TextSearch({1}, "prologue", {}, 10, hits) && hits.size() == 1);
+        QVERIFY(s->TextSearch({1}, "finalword", {}, 10, hits) && hits.empty());
     }
 }
 

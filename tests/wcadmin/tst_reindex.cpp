@@ -18,7 +18,7 @@ namespace {
 // error number, negated, when it fails.
 std::vector<int32_t> Hits(wcsrv::Server& s, const std::string& query) {
     std::vector<wcsrv::TMsgHeader> hits;
-    if (!s.TextSearch({1}, query, 0, 100000, hits)) return {-static_cast<int32_t>(s.GetLastError())};
+    if (!s.TextSearch({1}, query, {}, 100000, hits)) return {-static_cast<int32_t>(s.GetLastError())};
     std::vector<int32_t> ids;
     for (const auto& h : hits) ids.push_back(h.Id);
     return ids;

@@ -17,12 +17,41 @@ using namespace wcsrv;
 namespace {
 
 std::vector<int32_t> Hits(Server& s, std::string_view query, std::vector<int32_t> confs = {1}, int32_t limit = 100,
-                          int32_t beforeId = 0) {
+                          const TextSearchCursor& after = {}) {
     std::vector<TMsgHeader> hits;
-    if (!s.TextSearch(confs, query, beforeId, limit, hits)) return {-static_cast<int32_t>(s.GetLastError())};
+    if (!s.TextSearch(confs, query, after, limit, hits)) return {-static_cast<int32_t>(s.GetLastError())};
     std::vector<int32_t> ids;
     for (const TMsgHeader& h : hits) ids.push_back(h.Id);
     return ids;
+}
+
+// Every hit of the query in pages of pageSize, each asked for after the
+// last hit of the one before, as the search window fetches them.
+std::vector<int32_t> PagedHits(Server& s, std::string_view query, const std::vector<int32_t>& confs, int32_t pageSize) {
+    std::vector<int32_t> ids;
+    std::vector<TMsgHeader> page;
+    for (TextSearchCursor after; ids.size() < 1000; after = TextSearchCursor::After(page.back())) {
+        if (!s.TextSearch(confs, query, after, pageSize, page)) return {-static_cast<int32_t>(s.GetLastError())};
+        for (const TMsgHeader& h : page) ids.push_back(h.Id);
+        if (page.size() < std::size_t(pageSize)) break;
+    }
+    return ids;
+}
+
+// A file time: seconds (and ticks of 100 ns) after midnight of 19 April 2012, UTC.
+uint64_t At(int64_t seconds, int64_t ticks = 0) {
+    return (11644473600ull + 1334793600ull + uint64_t(seconds)) * 10'000'000ull + uint64_t(ticks);
+}
+
+TMsgHeader PostAt(Server& s, int32_t conf, uint64_t when, std::string_view text) {
+    TMsgHeader h;
+    h.Conference = conf;
+    h.From.Name.set("A");
+    h.To.Name.set("B");
+    h.Subject.set("s");
+    h.MsgTime = when;
+    if (!s.vbAddMessage(h, text)) h.Id = 0;
+    return h;
 }
 
 QByteArray ReadFixture(const char* relative) {
@@ -66,6 +95,8 @@ private slots:
     void wordsPhrasesPrefixesAndTransportLines();
     void followsEditsAndDeletesInTheirTransaction();
     void conferencesLimitAndPaging();
+    void newestFirstByDateOverPages();
+    void upgradedIndexListsByDate();
     void badQueriesAreRefused();
     void rebuildInSlicesResumes();
     void copyLeavesTheIndexComplete();
@@ -197,21 +228,110 @@ void TestWcsrvFulltext::conferencesLimitAndPaging() {
     QVERIFY(b.server && AddConf(*b.server, 1) && AddConf(*b.server, 2) && AddConf(*b.server, 3));
     Server& s = *b.server;
     std::vector<int32_t> in1, in2;
+    TextSearchCursor afterIn2At3;
     for (int i = 0; i < 5; ++i) {
         in1.push_back(Post(s, 1, "A", "B", "s", "needle one").Id);
-        in2.push_back(Post(s, 2, "A", "B", "s", "needle two").Id);
+        const TMsgHeader h = Post(s, 2, "A", "B", "s", "needle two");
+        in2.push_back(h.Id);
+        if (i == 3) afterIn2At3 = TextSearchCursor::After(h);
     }
     Post(s, 3, "A", "B", "s", "needle three");
     QCOMPARE(Hits(s, "needle", {2}), Ids({in2[4], in2[3], in2[2], in2[1], in2[0]}));
     QCOMPARE(Hits(s, "needle", {1, 2}, 3), Ids({in2[4], in1[4], in2[3]}));
-    QCOMPARE(Hits(s, "needle", {1, 2}, 3, in2[3]), Ids({in1[3], in2[2], in1[2]}));
+    QCOMPARE(Hits(s, "needle", {1, 2}, 3, afterIn2At3), Ids({in1[3], in2[2], in1[2]}));
     QCOMPARE(Hits(s, "needle", {}), Ids({}));
     QCOMPARE(Hits(s, "needle", {9}), Ids({}));
     // Asked for, each hit's number in its conference comes with it.
     std::vector<TMsgHeader> hits;
     std::vector<int32_t> numbers;
-    QVERIFY(s.TextSearch({1, 2}, "needle", in2[3], 3, hits, &numbers));
+    QVERIFY(s.TextSearch({1, 2}, "needle", afterIn2At3, 3, hits, &numbers));
     QCOMPARE(numbers, (std::vector<int32_t>{4, 3, 3}));
+}
+
+// Imported mail arrives out of date order: the hits come newest first by
+// date all the same, equal dates (to the second) by id, and paged in any
+// size each page starts where the last one ended, with no hit twice and
+// none left out.
+void TestWcsrvFulltext::newestFirstByDateOverPages() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1) && AddConf(*b.server, 2) && AddConf(*b.server, 3));
+    Server& s = *b.server;
+    const struct {
+        uint64_t when;
+        int32_t conf;
+        const char* text;
+    } posts[] = {
+        {At(600), 1, "needle"},                // 0
+        {At(100), 1, "needle"},                // 1
+        {At(300, 5'000'000), 2, "needle"},     // 2: half a second after 3 and 7, the same second
+        {At(300), 1, "needle"},                // 3
+        {At(900), 1, "haystack"},              // 4: the newest, no hit
+        {At(700), 1, "needle"},                // 5
+        {At(100), 2, "needle"},                // 6
+        {At(300), 1, "a needle"},              // 7
+        {At(-86400 * 365), 1, "needle"},       // 8: the oldest, a year before
+        {At(700), 3, "needle"},                // 9: a conference not searched
+        {At(800), 1, "needle"},                // 10
+    };
+    std::vector<int32_t> ids;
+    for (const auto& p : posts) ids.push_back(PostAt(s, p.conf, p.when, p.text).Id);
+    QVERIFY(std::find(ids.begin(), ids.end(), 0) == ids.end());
+    std::vector<int32_t> expected;
+    for (int i : {10, 5, 0, 7, 3, 2, 6, 1, 8}) expected.push_back(ids[std::size_t(i)]);
+
+    for (int32_t pageSize : {1, 2, 3, 4, 100})
+        QVERIFY2(PagedHits(s, "needle", {1, 2}, pageSize) == expected, qPrintable(QString::number(pageSize)));
+    // Another connection, and a hit deleted between two pages.
+    auto other = b.connect();
+    std::vector<TMsgHeader> page;
+    QVERIFY(other->TextSearch({1, 2}, "needle", {}, 4, page) && page.size() == 4);
+    QVERIFY(s.vbDeleteMessage(page[1]));
+    QCOMPARE(Hits(*other, "needle", {1, 2}, 100, TextSearchCursor::After(page.back())),
+             std::vector<int32_t>(expected.begin() + 4, expected.end()));
+    QCOMPARE(Hits(*other, "needle", {1, 2}), Ids({expected[0], expected[2], expected[3], expected[4], expected[5],
+                                                  expected[6], expected[7], expected[8]}));
+}
+
+// A base whose index an earlier version keyed by message id lists by date
+// once upgraded: the file store rebuilds its index (the old entries would
+// be found again under their ids), PostgreSQL gives its entries their
+// dates in place.
+void TestWcsrvFulltext::upgradedIndexListsByDate() {
+    TempBase b;
+    QVERIFY(b.server && AddConf(*b.server, 1));
+    const int32_t later = PostAt(*b.server, 1, At(200), "needle").Id;
+    const int32_t earlier = PostAt(*b.server, 1, At(100), "needle").Id;
+    QVERIFY(later && earlier);
+    b.server.reset();
+    if (wren::test::OnPostgres()) {
+        std::string error;
+        QVERIFY2(wren::test::RunSql(b.path,
+                                    "ALTER TABLE text_index DROP COLUMN at; UPDATE meta SET value = convert_to(("
+                                    "convert_from(value, 'UTF8')::integer - 1)::text, 'UTF8') WHERE key = 'schema_version'",
+                                    &error),
+                 error.c_str());
+    } else {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(b.path.c_str(), &db), SQLITE_OK);
+        const std::string old = "INSERT INTO text_index(text_index) VALUES('delete-all');"
+                                "INSERT INTO text_index(rowid, words) VALUES(" + std::to_string(later) + ", 'needle'), (" +
+                                std::to_string(earlier) + ", 'needle');"
+                                "UPDATE meta SET value = value - 1 WHERE key = 'schema_version';";
+        QCOMPARE(sqlite3_exec(db, old.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    b.server = b.connect();
+    QVERIFY(b.server);
+    if (!wren::test::OnPostgres()) {
+        QCOMPARE(Hits(*b.server, "needle"), Ids({-static_cast<int32_t>(WC_INDEX_INCOMPLETE)}));
+        std::string error;
+        auto store = OpenStore(b.path, &error);
+        QVERIFY2(store, error.c_str());
+        while (store->indexTextSlice(1) > 0) {
+        }
+    }
+    QCOMPARE(Hits(*b.server, "needle"), Ids({later, earlier}));
+    QCOMPARE(PagedHits(*b.server, "needle", {1}, 1), Ids({later, earlier}));
 }
 
 void TestWcsrvFulltext::badQueriesAreRefused() {
@@ -384,7 +504,8 @@ void TestWcsrvFulltext::wholeEntriesOfEarlierVersionsGoWhole() {
     TempBase b;
     QVERIFY(b.server && AddConf(*b.server, 1));
     const std::string text = wren::test::EncodedAttachmentText(1600000);
-    const int32_t id = Post(*b.server, 1, "A", "B", "attachment", text).Id;
+    const TMsgHeader posted = Post(*b.server, 1, "A", "B", "attachment", text);
+    const int32_t id = posted.Id;
     const int32_t other = Post(*b.server, 1, "A", "B", "other", "another prologue").Id;
     QVERIFY(id && other);
     // The entry as an earlier version made it: every word of the text.
@@ -393,7 +514,7 @@ void TestWcsrvFulltext::wholeEntriesOfEarlierVersionsGoWhole() {
         sqlite3_stmt* s = nullptr;
         const bool ok = sqlite3_open(b.path.c_str(), &db) == SQLITE_OK &&
                         sqlite3_prepare_v2(db, statement.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-                        sqlite3_bind_int64(s, 1, id) == SQLITE_OK &&
+                        sqlite3_bind_int64(s, 1, TextOrderKey(posted.MsgTime, id)) == SQLITE_OK &&
                         (words.empty() || sqlite3_bind_text(s, 2, words.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) &&
                         sqlite3_step(s) == SQLITE_DONE;
         sqlite3_finalize(s);

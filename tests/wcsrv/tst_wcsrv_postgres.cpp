@@ -76,7 +76,7 @@ private:
 // The ids of the messages of conference 1 whose text holds query.
 std::vector<int32_t> TextHits(Server& s, std::string_view query) {
     std::vector<TMsgHeader> hits;
-    if (!s.TextSearch({1}, query, 0, 100, hits)) return {-static_cast<int32_t>(s.GetLastError())};
+    if (!s.TextSearch({1}, query, {}, 100, hits)) return {-static_cast<int32_t>(s.GetLastError())};
     std::vector<int32_t> ids;
     for (const TMsgHeader& h : hits) ids.push_back(h.Id);
     return ids;

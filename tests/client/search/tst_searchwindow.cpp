@@ -104,6 +104,7 @@ private slots:
     void f1OpensTheSearchTopic();
     void textContainsSearchesTheBodiesAndIsKept();
     void textHitsAreListedSliceBySliceAndCancelStopsThem();
+    void refusedTextQuerySaysWhy();
 };
 
 void TestSearchWindow::goListsExactlyTheHitsWhoseSenderHoldsFrom()
@@ -450,6 +451,25 @@ void TestSearchWindow::textHitsAreListedSliceBySliceAndCancelStopsThem()
     QCOMPARE(listed, QList<int>{1});
     QCOMPARE(h.listed(), QStringList{"Modem 5"});
     QVERIFY(!s->isVisible());
+}
+
+// A text query the server refuses is not searched: the box says what is
+// wrong with it, and the window stays open with the query in it.
+void TestSearchWindow::refusedTextQuerySaysWhy()
+{
+    Harness h;
+    QVERIFY(h.open());
+    Search* s = h.clickSearch();
+    QVERIFY(s);
+    SelectConferences(s, {FixtureBase::General});
+    const QString seventeen = QStringLiteral("a b c d e f g h i j k l m n o p q");
+    QTest::keyClicks(s->textContains(), seventeen);
+    QTest::mouseClick(s->goButton(), Qt::LeftButton);
+    QCOMPARE(h.boxes().last().text,
+             QStringLiteral("The text to look for cannot be used: it may have at most 16 words or phrases."));
+    QCOMPARE(h.boxes().count(QStringLiteral("Nothing meeting your search criteria")), 0);
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->textContains()->text(), seventeen);
 }
 
 QTEST_MAIN(TestSearchWindow)
