@@ -12,6 +12,7 @@
 #include "client/compose/composerules.h"
 #include "client/compose/killing.h"
 #include "client/compose/opencompose.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -118,9 +119,9 @@ void Kill(WrenMessage& w)
     ShowNeighbour(w, removed, folder);
 }
 
-void TriggerMenuItem(WrenMessage& w, const char* name)
+void TriggerMenuItem(WrenMessage& w, QLatin1StringView name)
 {
-    if (QAction* item = w.menuItem(QString::fromLatin1(name)))
+    if (QAction* item = w.menuItem(name))
         item->trigger();
 }
 
@@ -221,7 +222,7 @@ void RunMainTool(WrenMessage& w, int tool)
         RunHook(mainToolHooks().SaveAttachment, w);
         break;
     case ABAddress:
-        TriggerMenuItem(w, "mnu_Address");
+        TriggerMenuItem(w, CommandName::mnu_Address);
         break;
     case ABTodays:
         if (QCheckBox* today = w.filterBox(FilterTodayOnly)) {
@@ -230,10 +231,10 @@ void RunMainTool(WrenMessage& w, int tool)
         }
         break;
     case ABPFolder:
-        TriggerMenuItem(w, "mnuToolsAddPF");
+        TriggerMenuItem(w, CommandName::mnuToolsAddPF);
         break;
     case ABOptions:
-        TriggerMenuItem(w, "mnu_Prefs");
+        TriggerMenuItem(w, CommandName::mnu_Prefs);
         break;
     case ABExit:
         w.close();
@@ -264,7 +265,7 @@ void InstallMainCommands(WrenMessage& w)
     w.setToolDispatcher([&w](int tool) { RunMainTool(w, tool); });
     QObject::connect(&w, &WrenMessage::readWindowRequested, &w, [&w] { RunHook(mainToolHooks().OpenReadWindow, w); });
     // The menu's Kill then gives the list the focus on its current entry.
-    if (QAction* kill = w.menuItem(QStringLiteral("mnuMSGKill")))
+    if (QAction* kill = w.menuItem(CommandName::mnuMSGKill))
         QObject::connect(kill, &QAction::triggered, &w, [&w] {
             QTreeView* list = w.list();
             list->setFocus();

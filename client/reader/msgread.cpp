@@ -26,6 +26,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
@@ -176,15 +177,15 @@ void msgREAD::buildHeaderPanel()
     grid->setColumnStretch(2, 1);
 
     attachMenu_ = new QMenu(QStringLiteral("Attachments"), this);
-    attachMenu_->setObjectName(QStringLiteral("mnuAttach"));
+    attachMenu_->setObjectName(CommandName::mnuAttach);
     attachMenu_->setAccessibleName(attachMenu_->title());
     QAction* open = attachMenu_->addAction(QStringLiteral("Open Attachment"));
-    open->setObjectName(QStringLiteral("mnu_OpenAttach"));
+    open->setObjectName(CommandName::mnu_OpenAttach);
     connect(open, &QAction::triggered, this, [this] {
         OpenAttachment(this, main_.server(), {msgConf_, msgId_, attachName_}, main_.workDir());
     });
     QAction* save = attachMenu_->addAction(QStringLiteral("Save Attachment"));
-    save->setObjectName(QStringLiteral("mnu_SaveAttach"));
+    save->setObjectName(CommandName::mnu_SaveAttach);
     connect(save, &QAction::triggered, this, [this] {
         SaveAttachment(this, main_.server(), {msgConf_, msgId_, attachName_},
                        main_.state().Settings.DownloadDir, SaveFrom::ReadWindow);

@@ -17,6 +17,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/reader/attachmentactions.h"
 #include "client/reader/attachments.h"
 #include "client/reader/linkviews.h"
@@ -70,9 +71,9 @@ PrintedMessage SelectedForPrint(WrenMessage& w, const QString& body)
 
 namespace {
 
-void Connect(WrenMessage& w, const char* item, std::function<void()> run)
+void Connect(WrenMessage& w, QLatin1StringView item, std::function<void()> run)
 {
-    if (QAction* a = w.menuItem(QString::fromLatin1(item)))
+    if (QAction* a = w.menuItem(item))
         QObject::connect(a, &QAction::triggered, &w, std::move(run));
 }
 
@@ -88,15 +89,15 @@ QToolButton* HeaderButton(WrenMessage& w, const char* tip)
 QMenu* BuildAttachmentMenu(WrenMessage& w)
 {
     QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Attachments"));
-    menu->setObjectName(QStringLiteral("mnuAttach"));
+    menu->setObjectName(CommandName::mnuAttach);
     menu->setAccessibleName(menu->title());
     menu->menuAction()->setVisible(false);
     QAction* open = menu->addAction(QStringLiteral("Open Attachment"));
-    open->setObjectName(QStringLiteral("mnu_OpenAttach"));
+    open->setObjectName(CommandName::mnu_OpenAttach);
     QObject::connect(open, &QAction::triggered, &w,
                      [&w] { OpenAttachment(&w, w.server(), MainAttachment(w), w.workDir()); });
     QAction* save = menu->addAction(QStringLiteral("Save Attachment"));
-    save->setObjectName(QStringLiteral("mnu_SaveAttach"));
+    save->setObjectName(CommandName::mnu_SaveAttach);
     QObject::connect(save, &QAction::triggered, &w, [&w] {
         if (AttachmentAbsent(w.state().Preview.PreviewAttachment))
             InfoBox(QStringLiteral("There isn't an attachment to download"), QStringLiteral("Nothing to do"), &w);
@@ -138,7 +139,7 @@ void WirePreviewLinks(WrenMessage& w, frmURL* urls)
         button->setToolTip(QStringLiteral("URL's in this message"));
         QObject::connect(button, &QPushButton::clicked, urls, showWindow);
     }
-    Connect(w, "mnuToolsURLList", showWindow);
+    Connect(w, CommandName::mnuToolsURLList, showWindow);
 }
 
 }  // namespace
@@ -162,8 +163,8 @@ void InstallReader(WrenMessage& w)
         if (QAction* a = w.tool(tool))
             a->setEnabled(false);
 
-    Connect(w, "mnuMSGPrint", [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
-    Connect(w, "mnuMSGSave", [&w] {
+    Connect(w, CommandName::mnuMSGPrint, [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
+    Connect(w, CommandName::mnuMSGSave, [&w] {
         SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });

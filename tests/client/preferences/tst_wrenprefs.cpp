@@ -24,6 +24,7 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
@@ -175,7 +176,7 @@ void TestWrenPrefs::saveAppliesAtOnceAndWrites()
     QCOMPARE(w.tree()->font().family(), QFont(QStringLiteral("MS Sans Serif")).family());
     QCOMPARE(w.windowTitle(), QStringLiteral("WrenMessage - Message Client (Snoop OFF)"));
     QVERIFY(!w.snoopBox()->isChecked());
-    QVERIFY(!w.menuItem(QStringLiteral("mnu_MarkRead"))->isEnabled());
+    QVERIFY(!w.menuItem(CommandName::mnu_MarkRead)->isEnabled());
     QVERIFY(!w.state().Settings.SnoopMode);
     QCOMPARE(w.state().MyName, QStringLiteral("John Doe"));
 

@@ -20,6 +20,7 @@
 #include "client/browser/wrenmessage.h"
 #include "client/compose/composehooks.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/reader/linkviews.h"
 #include "client/reader/msgread.h"
@@ -247,13 +248,13 @@ void TestReadWindow::attachmentMenuSavesAndOpensTheStoredBytes()
     QVERIFY(h.openGeneral());
     msgREAD* read = h.open(0);
     QVERIFY(read);
-    const auto item = [read](const char* name) {
-        return read->attachmentMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    const auto item = [read](QLatin1StringView name) {
+        return read->attachmentMenu()->findChild<QAction*>(name);
     };
 
     const QString target = h.env.path(QStringLiteral("saved.bin"));
     h.boxes().queueFileName(target);
-    item("mnu_SaveAttach")->trigger();
+    item(CommandName::mnu_SaveAttach)->trigger();
     QCOMPARE(h.boxes().last().text, QStringLiteral("Attachment has been saved"));
     const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
     QVERIFY(!dialog.detail.contains(QStringLiteral("..")));
@@ -261,7 +262,7 @@ void TestReadWindow::attachmentMenuSavesAndOpensTheStoredBytes()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
 
-    item("mnu_OpenAttach")->trigger();
+    item(CommandName::mnu_OpenAttach)->trigger();
     const QStringList shell = h.boxes().shellOpened();
     QCOMPARE(shell.size(), 1);
     QCOMPARE(QFileInfo(shell[0]).absolutePath(), QFileInfo(h.window->workDir()).absoluteFilePath());
@@ -346,7 +347,7 @@ void TestReadWindow::savedTextAndLinksAreTheMessagesOwn()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     h.boxes().queueFileName(h.env.path(QStringLiteral("main")));
-    h.window->menuItem(QStringLiteral("mnuMSGSave"))->trigger();
+    h.window->menuItem(CommandName::mnuMSGSave)->trigger();
     QCOMPARE(saved(QStringLiteral("main")), expected);
 
     msgREAD* read = h.open(0);
@@ -391,7 +392,7 @@ void TestReadWindow::attachFieldShowsControlCharactersReplaced()
     QVERIFY(read);
     QCOMPARE(read->fieldText(QStringLiteral("Attach")), shown);
     h.boxes().queueFileName(QString());
-    read->attachmentMenu()->findChild<QAction*>(QStringLiteral("mnu_SaveAttach"))->trigger();
+    read->attachmentMenu()->findChild<QAction*>(CommandName::mnu_SaveAttach)->trigger();
     const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
     QVERIFY2(dialog.detail.endsWith(QStringLiteral("/a[2Jb.txt")), qPrintable(dialog.detail));
 }

@@ -17,6 +17,7 @@
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
 #include "client/search/searchcommands.h"
@@ -280,7 +281,7 @@ void TestSearchWindow::searchOnTheseAddressesShowsTheWinsTab()
     const int row = h.listed().indexOf(QStringLiteral("Re: Lunch plans"));
     QVERIFY(row >= 0);
     h.window->list()->setCurrentIndex(h.window->model()->index(row, 0));
-    QAction* item = h.window->menuItem(QStringLiteral("mnuMSGSearchAddresses"));
+    QAction* item = h.window->menuItem(CommandName::mnuMSGSearchAddresses);
     QVERIFY(item->isEnabled());
     item->trigger();
 

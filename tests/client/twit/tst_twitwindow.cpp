@@ -12,6 +12,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/reader/msgread.h"
 #include "client/reader/readerhooks.h"
 #include "client/twit/twitlist.h"
@@ -136,7 +137,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
 
     // The first row (Troll) is current: ignore its author.
     w.list()->setCurrentIndex(h.model().index(0, 0));
-    w.menuItem(QStringLiteral("mnuMSGIgnoreAuthor"))->trigger();
+    w.menuItem(CommandName::mnuMSGIgnoreAuthor)->trigger();
     QCOMPARE(Column(h.model(), MessageListModel::ColFrom), QStringList{"Ann"});
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1 (2 hidden)"));
     const TwitList stored = {{TwitField::Author, QStringLiteral("Troll"), TwitAction::Hide}};
@@ -147,7 +148,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     QCOMPARE(h.model().rowCount(), 1);
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1 (2 hidden)"));
 
-    QAction* toggle = w.menuItem(QStringLiteral("mnuViewIgnored"));
+    QAction* toggle = w.menuItem(CommandName::mnuViewIgnored);
     QVERIFY(toggle->isCheckable() && !toggle->isChecked());
     toggle->trigger();
     QCOMPARE(Column(h.model(), MessageListModel::ColFrom), (QStringList{"Troll", "Ann", "Troll"}));
@@ -160,7 +161,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     QVERIFY(ReadShowIgnored());
     h.window.reset();
     QVERIFY(h.open());
-    toggle = h.window->menuItem(QStringLiteral("mnuViewIgnored"));
+    toggle = h.window->menuItem(CommandName::mnuViewIgnored);
     QVERIFY(toggle->isChecked());
     QCOMPARE(h.model().rowCount(), 3);
     toggle->trigger();
@@ -171,7 +172,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     // subject again adds nothing.
     WrenMessage& w2 = *h.window;  // the window opened again above
     w2.list()->setCurrentIndex(h.model().index(0, 0));
-    w2.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
+    w2.menuItem(CommandName::mnuMSGIgnoreSubject)->trigger();
     QCOMPARE(h.model().rowCount(), 0);
     QCOMPARE(ReadTwitList().size(), std::size_t(2));
     QCOMPARE(ReadTwitList().back().text, QStringLiteral("Hello"));
@@ -213,7 +214,7 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     QCOMPARE(reader->fieldText(QStringLiteral("From")), QStringLiteral("Ann"));
 
     // With ignored messages shown the text is there.
-    w.menuItem(QStringLiteral("mnuViewIgnored"))->trigger();
+    w.menuItem(CommandName::mnuViewIgnored)->trigger();
     w.itemClick(1);
     QVERIFY(w.previewPlainText().contains(QStringLiteral("kind words")));
     reader = OpenReadWindow(w);
