@@ -48,8 +48,9 @@ QLabel* FieldCaption(const QString& text, QWidget* parent)
 
 }  // namespace
 
-ComposeWindow::ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingName::WindowPlacement& placement)
-    : kind_(kind), main_(&main), placement_(placement)
+ComposeWindow::ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+                             const SettingName::WindowPlacement& placement)
+    : kind_(kind), main_(&main), hooks_(hooks), placement_(placement)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(main.windowIcon());
@@ -194,12 +195,11 @@ void ComposeWindow::buildPanel()
     for (QLineEdit* e : {toText_, fromText_, subjectText_})
         e->installEventFilter(this);
     connect(toText_, &QLineEdit::returnPressed, this, [this] {
-        if (composeHooks().PickRecipients)
+        if (hooks_.PickRecipients)
             pickRecipients();
     });
-    const ComposeHooks& hooks = composeHooks();
-    const bool picker = bool(hooks.PickRecipients);
-    const bool wins = bool(hooks.ShowWinsUser);
+    const bool picker = bool(hooks_.PickRecipients);
+    const bool wins = bool(hooks_.ShowWinsUser);
     connect(button(QStringLiteral("Image1_0")), &QToolButton::clicked, this, &ComposeWindow::pickRecipients);
     connect(button(QStringLiteral("Image1_3")), &QToolButton::clicked, this, &ComposeWindow::pickRecipients);
     connect(button(QStringLiteral("Image1_1")), &QToolButton::clicked, this, &ComposeWindow::removeCC);

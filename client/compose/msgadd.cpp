@@ -28,8 +28,9 @@ bool IsRichText(const QString& path, const QString& text)
 
 }  // namespace
 
-MSGAdd::MSGAdd(WrenMessage& main)
-    : ComposeWindow(main, ComposeKind::New, SettingName::NewMessageWindow), mailto_(main.startup().Options.MailtoMode)
+MSGAdd::MSGAdd(WrenMessage& main, const ComposeHooks& hooks)
+    : ComposeWindow(main, hooks, ComposeKind::New, SettingName::NewMessageWindow)
+    , mailto_(main.startup().Options.MailtoMode)
 {
     setObjectName(QStringLiteral("MSGAdd"));
     setWindowTitle(QStringLiteral("Creating a New Message"));

@@ -15,7 +15,8 @@
 
 namespace wren {
 
-MSGReply::MSGReply(WrenMessage& main, ComposeKind kind) : ComposeWindow(main, kind, SettingName::ReplyWindow)
+MSGReply::MSGReply(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind)
+    : ComposeWindow(main, hooks, kind, SettingName::ReplyWindow)
 {
     setObjectName(QStringLiteral("MSGReply"));
     setWindowTitle(QStringLiteral("Replying to"));
@@ -57,7 +58,7 @@ MSGReply::MSGReply(WrenMessage& main, ComposeKind kind) : ComposeWindow(main, ki
         spell->setToolTip(QStringLiteral("Spell check"));
     QAction* pab = addOwnTool(QStringLiteral("ABPAB"), QStringLiteral("PA&B"), QStringLiteral("Personal Address Book"),
                               QKeySequence(Qt::ALT | Qt::Key_B));
-    pab->setEnabled(bool(composeHooks().NewContact));
+    pab->setEnabled(bool(hooks.NewContact));
     connect(pab, &QAction::triggered, this, &MSGReply::newContact);
 }
 
@@ -122,7 +123,7 @@ void MSGReply::afterSent()
 
 void MSGReply::newContact()
 {
-    if (const auto& open = composeHooks().NewContact)
+    if (const auto& open = hooks().NewContact)
         open(this, TrimBlanks(toText()->text()));
 }
 

@@ -41,8 +41,6 @@ namespace wren {
 
 namespace {
 
-QPointer<msgREAD> g_readWindow;
-
 // The first place of the window, in twips.
 constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
 
@@ -57,16 +55,12 @@ QAccessibleInterface* ReadWindowAccessible(const QString& className, QObject* ob
 
 }  // namespace
 
-msgREAD* msgREAD::instance()
-{
-    return g_readWindow.data();
-}
-
-msgREAD::msgREAD(WrenMessage& main)
+msgREAD::msgREAD(WrenMessage& main, ProgramHooks& hooks)
     : QWidget(&main, Qt::Window)
     , main_(main)
+    , hooks_(hooks)
 {
-    g_readWindow = this;
+    hooks_.ReadWindow = this;
     static const bool accessibleAsWindow = (QAccessible::installFactory(ReadWindowAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("msgREAD"));
@@ -354,12 +348,12 @@ void msgREAD::mirrorPrevNext()
             tools_[mine]->setEnabled(main->isEnabled());
 }
 
-msgREAD* OpenReadWindow(WrenMessage& main)
+msgREAD* OpenReadWindow(WrenMessage& main, ProgramHooks& hooks)
 {
-    msgREAD* w = msgREAD::instance();
+    msgREAD* w = hooks.ReadWindow.data();
     const bool created = !w;
     if (created)
-        w = new msgREAD(main);
+        w = new msgREAD(main, hooks);
     // A new window scans the text it is given at once (its first activation
     // would, but a window may open without becoming active).
     w->copyPreview(created);

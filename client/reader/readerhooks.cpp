@@ -37,9 +37,9 @@ ShownAttachment MainAttachment(WrenMessage& w)
 }
 
 // The save dialog belongs to the read window while it runs a command.
-QWidget* SaveOwner(WrenMessage& w)
+QWidget* SaveOwner(WrenMessage& w, const ProgramHooks& hooks)
 {
-    msgREAD* read = msgREAD::instance();
+    msgREAD* read = hooks.ReadWindow.data();
     return w.state().FromReadWindow && read ? static_cast<QWidget*>(read) : &w;
 }
 
@@ -86,7 +86,7 @@ QToolButton* HeaderButton(WrenMessage& w, const char* tip)
 }
 
 // The preview's attachment menu, standing hidden in the menu bar.
-QMenu* BuildAttachmentMenu(WrenMessage& w)
+QMenu* BuildAttachmentMenu(WrenMessage& w, ProgramHooks& hooks)
 {
     QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Attachments"));
     menu->setObjectName(CommandName::mnuAttach);
@@ -98,11 +98,11 @@ QMenu* BuildAttachmentMenu(WrenMessage& w)
                      [&w] { OpenAttachment(&w, w.server(), MainAttachment(w), w.workDir()); });
     QAction* save = menu->addAction(QStringLiteral("Save Attachment"));
     save->setObjectName(CommandName::mnu_SaveAttach);
-    QObject::connect(save, &QAction::triggered, &w, [&w] {
+    QObject::connect(save, &QAction::triggered, &w, [&w, &hooks] {
         if (AttachmentAbsent(w.state().Preview.PreviewAttachment))
             InfoBox(QStringLiteral("There isn't an attachment to download"), QStringLiteral("Nothing to do"), &w);
         else
-            RunMainTool(w, WrenMessage::ABDownload);
+            RunMainTool(w, hooks, WrenMessage::ABDownload);
     });
     return menu;
 }
@@ -149,15 +149,14 @@ frmURL* UrlListWindow(WrenMessage& main)
     return main.findChild<frmURL*>(QStringLiteral("frmURL"));
 }
 
-void InstallReader(WrenMessage& w)
+void InstallReader(WrenMessage& w, ProgramHooks& hooks)
 {
-    MainToolHooks& hooks = mainToolHooks();
-    hooks.OpenReadWindow = [](WrenMessage& main) { OpenReadWindow(main); };
-    hooks.SaveAttachment = [](WrenMessage& main) {
-        SaveAttachment(SaveOwner(main), main.server(), MainAttachment(main), main.state().Settings.DownloadDir,
+    hooks.MainTools.OpenReadWindow = [&hooks](WrenMessage& main) { OpenReadWindow(main, hooks); };
+    hooks.MainTools.SaveAttachment = [&hooks](WrenMessage& main) {
+        SaveAttachment(SaveOwner(main, hooks), main.server(), MainAttachment(main), main.state().Settings.DownloadDir,
                        SaveFrom::MainWindow);
     };
-    hooks.DeleteAttachment = DeleteShownAttachment;
+    hooks.MainTools.DeleteAttachment = DeleteShownAttachment;
     // The attachment tools wait for a shown message that has one.
     for (MainTool tool : {WrenMessage::ABKilla, WrenMessage::ABDownload})
         if (QAction* a = w.tool(tool))
@@ -168,7 +167,7 @@ void InstallReader(WrenMessage& w)
         SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });
-    WireHeaderButtons(w, BuildAttachmentMenu(w));
+    WireHeaderButtons(w, BuildAttachmentMenu(w, hooks));
     WirePreviewLinks(w, new frmURL(&w));
 }
 

@@ -43,6 +43,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     AddressBookLauncher* launcher = nullptr;
     // What each contact dialog shown gets done to it.
     std::function<void(frmProps&)> fill;
@@ -53,7 +54,7 @@ struct Harness : MainWindowHarness {
             return false;
         launcher = new AddressBookLauncher(*window);
         // The toolbar's tools run through the program's dispatcher.
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         QObject::connect(launcher, &AddressBookLauncher::contactDialogOpened, [this](QDialog* d) {
             QTimer::singleShot(0, d, [this, d] {
                 if (fill)

@@ -38,12 +38,13 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     // Snoop mode is on after a first run; most tests want the bookkeeping.
     bool open(bool snoop = false)
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;

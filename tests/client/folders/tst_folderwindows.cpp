@@ -36,6 +36,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     PersonalFolders* folders = nullptr;
 
     bool open()
@@ -45,7 +46,7 @@ struct Harness : MainWindowHarness {
         folders = new PersonalFolders(*window);
         folders->setPackPause(0);
         // The toolbar's tools run through the program's dispatcher.
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         return window->load();
     }
     QByteArray bytes(const QString& relative) const { return ReadBytes(file(relative)); }
@@ -249,7 +250,7 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
              CopiedRecord(1, "Keep", "ALL", "JANE ROE", "Third", kDay, "Caf\x82 three", 6));
 
     // The program's move: the main window's Kill, without its question.
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.window->runMainTool(WrenMessage::ABRefresh);  // the list still holds the message deleted above
     const int rows = h.window->model()->rowCount();
     QCOMPARE(rows, 2);
@@ -349,7 +350,7 @@ void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
     QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keep", "Folders\\Keep.dat")));
     QVERIFY(WriteBytes(h.file("Folders/Keep.dat"), CopiedRecord(1, "Keep", "A", "B", "Old", kDay, "old", 1)));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     QCOMPARE(h.window->model()->rowCount(), 1);
     h.selectRows({0});
@@ -377,7 +378,7 @@ void TestFolderWindows::moveIntoAnUnwritableFolderSaysWhy()
     // A folder stands where the folder's message file should be.
     QVERIFY(QDir().mkpath(h.file("Folders/Keep.dat")));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     h.selectRows({0});
     QVERIFY(h.dragTo("P1", {}));

@@ -41,6 +41,7 @@ namespace N = wren::SettingName;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness() { CloseHelp(); }
 
     bool open()
@@ -48,7 +49,7 @@ struct Harness : MainWindowHarness {
         if (!makeWindow())
             return false;
         InstallPreferences(*window);
-        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
+        InstallMainCommands(*window, hooks);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
     QString stored(QLatin1StringView name) const { return env.openSettings()->value(name).toString(); }

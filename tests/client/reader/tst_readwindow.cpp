@@ -18,7 +18,6 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
-#include "client/compose/composehooks.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
@@ -38,9 +37,10 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness()
     {
-        if (msgREAD* read = msgREAD::instance())
+        if (msgREAD* read = hooks.ReadWindow.data())
             delete read;
     }
 
@@ -56,8 +56,8 @@ struct Harness : MainWindowHarness {
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
-        InstallReader(*window);
+        InstallMainCommands(*window, hooks);
+        InstallReader(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -73,7 +73,7 @@ struct Harness : MainWindowHarness {
         const QRect r = list->visualRect(window->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        return msgREAD::instance();
+        return hooks.ReadWindow.data();
     }
 };
 
@@ -174,14 +174,14 @@ void TestReadWindow::deletingFollowsAndAnEmptyListCloses()
     h.boxes().queueAnswer(PromptAnswer::Yes);
     read->runTool(msgREAD::ABKill);
     QCOMPARE(w.model()->rowCount(), 1);
-    QCOMPARE(msgREAD::instance(), read);
+    QCOMPARE(h.hooks.ReadWindow.data(), read);
     QCOMPARE(read->fieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
     QCOMPARE(read->windowTitle(), QStringLiteral("Reading message #1 in Conference: General"));
 
     h.boxes().queueAnswer(PromptAnswer::Yes);
     read->runTool(msgREAD::ABKill);
     QCOMPARE(w.model()->rowCount(), 0);
-    QTRY_VERIFY(msgREAD::instance() == nullptr);
+    QTRY_VERIFY(h.hooks.ReadWindow.data() == nullptr);
     QCOMPARE(h.boxes().unexpectedQuestions(), 0);
     QVERIFY(!w.state().FromReadWindow);
 }
@@ -214,7 +214,7 @@ void TestReadWindow::refusalsOfTheToolbar()
         QVERIFY(!w.state().FromReadWindow);
     }
     QCOMPARE(w.model()->rowCount(), 1);
-    QCOMPARE(msgREAD::instance(), read);
+    QCOMPARE(h.hooks.ReadWindow.data(), read);
 }
 
 void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
@@ -224,8 +224,7 @@ void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
     h.post("SYSOP", "SYSOP", "Second", QStringLiteral("two"));
     QVERIFY(h.openGeneral());
     QStringList opened;
-    ComposeHooks saved = composeHooks();
-    composeHooks().ShowWinsUser = [&opened](QWidget*, const QString& name) { opened << name; };
+    h.hooks.Compose.ShowWinsUser = [&opened](QWidget*, const QString& name) { opened << name; };
     msgREAD* read = h.open(0);
     QVERIFY(read);
     read->showUser(true);
@@ -233,7 +232,6 @@ void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
     QCOMPARE(h.boxes().count(QStringLiteral("This is not a valid WINS User")), 2);
     read->runTool(msgREAD::ABNext);
     read->showUser(false);
-    composeHooks() = saved;
     QCOMPARE(opened, QStringList{QStringLiteral("SYSOP")});
 }
 
@@ -422,7 +420,7 @@ void TestReadWindow::placeIsStoredAndHeaderTab()
 
     read->setGeometry(QRect(QPoint(300, 200), read->size()));
     read->close();
-    QTRY_VERIFY(msgREAD::instance() == nullptr);
+    QTRY_VERIFY(h.hooks.ReadWindow.data() == nullptr);
     auto settings = h.env.openSettings();
     QVERIFY(settings->value(SettingName::VMSGTop).toString() != QStringLiteral("0"));
     QVERIFY(settings->value(SettingName::VMSGLeft).toString() != QStringLiteral("0"));

@@ -31,6 +31,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness() { CloseHelp(); }
 
     bool open()
@@ -38,7 +39,7 @@ struct Harness : MainWindowHarness {
         if (!base->isValid() || !PostSearchMessages(*base) || !makeWindow())
             return false;
         InstallSearch(*window);
-        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
+        InstallMainCommands(*window, hooks);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
 

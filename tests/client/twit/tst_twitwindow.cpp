@@ -53,6 +53,7 @@ bool Dimmed(const MessageListModel& m, int row)
 // A window over a fresh base whose General conference holds three messages:
 // 1 "Troll"/"Flame", 2 "Ann"/"Hello", 3 "Troll"/"Re: Hello".
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     Harness()
     {
         PostOptions at;
@@ -65,8 +66,8 @@ struct Harness : MainWindowHarness {
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
-        InstallReader(*window);
+        InstallMainCommands(*window, hooks);
+        InstallReader(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -208,7 +209,7 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     QVERIFY(!h.model().row(1).received);
 
     // The read window opened on it keeps the text back too.
-    msgREAD* reader = OpenReadWindow(w);
+    msgREAD* reader = OpenReadWindow(w, h.hooks);
     QVERIFY(reader);
     QVERIFY(!reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
     QCOMPARE(reader->fieldText(QStringLiteral("From")), QStringLiteral("Ann"));
@@ -217,7 +218,7 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     w.menuItem(CommandName::mnuViewIgnored)->trigger();
     w.itemClick(1);
     QVERIFY(w.previewPlainText().contains(QStringLiteral("kind words")));
-    reader = OpenReadWindow(w);
+    reader = OpenReadWindow(w, h.hooks);
     QVERIFY(reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
     delete reader;
 }
