@@ -23,6 +23,7 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/composehooks.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
 #include "client/core/windowplace.h"
@@ -220,13 +221,13 @@ void ComposeWindow::buildToolBar()
     band_->setMovable(false);
     band_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* sendTool = new QAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("&Send"), this);
-    sendTool->setObjectName(QStringLiteral("ABSend"));
+    sendTool->setObjectName(CommandName::ABSend);
     sendTool->setToolTip(QStringLiteral("Send this message"));
     sendTool->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
     connect(sendTool, &QAction::triggered, this, &ComposeWindow::send);
     band_->addAction(sendTool);
     spellTool_ = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("S&pell"), this);
-    spellTool_->setObjectName(QStringLiteral("ABSpell"));
+    spellTool_->setObjectName(CommandName::ABSpell);
     spellTool_->setToolTip(QStringLiteral("Spell checker"));
     spellTool_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
     connect(spellTool_, &QAction::triggered, this, &ComposeWindow::checkSpelling);

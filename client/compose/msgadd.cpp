@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 
@@ -34,7 +35,7 @@ MSGAdd::MSGAdd(WrenMessage& main, const ComposeHooks& hooks)
 {
     setObjectName(QStringLiteral("MSGAdd"));
     setWindowTitle(QStringLiteral("Creating a New Message"));
-    QAction* import = addOwnTool(QStringLiteral("ABImport"), QStringLiteral("&Import"),
+    QAction* import = addOwnTool(CommandName::ABImport, QStringLiteral("&Import"),
                                  QStringLiteral("Import a text file"), QKeySequence(Qt::ALT | Qt::Key_I));
     connect(import, &QAction::triggered, this, &MSGAdd::importText);
 }

@@ -10,6 +10,7 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/composehooks.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/windowhelpers.h"
 
@@ -54,9 +55,9 @@ MSGReply::MSGReply(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kin
     combo1_->hide();
     connect(combo1_, &QComboBox::activated, this, &MSGReply::chooseConference);
 
-    if (QAction* spell = tool(QStringLiteral("ABSpell")))
+    if (QAction* spell = tool(CommandName::ABSpell))
         spell->setToolTip(QStringLiteral("Spell check"));
-    QAction* pab = addOwnTool(QStringLiteral("ABPAB"), QStringLiteral("PA&B"), QStringLiteral("Personal Address Book"),
+    QAction* pab = addOwnTool(CommandName::ABPAB, QStringLiteral("PA&B"), QStringLiteral("Personal Address Book"),
                               QKeySequence(Qt::ALT | Qt::Key_B));
     pab->setEnabled(bool(hooks.NewContact));
     connect(pab, &QAction::triggered, this, &MSGReply::newContact);

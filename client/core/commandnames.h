@@ -1,8 +1,9 @@
 // The names of the program's menu items, one constant each, as the windows
 // create them and the dispatcher, the other subsystems and tests find them
 // (menuItem(name), findChild). A mistyped name is a compile error here, where
-// a mistyped string would find nothing at run time. The toolbar's tools are
-// found by position (MainTool) and keep their keys in their table.
+// a mistyped string would find nothing at run time. The tools of the main
+// window, the read window and the address book are found by position and
+// keep their keys in their tables.
 #pragma once
 
 #include <QLatin1StringView>
@@ -72,5 +73,11 @@ inline constexpr QLatin1StringView mnuConvert{"mnuConvert"};
 inline constexpr QLatin1StringView mnuAttach{"mnuAttach"};
 inline constexpr QLatin1StringView mnu_OpenAttach{"mnu_OpenAttach"};
 inline constexpr QLatin1StringView mnu_SaveAttach{"mnu_SaveAttach"};
+
+// The compose windows' tools, found by key (ComposeWindow::tool).
+inline constexpr QLatin1StringView ABSend{"ABSend"};
+inline constexpr QLatin1StringView ABSpell{"ABSpell"};
+inline constexpr QLatin1StringView ABImport{"ABImport"};  // the new-message window's own
+inline constexpr QLatin1StringView ABPAB{"ABPAB"};        // the reply window's own
 
 }  // namespace wren::CommandName

@@ -25,6 +25,7 @@
 #include "client/browser/maincommands.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
 #include "client/compose/composesetup.h"
@@ -129,7 +130,7 @@ void TestComposeWindows::spellToolCorrectsTheBody()
     QVERIFY(compose);
     QVERIFY(QTest::qWaitForWindowExposed(compose));
     compose->editor()->setPlainText(QStringLiteral("Thanks for the recipt."));
-    QAction* spell = compose->tool(QStringLiteral("ABSpell"));
+    QAction* spell = compose->tool(CommandName::ABSpell);
     QVERIFY(spell && spell->isEnabled());
     QCOMPARE(spell->text(), QStringLiteral("S&pell"));
 
@@ -242,7 +243,7 @@ void TestComposeWindows::dispatchedWindowsCallTheirHooks()
     h.window->runMainTool(WrenMessage::ABReply);
     std::unique_ptr<MSGReply> reply(ShownWindow<MSGReply>());
     QVERIFY(reply);
-    reply->tool(QStringLiteral("ABPAB"))->trigger();
+    reply->tool(CommandName::ABPAB)->trigger();
 
     // THEN each window called the hooks it was given
     QCOMPARE(calls, (QStringList{"pick ", "user ANN", "contact JOHN DOE"}));
