@@ -8,6 +8,7 @@
 #include "client/addressbook/contactdialog.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 
 namespace wren {
@@ -21,9 +22,9 @@ AddressBookLauncher::AddressBookLauncher(WrenMessage& window, AddressBookHooks h
             return add && add->isEnabled();
         };
     }
-    if (QAction* a = window_.menuItem(QStringLiteral("mnu_Address")))
+    if (QAction* a = window_.menuItem(CommandName::mnu_Address))
         connect(a, &QAction::triggered, this, [this] { open(); });
-    if (QAction* a = window_.menuItem(QStringLiteral("mnuMSGAddPersonal")))
+    if (QAction* a = window_.menuItem(CommandName::mnuMSGAddPersonal))
         connect(a, &QAction::triggered, this, &AddressBookLauncher::addPersonalAddress);
 }
 

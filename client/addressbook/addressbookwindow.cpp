@@ -25,6 +25,7 @@
 #include "client/addressbook/winsusers.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/pictures.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
@@ -174,31 +175,31 @@ void msgContacts::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* refresh = file->addAction(QStringLiteral("&Refresh List"), this, &msgContacts::reloadList);
-    refresh->setObjectName(QStringLiteral("mnuRefresh"));
+    refresh->setObjectName(CommandName::mnuRefresh);
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("&Exit"), this, &QWidget::close);
-    exit->setObjectName(QStringLiteral("mnuExit"));
+    exit->setObjectName(CommandName::mnuExit);
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
     toolsMenu_ = menuBar()->addMenu(QStringLiteral("&Tools"));
     QAction* import = toolsMenu_->addAction(QStringLiteral("&Import List"));
-    import->setObjectName(QStringLiteral("mnuImport"));
+    import->setObjectName(CommandName::mnuImport);
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     import->setVisible(false);
     QAction* exportList = toolsMenu_->addAction(QStringLiteral("E&xport List"));
-    exportList->setObjectName(QStringLiteral("mnuExport"));
+    exportList->setObjectName(CommandName::mnuExport);
     exportList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     exportList->setVisible(false);
     toolsMenu_->addSeparator();
     QAction* search = toolsMenu_->addAction(QStringLiteral("&Search on this Address"), this,
                                             &msgContacts::searchOnAddress);
-    search->setObjectName(QStringLiteral("mnuSearch"));
+    search->setObjectName(CommandName::mnuSearch);
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     toolsMenu_->addSeparator();
     QAction* convert = toolsMenu_->addAction(QStringLiteral("&Convert OLD PAB"), this,
                                              &msgContacts::convertOldAddressBook);
-    convert->setObjectName(QStringLiteral("mnuConvert"));
+    convert->setObjectName(CommandName::mnuConvert);
     convert->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
 }
 
@@ -262,9 +263,9 @@ void msgContacts::setToolsFor(bool none, bool wins, bool empty)
         for (int t : {ABProperties, ABDelete, ABPrint, ABSendMail})
             tools_[t]->setEnabled(false);
     toolsMenu_->setEnabled(!none);
-    menuItem(QStringLiteral("mnuImport"))->setEnabled(!none && !wins);
-    menuItem(QStringLiteral("mnuConvert"))->setEnabled(!none && !wins);
-    menuItem(QStringLiteral("mnuSearch"))->setEnabled(!none && bool(hooks_.SearchOnAddress));
+    menuItem(CommandName::mnuImport)->setEnabled(!none && !wins);
+    menuItem(CommandName::mnuConvert)->setEnabled(!none && !wins);
+    menuItem(CommandName::mnuSearch)->setEnabled(!none && bool(hooks_.SearchOnAddress));
 }
 
 void msgContacts::reloadList()

@@ -11,7 +11,6 @@
 #include "client/addressbook/contactdialog.h"
 #include "client/addressbook/groupchooser.h"
 #include "client/addressbook/recipientpicker.h"
-#include "client/compose/composehooks.h"
 #include "client/compose/opencompose.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/programdirs.h"
@@ -118,13 +117,14 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
 
     program.window = std::make_unique<WrenMessage>(*program.server, startup);
     WrenMessage* main = program.window.get();
+    ProgramHooks& hooks = program.hooks;
     // A drop without a modifier key moves: Kill, without its question.
-    (new PersonalFolders(*main))->dragDrop().setMoveKill([main] { RunSilentKill(*main); });
+    (new PersonalFolders(*main))->dragDrop().setMoveKill([main, &hooks] { RunSilentKill(*main, hooks); });
     AddressBookHooks book;
-    book.SendMail = [main](const MailRecipients& recipients) {
+    book.SendMail = [main, &hooks](const MailRecipients& recipients) {
         main->state().Handover.To = recipients.To;
         main->state().Handover.CC = recipients.CC;
-        RunMainTool(*main, ABNew);
+        RunMainTool(*main, hooks, ABNew);
     };
     book.SearchOnAddress = [main](const AddressSearch& search) {
         if (search.OnWinsTab)
@@ -136,26 +136,26 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
         OpenUserEditor(main->server(), UserInfoCaller::AddressBook, userName, owner);
     };
     new AddressBookLauncher(*main, std::move(book));
-    composeHooks().PickRecipients = [main](QWidget* owner,
-                                           const RecipientChoice& current) -> std::optional<RecipientChoice> {
+    hooks.Compose.PickRecipients = [main](QWidget* owner,
+                                          const RecipientChoice& current) -> std::optional<RecipientChoice> {
         const auto picked =
             PickRecipients(main->server(), main->programDir(), owner, current.To, current.CC, current.BlindCopies);
         if (!picked)
             return std::nullopt;
         return RecipientChoice{picked->To, picked->CC, picked->BlindCopies};
     };
-    composeHooks().NewContact = [main](QWidget* owner, const QString& email) {
+    hooks.Compose.NewContact = [main](QWidget* owner, const QString& email) {
         frmProps dialog(main->programDir(), owner);
         dialog.prepareNew(DefaultGroupName, email);
         dialog.exec();
     };
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
-    InstallMainCommands(*program.window);
-    InstallReader(*program.window);
+    InstallMainCommands(*program.window, hooks);
+    InstallReader(*program.window, hooks);
     // The user editor behind the WINS user buttons of the compose and read
     // windows, with the compose windows' checks of the name.
-    composeHooks().ShowWinsUser = [server = program.server.get()](QWidget* owner, const QString& name) {
+    hooks.Compose.ShowWinsUser = [server = program.server.get()](QWidget* owner, const QString& name) {
         ComposeUserInformation(*server, name, owner);
     };
     if (!program.window->load(&splash)) {
@@ -164,7 +164,7 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     }
     // A mailto start shows only the new message; the main window stays hidden.
     if (options.MailtoMode)
-        OpenMailtoCompose(*program.window);
+        OpenMailtoCompose(*program.window, hooks.Compose);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "client/browser/wrenmessage.h"
+#include "client/compose/programhooks.h"
 #include "client/startup/startupstate.h"
 #include "wcsrv/wcsrv.h"
 
@@ -21,6 +22,9 @@ struct RunningProgram {
     std::function<std::unique_ptr<wcsrv::Server>()> connect;
     StartupState startup;
     std::unique_ptr<wcsrv::Server> server;
+    // What the windows call in each other; made before the window, which
+    // holds it by reference, and gone after it.
+    ProgramHooks hooks;
     std::unique_ptr<WrenMessage> window;
 };
 

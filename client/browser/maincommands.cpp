@@ -1,4 +1,5 @@
 #include "client/browser/maincommands.h"
+#include "client/core/commandnames.h"
 
 #include <algorithm>
 #include <array>
@@ -51,10 +52,11 @@ std::vector<CommandState> MessageShownState()
     std::vector<CommandState> out;
     for (int t = ABNew; t <= ABRefresh; ++t)
         out.push_back(Tool(MainTool(t), true));
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGNew", "mnuMSGPrev", "mnuMSGNext",
-                             "mnuMSGKill", "mnuMSGEdit", "mnuMSGReply", "mnuMSGForward", "mnuMSGRefresh",
-                             "mnuMSGPrint", "mnuMSGUserInfo"})
-        out.push_back({QString::fromLatin1(name), true});
+    using namespace CommandName;
+    for (QLatin1StringView name : {mnuMSGAddPersonal, mnuMSGSearchAddresses, mnuMSGNew, mnuMSGPrev, mnuMSGNext,
+                                   mnuMSGKill, mnuMSGEdit, mnuMSGReply, mnuMSGForward, mnuMSGRefresh, mnuMSGPrint,
+                                   mnuMSGUserInfo})
+        out.push_back({name, true});
     return out;
 }
 
@@ -62,13 +64,14 @@ std::vector<CommandState> NothingShownState(bool allowPrint, bool allowKill)
 {
     std::vector<CommandState> out = {Tool(ABNew, true), Tool(ABEdit, false), Tool(ABReply, false),
                                      Tool(ABForward, false)};
-    for (const char* name : {"mnuMSGAddPersonal", "mnuMSGSearchAddresses", "mnuMSGPrev", "mnuMSGNext", "mnuMSGEdit",
-                             "mnuMSGReply", "mnuMSGForward", "mnuMSGUserInfo"})
-        out.push_back({QString::fromLatin1(name), false});
-    out.push_back({QStringLiteral("mnuMSGNew"), true});
+    using namespace CommandName;
+    for (QLatin1StringView name : {mnuMSGAddPersonal, mnuMSGSearchAddresses, mnuMSGPrev, mnuMSGNext, mnuMSGEdit,
+                                   mnuMSGReply, mnuMSGForward, mnuMSGUserInfo})
+        out.push_back({name, false});
+    out.push_back({mnuMSGNew, true});
     out.push_back(Tool(ABKill, allowKill));
-    out.push_back({QStringLiteral("mnuMSGKill"), allowKill});
-    out.push_back({QStringLiteral("mnuMSGPrint"), allowPrint});
+    out.push_back({mnuMSGKill, allowKill});
+    out.push_back({mnuMSGPrint, allowPrint});
     return out;
 }
 

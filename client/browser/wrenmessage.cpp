@@ -28,6 +28,7 @@
 #include "client/addressbook/addressbookstore.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/pictures.h"
+#include "client/core/commandnames.h"
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/version.h"
@@ -153,20 +154,21 @@ void WrenMessage::buildActions()
 
 void WrenMessage::buildMenus()
 {
+    using namespace CommandName;
     QMenuBar* mb = menuBar();
     QMenu* file = mb->addMenu(QStringLiteral("&File"));
-    addMenuItem(file, QStringLiteral("mnu_Exit"), QStringLiteral("Exit WrenMessage"), QKeySequence(Qt::Key_F9),
+    addMenuItem(file, mnu_Exit, QStringLiteral("Exit WrenMessage"), QKeySequence(Qt::Key_F9),
                 nullptr);
-    connect(menuItems_.value(QStringLiteral("mnu_Exit")), &QAction::triggered, this, &QWidget::close);
-    QAction* viewPab = addMenuItem(file, QStringLiteral("mnuFileViewPAB"), QStringLiteral("View Address Book"), {},
+    connect(menuItems_.value(mnu_Exit), &QAction::triggered, this, &QWidget::close);
+    QAction* viewPab = addMenuItem(file, mnuFileViewPAB, QStringLiteral("View Address Book"), {},
                                    nullptr);
     viewPab->setVisible(false);
     viewPab->setEnabled(false);
 
     QMenu* view = mb->addMenu(QStringLiteral("&View"));
-    viewToFrom_ = addMenuItem(view, QStringLiteral("mnuViewToFrom"), QStringLiteral("To/From Bar"), {}, nullptr);
-    viewToolBar_ = addMenuItem(view, QStringLiteral("mnuViewToolBar"), QStringLiteral("ToolBar"), {}, nullptr);
-    viewPreview_ = addMenuItem(view, QStringLiteral("mnuViewPreview"), QStringLiteral("Preview Pane"), {}, nullptr);
+    viewToFrom_ = addMenuItem(view, mnuViewToFrom, QStringLiteral("To/From Bar"), {}, nullptr);
+    viewToolBar_ = addMenuItem(view, mnuViewToolBar, QStringLiteral("ToolBar"), {}, nullptr);
+    viewPreview_ = addMenuItem(view, mnuViewPreview, QStringLiteral("Preview Pane"), {}, nullptr);
     for (QAction* a : {viewToFrom_, viewToolBar_, viewPreview_}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -176,84 +178,84 @@ void WrenMessage::buildMenus()
     connect(viewToolBar_, &QAction::triggered, this, &WrenMessage::toggleToolBar);
     connect(viewPreview_, &QAction::triggered, this, &WrenMessage::togglePreviewPane);
     view->addSeparator();
-    viewIgnored_ = addMenuItem(view, QStringLiteral("mnuViewIgnored"), QStringLiteral("Show Ignored Messages"), {},
+    viewIgnored_ = addMenuItem(view, mnuViewIgnored, QStringLiteral("Show Ignored Messages"), {},
                                &WrenMessage::toggleShowIgnored);
     viewIgnored_->setCheckable(true);
 
     QMenu* tools = mb->addMenu(QStringLiteral("&Tools"));
-    addMenuItem(tools, QStringLiteral("mnu_Address"), QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
-    for (const auto& [name, caption] : {std::pair{"mnuToolsCheckMail", "Check for New Mail"},
-                                        std::pair{"mnuToolsUpdateDelay", "Message Update Delay"}}) {
-        QAction* a = addMenuItem(tools, QString::fromLatin1(name), QString::fromLatin1(caption), {}, nullptr);
+    addMenuItem(tools, mnu_Address, QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
+    for (const auto& [name, caption] : {std::pair{mnuToolsCheckMail, "Check for New Mail"},
+                                        std::pair{mnuToolsUpdateDelay, "Message Update Delay"}}) {
+        QAction* a = addMenuItem(tools, name, QString::fromLatin1(caption), {}, nullptr);
         a->setVisible(false);
         a->setEnabled(false);
     }
-    QAction* todays = addMenuItem(tools, QStringLiteral("mnuToolsTodays"), QStringLiteral("Todays Messages only"),
+    QAction* todays = addMenuItem(tools, mnuToolsTodays, QStringLiteral("Todays Messages only"),
                                   QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
     todays->setVisible(false);
     connect(todays, &QAction::triggered, this, [this] {
         state_.CurrentConf.clear();
         nodeClick(selectedNode());
     });
-    addMenuItem(tools, QStringLiteral("mnuToolsPack"), QStringLiteral("Pack Personal Folders"), {}, nullptr);
-    addMenuItem(tools, QStringLiteral("mnuToolsAddPF"), QStringLiteral("Add Personal Folder"), {}, nullptr);
-    addMenuItem(tools, QStringLiteral("mnuToolsURLList"), QStringLiteral("Open URL List"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
-    addMenuItem(tools, QStringLiteral("mnu_Prefs"), QStringLiteral("Change Options"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    addMenuItem(tools, mnuToolsPack, QStringLiteral("Pack Personal Folders"), {}, nullptr);
+    addMenuItem(tools, mnuToolsAddPF, QStringLiteral("Add Personal Folder"), {}, nullptr);
+    addMenuItem(tools, mnuToolsURLList, QStringLiteral("Open URL List"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
+    addMenuItem(tools, mnu_Prefs, QStringLiteral("Change Options"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
 
     messageMenu_ = mb->addMenu(QStringLiteral("&Message"));
     QMenu* m = messageMenu_;
     const struct {
-        const char* name;
+        QLatin1StringView name;
         const char* caption;
         QKeySequence key;
         int tool;
     } twins[] = {
-        {"mnuMSGNew", "New", QKeySequence(Qt::CTRL | Qt::Key_Insert), ABNew},
-        {"mnuMSGPrev", "Previous", QKeySequence(Qt::Key_F11), ABPrev},
-        {"mnuMSGNext", "Next", QKeySequence(Qt::Key_F12), ABNext},
+        {mnuMSGNew, "New", QKeySequence(Qt::CTRL | Qt::Key_Insert), ABNew},
+        {mnuMSGPrev, "Previous", QKeySequence(Qt::Key_F11), ABPrev},
+        {mnuMSGNext, "Next", QKeySequence(Qt::Key_F12), ABNext},
     };
     for (const auto& t : twins) {
-        QAction* a = addMenuItem(m, QString::fromLatin1(t.name), QString::fromLatin1(t.caption), t.key, nullptr);
+        QAction* a = addMenuItem(m, t.name, QString::fromLatin1(t.caption), t.key, nullptr);
         const int tool = t.tool;
         connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
     // Ctrl+N, as in other mail programs, besides the classic key.
-    menuItems_.value(QStringLiteral("mnuMSGNew"))
+    menuItems_.value(mnuMSGNew)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)});
     prevNextSeparator_ = m->addSeparator();
     const struct {
-        const char* name;
+        QLatin1StringView name;
         const char* caption;
         QKeySequence key;
         int tool;
     } twins2[] = {
-        {"mnuMSGKill", "Kill", QKeySequence(Qt::Key_Delete), ABKill},
-        {"mnuMSGEdit", "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), ABEdit},
-        {"mnuMSGReply", "Reply", QKeySequence(Qt::CTRL | Qt::Key_R), ABReply},
-        {"mnuMSGForward", "Forward", QKeySequence(Qt::CTRL | Qt::Key_F), ABForward},
+        {mnuMSGKill, "Kill", QKeySequence(Qt::Key_Delete), ABKill},
+        {mnuMSGEdit, "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), ABEdit},
+        {mnuMSGReply, "Reply", QKeySequence(Qt::CTRL | Qt::Key_R), ABReply},
+        {mnuMSGForward, "Forward", QKeySequence(Qt::CTRL | Qt::Key_F), ABForward},
     };
     for (const auto& t : twins2) {
-        QAction* a = addMenuItem(m, QString::fromLatin1(t.name), QString::fromLatin1(t.caption), t.key, nullptr);
+        QAction* a = addMenuItem(m, t.name, QString::fromLatin1(t.caption), t.key, nullptr);
         const int tool = t.tool;
         connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
-    addMenuItem(m, QStringLiteral("mnuMSGPrint"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
-    QAction* refresh = addMenuItem(m, QStringLiteral("mnuMSGRefresh"), QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), nullptr);
+    addMenuItem(m, mnuMSGPrint, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
+    QAction* refresh = addMenuItem(m, mnuMSGRefresh, QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), nullptr);
     connect(refresh, &QAction::triggered, this, [this] { runMainTool(ABRefresh); });
     m->addSeparator();
-    addMenuItem(m, QStringLiteral("mnu_LoadConf"), QStringLiteral("Reload Conf"), QKeySequence(Qt::Key_F2), &WrenMessage::reloadTree);
-    addMenuItem(m, QStringLiteral("mnu_LoadMSG"), QStringLiteral("Reload MSG"), QKeySequence(Qt::Key_F3), &WrenMessage::reloadMessages);
+    addMenuItem(m, mnu_LoadConf, QStringLiteral("Reload Conf"), QKeySequence(Qt::Key_F2), &WrenMessage::reloadTree);
+    addMenuItem(m, mnu_LoadMSG, QStringLiteral("Reload MSG"), QKeySequence(Qt::Key_F3), &WrenMessage::reloadMessages);
     const struct {
-        const char* name;
+        QLatin1StringView name;
         const char* caption;
         bool personal, configured;
     } hiddenReloads[] = {
-        {"mnu_LoadPersonal", "Reload Personal", true, false},
-        {"mnu_LoadWINSPersonal", "Reload WINS/Personal", false, false},
-        {"mnu_LoadConfigured", "Reload Only Configured", false, true},
+        {mnu_LoadPersonal, "Reload Personal", true, false},
+        {mnu_LoadWINSPersonal, "Reload WINS/Personal", false, false},
+        {mnu_LoadConfigured, "Reload Only Configured", false, true},
     };
     for (const auto& h : hiddenReloads) {
-        QAction* a = addMenuItem(m, QString::fromLatin1(h.name), QString::fromLatin1(h.caption), {}, nullptr);
+        QAction* a = addMenuItem(m, h.name, QString::fromLatin1(h.caption), {}, nullptr);
         a->setVisible(false);
         const bool personal = h.personal, configured = h.configured;
         connect(a, &QAction::triggered, this, [this, personal, configured] {
@@ -263,27 +265,27 @@ void WrenMessage::buildMenus()
         });
     }
     m->addSeparator();
-    addMenuItem(m, QStringLiteral("mnuMSGSave"), QStringLiteral("Save this Message"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
-    QAction* markRead = addMenuItem(m, QStringLiteral("mnu_MarkRead"), QStringLiteral("Mark as read"),
+    addMenuItem(m, mnuMSGSave, QStringLiteral("Save this Message"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+    QAction* markRead = addMenuItem(m, mnu_MarkRead, QStringLiteral("Mark as read"),
                                     QKeySequence(Qt::CTRL | Qt::Key_Q), &WrenMessage::markAsRead);
     markRead->setEnabled(false);
     m->addSeparator();
-    addMenuItem(m, QStringLiteral("mnuMSGAddPersonal"), QStringLiteral("Add (Personal Address)"), {}, nullptr);
-    addMenuItem(m, QStringLiteral("mnuMSGSearchAddresses"), QStringLiteral("Search on these addresses"), {}, nullptr);
-    addMenuItem(m, QStringLiteral("mnuMSGUserInfo"), QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), &WrenMessage::userInformationFrom);
-    addMenuItem(m, QStringLiteral("mnuMSGSelectAll"), QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
+    addMenuItem(m, mnuMSGAddPersonal, QStringLiteral("Add (Personal Address)"), {}, nullptr);
+    addMenuItem(m, mnuMSGSearchAddresses, QStringLiteral("Search on these addresses"), {}, nullptr);
+    addMenuItem(m, mnuMSGUserInfo, QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), &WrenMessage::userInformationFrom);
+    addMenuItem(m, mnuMSGSelectAll, QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
     m->addSeparator();
-    addMenuItem(m, QStringLiteral("mnuMSGIgnoreAuthor"), QStringLiteral("Ignore messages from this author"), {},
+    addMenuItem(m, mnuMSGIgnoreAuthor, QStringLiteral("Ignore messages from this author"), {},
                 &WrenMessage::ignoreCurrentAuthor);
-    addMenuItem(m, QStringLiteral("mnuMSGIgnoreSubject"), QStringLiteral("Ignore messages with this subject"), {},
+    addMenuItem(m, mnuMSGIgnoreSubject, QStringLiteral("Ignore messages with this subject"), {},
                 &WrenMessage::ignoreCurrentSubject);
 
     QMenu* help = mb->addMenu(QStringLiteral("&Help"));
-    QAction* contents = addMenuItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
+    QAction* contents = addMenuItem(help, mnuHelpContents, QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
     connect(contents, &QAction::triggered, this, [] { ShowHelpContext(HelpContextContents); });
-    QAction* about = addMenuItem(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("About"), {}, nullptr);
+    QAction* about = addMenuItem(help, mnuHelpAbout, QStringLiteral("About"), {}, nullptr);
     connect(about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
-    QAction* whatsNew = addMenuItem(help, QStringLiteral("mnuHelpWhatsNew"), QStringLiteral("Whats New"), {}, nullptr);
+    QAction* whatsNew = addMenuItem(help, mnuHelpWhatsNew, QStringLiteral("Whats New"), {}, nullptr);
     connect(whatsNew, &QAction::triggered, this, [this] { ShowWhatsNew(this); });
 
     // Pop-up menus stand hidden in the menu bar: that is where screen readers
@@ -299,7 +301,7 @@ void WrenMessage::buildMenus()
     for (int v = 0; v < 4; ++v) {
         QAction* a = confFlagsMenu_->addAction(QString::fromLatin1(flagCaptions[v]));
         a->setCheckable(true);
-        a->setObjectName(QStringLiteral("mnuConfFlag%1").arg(v));
+        a->setObjectName(mnuConfFlag + QString::number(v));
         connect(a, &QAction::triggered, this, [this, v] { setConfFlags(v); });
         confFlagItems_.append(a);
     }
@@ -308,8 +310,8 @@ void WrenMessage::buildMenus()
 
     folderMenu_ = new QMenu(QStringLiteral("PFolders"), this);
     folderMenu_->setObjectName(QStringLiteral("PFolders"));
-    addMenuItem(folderMenu_, QStringLiteral("mnuPFDelete"), QStringLiteral("Delete"), {}, nullptr);
-    addMenuItem(folderMenu_, QStringLiteral("mnuPFProperties"), QStringLiteral("Properties"), {}, nullptr);
+    addMenuItem(folderMenu_, mnuPFDelete, QStringLiteral("Delete"), {}, nullptr);
+    addMenuItem(folderMenu_, mnuPFProperties, QStringLiteral("Properties"), {}, nullptr);
 }
 
 void WrenMessage::buildToolBar()
@@ -539,7 +541,7 @@ void WrenMessage::applySettings(const MainViewSettings& view)
         filters_[i]->setChecked(view.FilterChecks[std::size_t(i)] != 0);
     todayOnly_ = view.FilterChecks[FilterTodayOnly] != 0;
     snoop_->setChecked(s.SnoopMode);
-    setMenuEnabled(QStringLiteral("mnu_MarkRead"), s.SnoopMode);
+    setMenuEnabled(CommandName::mnu_MarkRead, s.SnoopMode);
     setWindowTitle(view.Caption.isEmpty() ? MainWindowCaption(s.SnoopMode) : view.Caption);
 
     if (!view.ToolBarVisible && viewToolBar_->isChecked()) {

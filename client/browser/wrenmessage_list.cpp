@@ -17,6 +17,7 @@
 #include "client/browser/readmarks.h"
 #include "client/browser/shownmessage.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/programdirs.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -242,7 +243,7 @@ void WrenMessage::snoopClicked()
 void WrenMessage::showSnoopMode()
 {
     snoop_->setChecked(state_.Settings.SnoopMode);
-    setMenuEnabled(QStringLiteral("mnu_MarkRead"), state_.Settings.SnoopMode);
+    setMenuEnabled(CommandName::mnu_MarkRead, state_.Settings.SnoopMode);
     setWindowTitle(MainWindowCaption(state_.Settings.SnoopMode));
 }
 
@@ -358,7 +359,7 @@ void WrenMessage::showFolderMessage(int row)
         showPreviewFields(m.Fields);
     }
     if (state_.ListRightClick) {
-        messageMenu_->setDefaultAction(menuItems_.value(QStringLiteral("mnuMSGNew")));
+        messageMenu_->setDefaultAction(menuItems_.value(CommandName::mnuMSGNew));
         state_.ListRightClick = false;
         messageMenu_->exec(QCursor::pos());
     }
@@ -367,13 +368,13 @@ void WrenMessage::showFolderMessage(int row)
 
 void WrenMessage::showMessagePopup()
 {
-    QAction* prev = menuItems_.value(QStringLiteral("mnuMSGPrev"));
-    QAction* next = menuItems_.value(QStringLiteral("mnuMSGNext"));
+    QAction* prev = menuItems_.value(CommandName::mnuMSGPrev);
+    QAction* next = menuItems_.value(CommandName::mnuMSGNext);
     prev->setVisible(false);
     next->setVisible(false);
     prevNextSeparator_->setVisible(false);
     state_.CurrentItemText.clear();
-    messageMenu_->setDefaultAction(menuItems_.value(QStringLiteral("mnuMSGNew")));
+    messageMenu_->setDefaultAction(menuItems_.value(CommandName::mnuMSGNew));
     state_.ListRightClick = false;
     messageMenu_->exec(QCursor::pos());
     prev->setVisible(true);

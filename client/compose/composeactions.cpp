@@ -182,7 +182,7 @@ void ComposeWindow::removeCC()
 
 void ComposeWindow::pickRecipients()
 {
-    const auto& pick = composeHooks().PickRecipients;
+    const auto& pick = hooks_.PickRecipients;
     if (!pick)
         return;
     RecipientChoice current;
@@ -208,7 +208,7 @@ void ComposeWindow::pickRecipients()
 
 void ComposeWindow::showWinsUser(bool to)
 {
-    if (const auto& show = composeHooks().ShowWinsUser)
+    if (const auto& show = hooks_.ShowWinsUser)
         show(this, (to ? toText_ : fromText_)->text());
 }
 

@@ -1,7 +1,7 @@
 // What the compose windows call in the windows other subsystems own: the
 // recipient picker, the contact properties window for a new contact, and the
-// WINS user editor. The program installs them at start-up; a compose window
-// enables the buttons of a hook only when it is installed.
+// WINS user editor. The program sets them in its hooks at start-up; a compose
+// window enables the buttons of a hook only when it is set.
 #pragma once
 
 #include <QString>
@@ -32,8 +32,5 @@ struct ComposeHooks {
     // hook checks the name and says when it is no WINS user.
     std::function<void(QWidget* owner, const QString& name)> ShowWinsUser;
 };
-
-// The program's hooks (one set: the picker and the property window are modal).
-ComposeHooks& composeHooks();
 
 }  // namespace wren

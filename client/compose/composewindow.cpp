@@ -23,6 +23,7 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/composehooks.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingsstore.h"
 #include "client/core/windowplace.h"
@@ -48,8 +49,9 @@ QLabel* FieldCaption(const QString& text, QWidget* parent)
 
 }  // namespace
 
-ComposeWindow::ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingName::WindowPlacement& placement)
-    : kind_(kind), main_(&main), placement_(placement)
+ComposeWindow::ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+                             const SettingName::WindowPlacement& placement)
+    : kind_(kind), main_(&main), hooks_(hooks), placement_(placement)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(main.windowIcon());
@@ -194,12 +196,11 @@ void ComposeWindow::buildPanel()
     for (QLineEdit* e : {toText_, fromText_, subjectText_})
         e->installEventFilter(this);
     connect(toText_, &QLineEdit::returnPressed, this, [this] {
-        if (composeHooks().PickRecipients)
+        if (hooks_.PickRecipients)
             pickRecipients();
     });
-    const ComposeHooks& hooks = composeHooks();
-    const bool picker = bool(hooks.PickRecipients);
-    const bool wins = bool(hooks.ShowWinsUser);
+    const bool picker = bool(hooks_.PickRecipients);
+    const bool wins = bool(hooks_.ShowWinsUser);
     connect(button(QStringLiteral("Image1_0")), &QToolButton::clicked, this, &ComposeWindow::pickRecipients);
     connect(button(QStringLiteral("Image1_3")), &QToolButton::clicked, this, &ComposeWindow::pickRecipients);
     connect(button(QStringLiteral("Image1_1")), &QToolButton::clicked, this, &ComposeWindow::removeCC);
@@ -220,13 +221,13 @@ void ComposeWindow::buildToolBar()
     band_->setMovable(false);
     band_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* sendTool = new QAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("&Send"), this);
-    sendTool->setObjectName(QStringLiteral("ABSend"));
+    sendTool->setObjectName(CommandName::ABSend);
     sendTool->setToolTip(QStringLiteral("Send this message"));
     sendTool->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
     connect(sendTool, &QAction::triggered, this, &ComposeWindow::send);
     band_->addAction(sendTool);
     spellTool_ = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("S&pell"), this);
-    spellTool_->setObjectName(QStringLiteral("ABSpell"));
+    spellTool_->setObjectName(CommandName::ABSpell);
     spellTool_->setToolTip(QStringLiteral("Spell checker"));
     spellTool_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
     connect(spellTool_, &QAction::triggered, this, &ComposeWindow::checkSpelling);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "client/compose/composehooks.h"
 #include "client/compose/composesetup.h"
 #include "client/compose/sending.h"
 #include "client/core/settingnames.h"
@@ -77,10 +78,13 @@ public:
 
 protected:
     // placement: the four settings of the window's stored place; the window's
-    // own tools are added by the subclass (between Send and Spell).
-    ComposeWindow(WrenMessage& main, ComposeKind kind, const SettingName::WindowPlacement& placement);
+    // own tools are added by the subclass (between Send and Spell). The hooks
+    // outlive the window.
+    ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+                  const SettingName::WindowPlacement& placement);
 
     WrenMessage* main() const;
+    const ComposeHooks& hooks() const { return hooks_; }
     const SettingsValues* settings() const;
     // The caption after the picker gave a To name.
     virtual QString pickedCaption() const = 0;
@@ -124,6 +128,7 @@ private:
     void updateKeyStates();
 
     QPointer<WrenMessage> main_;
+    const ComposeHooks& hooks_;
     SettingName::WindowPlacement placement_;
     bool firstFocusSet_ = false;
     QWidget* panel_ = nullptr;

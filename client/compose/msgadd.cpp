@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 
@@ -28,12 +29,13 @@ bool IsRichText(const QString& path, const QString& text)
 
 }  // namespace
 
-MSGAdd::MSGAdd(WrenMessage& main)
-    : ComposeWindow(main, ComposeKind::New, SettingName::NewMessageWindow), mailto_(main.startup().Options.MailtoMode)
+MSGAdd::MSGAdd(WrenMessage& main, const ComposeHooks& hooks)
+    : ComposeWindow(main, hooks, ComposeKind::New, SettingName::NewMessageWindow)
+    , mailto_(main.startup().Options.MailtoMode)
 {
     setObjectName(QStringLiteral("MSGAdd"));
     setWindowTitle(QStringLiteral("Creating a New Message"));
-    QAction* import = addOwnTool(QStringLiteral("ABImport"), QStringLiteral("&Import"),
+    QAction* import = addOwnTool(CommandName::ABImport, QStringLiteral("&Import"),
                                  QStringLiteral("Import a text file"), QKeySequence(Qt::ALT | Qt::Key_I));
     connect(import, &QAction::triggered, this, &MSGAdd::importText);
 }

@@ -10,12 +10,14 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/composehooks.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
 
-MSGReply::MSGReply(WrenMessage& main, ComposeKind kind) : ComposeWindow(main, kind, SettingName::ReplyWindow)
+MSGReply::MSGReply(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind)
+    : ComposeWindow(main, hooks, kind, SettingName::ReplyWindow)
 {
     setObjectName(QStringLiteral("MSGReply"));
     setWindowTitle(QStringLiteral("Replying to"));
@@ -53,11 +55,11 @@ MSGReply::MSGReply(WrenMessage& main, ComposeKind kind) : ComposeWindow(main, ki
     combo1_->hide();
     connect(combo1_, &QComboBox::activated, this, &MSGReply::chooseConference);
 
-    if (QAction* spell = tool(QStringLiteral("ABSpell")))
+    if (QAction* spell = tool(CommandName::ABSpell))
         spell->setToolTip(QStringLiteral("Spell check"));
-    QAction* pab = addOwnTool(QStringLiteral("ABPAB"), QStringLiteral("PA&B"), QStringLiteral("Personal Address Book"),
+    QAction* pab = addOwnTool(CommandName::ABPAB, QStringLiteral("PA&B"), QStringLiteral("Personal Address Book"),
                               QKeySequence(Qt::ALT | Qt::Key_B));
-    pab->setEnabled(bool(composeHooks().NewContact));
+    pab->setEnabled(bool(hooks.NewContact));
     connect(pab, &QAction::triggered, this, &MSGReply::newContact);
 }
 
@@ -122,7 +124,7 @@ void MSGReply::afterSent()
 
 void MSGReply::newContact()
 {
-    if (const auto& open = composeHooks().NewContact)
+    if (const auto& open = hooks().NewContact)
         open(this, TrimBlanks(toText()->text()));
 }
 

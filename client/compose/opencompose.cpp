@@ -10,35 +10,36 @@
 
 namespace wren {
 
-MSGAdd* OpenNewMessage(WrenMessage& main, int conference, const QString& sender)
+MSGAdd* OpenNewMessage(WrenMessage& main, const ComposeHooks& hooks, int conference, const QString& sender)
 {
-    auto* window = new MSGAdd(main);
+    auto* window = new MSGAdd(main, hooks);
     window->applySetup(PrepareNewMessage(main.server(), main.pages(), conference, sender));
     window->takeHandover();
     window->show();
     return window;
 }
 
-MSGReply* OpenReplyWindow(WrenMessage& main, ComposeKind kind, const QString& listDateText)
+MSGReply* OpenReplyWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+                          const QString& listDateText)
 {
     const ComposeSetup setup =
         PrepareReplyWindow(main.server(), main.pages(), kind, main.state(), listDateText, main.now(), &main);
     if (!setup.Ready)
         return nullptr;
-    auto* window = new MSGReply(main, kind);
+    auto* window = new MSGReply(main, hooks, kind);
     window->applySetup(setup);
     window->show();
     return window;
 }
 
-MSGAdd* OpenMailtoCompose(WrenMessage& main)
+MSGAdd* OpenMailtoCompose(WrenMessage& main, const ComposeHooks& hooks)
 {
     const StartupOptions& options = main.startup().Options;
     ComposeSetup setup = PrepareNewMessage(main.server(), main.pages(), 0, TrimBlanks(main.state().MyName));
     setup.To = TrimBlanks(options.MailtoAddress);
     setup.Subject = options.MailtoSubject;
     setup.Text = options.MailtoBody;
-    auto* window = new MSGAdd(main);
+    auto* window = new MSGAdd(main, hooks);
     window->applySetup(setup);
     window->ccNames()->addItems(options.MailtoCC);
     if (window->ccNames()->count() > 0)

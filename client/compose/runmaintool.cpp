@@ -12,6 +12,7 @@
 #include "client/compose/composerules.h"
 #include "client/compose/killing.h"
 #include "client/compose/opencompose.h"
+#include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -32,7 +33,7 @@ int ChosenRow(WrenMessage& w)
     return selected >= 0 ? selected : w.list()->currentIndex().row();
 }
 
-void NewMessage(WrenMessage& w)
+void NewMessage(WrenMessage& w, const ComposeHooks& hooks)
 {
     MessageListModel& model = *w.model();
     const int row = ChosenRow(w);
@@ -45,16 +46,16 @@ void NewMessage(WrenMessage& w)
         InfoBox(*refusal, QStringLiteral("Bad Conference Number"), &w);
         return;
     }
-    OpenNewMessage(w, conference, TrimBlanks(w.state().MyName));
+    OpenNewMessage(w, hooks, conference, TrimBlanks(w.state().MyName));
 }
 
-void ReplyWindow(WrenMessage& w, ComposeKind kind)
+void ReplyWindow(WrenMessage& w, const ComposeHooks& hooks, ComposeKind kind)
 {
     const int row = ChosenRow(w);
     const QString date = row >= 0 && row < w.model()->rowCount()
                              ? MessageListModel::cellText(w.model()->row(row), MessageListModel::ColDateTime)
                              : QString();
-    OpenReplyWindow(w, kind, date);
+    OpenReplyWindow(w, hooks, kind, date);
 }
 
 // After a Kill: the entry before the last one removed is shown, or the one
@@ -78,7 +79,7 @@ void ShowNeighbour(WrenMessage& w, const std::vector<int>& removedRows, bool fol
         w.list()->setFocus();
 }
 
-void Kill(WrenMessage& w)
+void Kill(WrenMessage& w, const MainToolHooks& hooks)
 {
     MainState& st = w.state();
     MessageListModel& model = *w.model();
@@ -103,7 +104,7 @@ void Kill(WrenMessage& w)
     w.list()->setUpdatesEnabled(false);
     std::vector<int> removed;
     if (folder)
-        removed = mainToolHooks().KillFolderEntries ? mainToolHooks().KillFolderEntries(w, rows) : KillFolderRows(w, rows);
+        removed = hooks.KillFolderEntries ? hooks.KillFolderEntries(w, rows) : KillFolderRows(w, rows);
     else
         removed = KillServerRows(w, rows);
     if (!folder && !removed.empty())
@@ -118,9 +119,9 @@ void Kill(WrenMessage& w)
     ShowNeighbour(w, removed, folder);
 }
 
-void TriggerMenuItem(WrenMessage& w, const char* name)
+void TriggerMenuItem(WrenMessage& w, QLatin1StringView name)
 {
-    if (QAction* item = w.menuItem(QString::fromLatin1(name)))
+    if (QAction* item = w.menuItem(name))
         item->trigger();
 }
 
@@ -157,13 +158,7 @@ std::vector<int> KillFolderRows(WrenMessage& w, const std::vector<int>& rows)
     return removed;
 }
 
-MainToolHooks& mainToolHooks()
-{
-    static MainToolHooks hooks;
-    return hooks;
-}
-
-void RunMainTool(WrenMessage& w, int tool)
+void RunMainTool(WrenMessage& w, ProgramHooks& hooks, int tool)
 {
     const PreviewFields& shown = w.state().Preview;
     switch (tool) {
@@ -182,7 +177,7 @@ void RunMainTool(WrenMessage& w, int tool)
     }
     switch (tool) {
     case ABNew:
-        NewMessage(w);
+        NewMessage(w, hooks.Compose);
         break;
     case ABPrev:
         w.selectPreviousMessage(0);
@@ -191,16 +186,16 @@ void RunMainTool(WrenMessage& w, int tool)
         w.selectNextMessage(0);
         break;
     case ABKill:
-        Kill(w);
+        Kill(w, hooks.MainTools);
         break;
     case ABEdit:
-        ReplyWindow(w, ComposeKind::Edit);
+        ReplyWindow(w, hooks.Compose, ComposeKind::Edit);
         break;
     case ABReply:
-        ReplyWindow(w, ComposeKind::Reply);
+        ReplyWindow(w, hooks.Compose, ComposeKind::Reply);
         break;
     case ABForward:
-        ReplyWindow(w, ComposeKind::Forward);
+        ReplyWindow(w, hooks.Compose, ComposeKind::Forward);
         break;
     case ABRefresh:
         w.refreshKeepingSelection();
@@ -215,13 +210,13 @@ void RunMainTool(WrenMessage& w, int tool)
         w.jumpToNode(NodeKind::SelConf);
         break;
     case ABKilla:
-        RunHook(mainToolHooks().DeleteAttachment, w);
+        RunHook(hooks.MainTools.DeleteAttachment, w);
         break;
     case ABDownload:
-        RunHook(mainToolHooks().SaveAttachment, w);
+        RunHook(hooks.MainTools.SaveAttachment, w);
         break;
     case ABAddress:
-        TriggerMenuItem(w, "mnu_Address");
+        TriggerMenuItem(w, CommandName::mnu_Address);
         break;
     case ABTodays:
         if (QCheckBox* today = w.filterBox(FilterTodayOnly)) {
@@ -230,10 +225,10 @@ void RunMainTool(WrenMessage& w, int tool)
         }
         break;
     case ABPFolder:
-        TriggerMenuItem(w, "mnuToolsAddPF");
+        TriggerMenuItem(w, CommandName::mnuToolsAddPF);
         break;
     case ABOptions:
-        TriggerMenuItem(w, "mnu_Prefs");
+        TriggerMenuItem(w, CommandName::mnu_Prefs);
         break;
     case ABExit:
         w.close();
@@ -243,28 +238,29 @@ void RunMainTool(WrenMessage& w, int tool)
     }
 }
 
-void RunSilentKill(WrenMessage& w)
+void RunSilentKill(WrenMessage& w, ProgramHooks& hooks)
 {
     w.state().SilentKill = true;
-    RunMainTool(w, ABKill);
+    RunMainTool(w, hooks, ABKill);
     w.state().SilentKill = false;  // also when Kill stopped before asking
 }
 
-void RunMainToolFromReadWindow(WrenMessage& w, int tool)
+void RunMainToolFromReadWindow(WrenMessage& w, ProgramHooks& hooks, int tool)
 {
     bool& flag = w.state().FromReadWindow;
     const bool before = flag;
     flag = true;
-    RunMainTool(w, tool);
+    RunMainTool(w, hooks, tool);
     flag = before;
 }
 
-void InstallMainCommands(WrenMessage& w)
+void InstallMainCommands(WrenMessage& w, ProgramHooks& hooks)
 {
-    w.setToolDispatcher([&w](int tool) { RunMainTool(w, tool); });
-    QObject::connect(&w, &WrenMessage::readWindowRequested, &w, [&w] { RunHook(mainToolHooks().OpenReadWindow, w); });
+    w.setToolDispatcher([&w, &hooks](int tool) { RunMainTool(w, hooks, tool); });
+    QObject::connect(&w, &WrenMessage::readWindowRequested, &w,
+                     [&w, &hooks] { RunHook(hooks.MainTools.OpenReadWindow, w); });
     // The menu's Kill then gives the list the focus on its current entry.
-    if (QAction* kill = w.menuItem(QStringLiteral("mnuMSGKill")))
+    if (QAction* kill = w.menuItem(CommandName::mnuMSGKill))
         QObject::connect(kill, &QAction::triggered, &w, [&w] {
             QTreeView* list = w.list();
             list->setFocus();

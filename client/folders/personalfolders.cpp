@@ -11,6 +11,7 @@
 #include "client/browser/conferencetree.h"
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/folders/folderdragdrop.h"
 #include "client/folders/folderops.h"
 #include "client/folders/foldersetdialog.h"
@@ -22,14 +23,14 @@ namespace wren {
 PersonalFolders::PersonalFolders(WrenMessage& window) : QObject(&window), window_(window)
 {
     dragDrop_ = new FolderDragDrop(window_);
-    auto connectItem = [this](const char* name, auto slot) {
-        if (QAction* a = window_.menuItem(QString::fromLatin1(name)))
+    auto connectItem = [this](QLatin1StringView name, auto slot) {
+        if (QAction* a = window_.menuItem(name))
             connect(a, &QAction::triggered, this, slot);
     };
-    connectItem("mnuToolsAddPF", [this] { addFolder(); });
-    connectItem("mnuToolsPack", [this] { pack(true); });
-    connectItem("mnuPFDelete", [this] { deleteFolder(); });
-    connectItem("mnuPFProperties", [this] { showFolderProperties(); });
+    connectItem(CommandName::mnuToolsAddPF, [this] { addFolder(); });
+    connectItem(CommandName::mnuToolsPack, [this] { pack(true); });
+    connectItem(CommandName::mnuPFDelete, [this] { deleteFolder(); });
+    connectItem(CommandName::mnuPFProperties, [this] { showFolderProperties(); });
     connect(&window_, &WrenMessage::shuttingDown, this, [this] {
         // A mailto start's hidden window does not pack.
         if (window_.state().Settings.PackOnExit && !window_.startup().Options.MailtoMode)

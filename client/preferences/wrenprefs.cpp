@@ -17,6 +17,7 @@
 
 #include "client/browser/messagerows.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
@@ -283,7 +284,7 @@ void ShowPreferences(WrenMessage& main)
 
 void InstallPreferences(WrenMessage& main)
 {
-    if (QAction* item = main.menuItem(QStringLiteral("mnu_Prefs")))
+    if (QAction* item = main.menuItem(CommandName::mnu_Prefs))
         QObject::connect(item, &QAction::triggered, &main, [&main] { ShowPreferences(main); });
 }
 

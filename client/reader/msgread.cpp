@@ -26,6 +26,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/messagerows.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
@@ -39,8 +40,6 @@
 namespace wren {
 
 namespace {
-
-QPointer<msgREAD> g_readWindow;
 
 // The first place of the window, in twips.
 constexpr TwipsPlace kFirstPlace{0, 0, 8940, 5190};
@@ -56,16 +55,12 @@ QAccessibleInterface* ReadWindowAccessible(const QString& className, QObject* ob
 
 }  // namespace
 
-msgREAD* msgREAD::instance()
-{
-    return g_readWindow.data();
-}
-
-msgREAD::msgREAD(WrenMessage& main)
+msgREAD::msgREAD(WrenMessage& main, ProgramHooks& hooks)
     : QWidget(&main, Qt::Window)
     , main_(main)
+    , hooks_(hooks)
 {
-    g_readWindow = this;
+    hooks_.ReadWindow = this;
     static const bool accessibleAsWindow = (QAccessible::installFactory(ReadWindowAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("msgREAD"));
@@ -176,15 +171,15 @@ void msgREAD::buildHeaderPanel()
     grid->setColumnStretch(2, 1);
 
     attachMenu_ = new QMenu(QStringLiteral("Attachments"), this);
-    attachMenu_->setObjectName(QStringLiteral("mnuAttach"));
+    attachMenu_->setObjectName(CommandName::mnuAttach);
     attachMenu_->setAccessibleName(attachMenu_->title());
     QAction* open = attachMenu_->addAction(QStringLiteral("Open Attachment"));
-    open->setObjectName(QStringLiteral("mnu_OpenAttach"));
+    open->setObjectName(CommandName::mnu_OpenAttach);
     connect(open, &QAction::triggered, this, [this] {
         OpenAttachment(this, main_.server(), {msgConf_, msgId_, attachName_}, main_.workDir());
     });
     QAction* save = attachMenu_->addAction(QStringLiteral("Save Attachment"));
-    save->setObjectName(QStringLiteral("mnu_SaveAttach"));
+    save->setObjectName(CommandName::mnu_SaveAttach);
     connect(save, &QAction::triggered, this, [this] {
         SaveAttachment(this, main_.server(), {msgConf_, msgId_, attachName_},
                        main_.state().Settings.DownloadDir, SaveFrom::ReadWindow);
@@ -353,12 +348,12 @@ void msgREAD::mirrorPrevNext()
             tools_[mine]->setEnabled(main->isEnabled());
 }
 
-msgREAD* OpenReadWindow(WrenMessage& main)
+msgREAD* OpenReadWindow(WrenMessage& main, ProgramHooks& hooks)
 {
-    msgREAD* w = msgREAD::instance();
+    msgREAD* w = hooks.ReadWindow.data();
     const bool created = !w;
     if (created)
-        w = new msgREAD(main);
+        w = new msgREAD(main, hooks);
     // A new window scans the text it is given at once (its first activation
     // would, but a window may open without becoming active).
     w->copyPreview(created);

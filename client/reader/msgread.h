@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "client/browser/maincommands.h"
+#include "client/compose/programhooks.h"
 
 class QAction;
 class QLabel;
@@ -27,13 +28,11 @@ class WrenMessage;
 class msgREAD : public QWidget {
     Q_OBJECT
 public:
-    // The open read window, or null.
-    static msgREAD* instance();
-
     // The read window's tools, in band order.
     enum Tool { ABSave, ABPrint, ABKill, ABReply, ABEdit, ABForward, ABPrev, ABNext, ABPab, ToolCount };
 
-    explicit msgREAD(WrenMessage& main);
+    // Sets itself as the hooks' read window; the hooks outlive it.
+    msgREAD(WrenMessage& main, ProgramHooks& hooks);
     ~msgREAD() override;
 
     // Copies the main window's preview: text, To, From, Attach, Flags, the
@@ -79,6 +78,7 @@ private:
     void kill();
 
     WrenMessage& main_;
+    ProgramHooks& hooks_;
     int msgId_ = 0;
     int msgConf_ = 0;
     // The shown message's own text and attachment name, as the preview keeps
@@ -101,7 +101,7 @@ private:
 };
 
 // Opens the main window's shown message in the read window (creating it when
-// there is none) and brings it to the front.
-msgREAD* OpenReadWindow(WrenMessage& main);
+// hooks have none) and brings it to the front.
+msgREAD* OpenReadWindow(WrenMessage& main, ProgramHooks& hooks);
 
 }  // namespace wren

@@ -8,7 +8,6 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
-#include "client/compose/composehooks.h"
 #include "client/compose/runmaintool.h"
 #include "client/reader/messageoutput.h"
 #include "client/reader/msgread.h"
@@ -58,8 +57,8 @@ void msgREAD::runTool(Tool tool)
             return;
         break;
     case ABPab:
-        if (composeHooks().NewContact)
-            composeHooks().NewContact(this, TrimBlanks(fieldText(QStringLiteral("From"))));
+        if (hooks_.Compose.NewContact)
+            hooks_.Compose.NewContact(this, TrimBlanks(fieldText(QStringLiteral("From"))));
         break;
     case ABPrev:
         stepMessage(WrenMessage::ABPrev);
@@ -91,7 +90,7 @@ bool msgREAD::runMainCommand(MainTool mainTool, const char* refusal)
         InfoBox(QString::fromLatin1(refusal), kNothingToDo, this);
         return false;
     }
-    RunMainTool(main_, mainTool);
+    RunMainTool(main_, hooks_, mainTool);
     st.FromReadWindow = false;
     if (st.Settings.CloseOriginal)
         close();
@@ -101,7 +100,7 @@ bool msgREAD::runMainCommand(MainTool mainTool, const char* refusal)
 void msgREAD::stepMessage(MainTool mainTool)
 {
     if (ToolEnabled(main_, mainTool))
-        RunMainTool(main_, mainTool);
+        RunMainTool(main_, hooks_, mainTool);
     copyPreview(true);
     show();
 }
@@ -112,7 +111,7 @@ void msgREAD::kill()
         InfoBox(QStringLiteral("Can not delete this message"), QStringLiteral("Can't Delete"), this);
         return;
     }
-    RunMainTool(main_, WrenMessage::ABKill);
+    RunMainTool(main_, hooks_, WrenMessage::ABKill);
     copyPreview(false);
     show();
 }
@@ -120,7 +119,7 @@ void msgREAD::kill()
 void msgREAD::showUser(bool to)
 {
     focusPane();
-    if (!ShowUserInformation(this, main_.server(), main_.pages(),
+    if (!ShowUserInformation(this, hooks_.Compose, main_.server(), main_.pages(),
                              fieldText(to ? QStringLiteral("To") : QStringLiteral("From"))))
         message_->setFocus();
 }

@@ -17,6 +17,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/reader/attachmentactions.h"
 #include "client/reader/attachments.h"
 #include "client/reader/linkviews.h"
@@ -36,9 +37,9 @@ ShownAttachment MainAttachment(WrenMessage& w)
 }
 
 // The save dialog belongs to the read window while it runs a command.
-QWidget* SaveOwner(WrenMessage& w)
+QWidget* SaveOwner(WrenMessage& w, const ProgramHooks& hooks)
 {
-    msgREAD* read = msgREAD::instance();
+    msgREAD* read = hooks.ReadWindow.data();
     return w.state().FromReadWindow && read ? static_cast<QWidget*>(read) : &w;
 }
 
@@ -70,9 +71,9 @@ PrintedMessage SelectedForPrint(WrenMessage& w, const QString& body)
 
 namespace {
 
-void Connect(WrenMessage& w, const char* item, std::function<void()> run)
+void Connect(WrenMessage& w, QLatin1StringView item, std::function<void()> run)
 {
-    if (QAction* a = w.menuItem(QString::fromLatin1(item)))
+    if (QAction* a = w.menuItem(item))
         QObject::connect(a, &QAction::triggered, &w, std::move(run));
 }
 
@@ -85,23 +86,23 @@ QToolButton* HeaderButton(WrenMessage& w, const char* tip)
 }
 
 // The preview's attachment menu, standing hidden in the menu bar.
-QMenu* BuildAttachmentMenu(WrenMessage& w)
+QMenu* BuildAttachmentMenu(WrenMessage& w, ProgramHooks& hooks)
 {
     QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Attachments"));
-    menu->setObjectName(QStringLiteral("mnuAttach"));
+    menu->setObjectName(CommandName::mnuAttach);
     menu->setAccessibleName(menu->title());
     menu->menuAction()->setVisible(false);
     QAction* open = menu->addAction(QStringLiteral("Open Attachment"));
-    open->setObjectName(QStringLiteral("mnu_OpenAttach"));
+    open->setObjectName(CommandName::mnu_OpenAttach);
     QObject::connect(open, &QAction::triggered, &w,
                      [&w] { OpenAttachment(&w, w.server(), MainAttachment(w), w.workDir()); });
     QAction* save = menu->addAction(QStringLiteral("Save Attachment"));
-    save->setObjectName(QStringLiteral("mnu_SaveAttach"));
-    QObject::connect(save, &QAction::triggered, &w, [&w] {
+    save->setObjectName(CommandName::mnu_SaveAttach);
+    QObject::connect(save, &QAction::triggered, &w, [&w, &hooks] {
         if (AttachmentAbsent(w.state().Preview.PreviewAttachment))
             InfoBox(QStringLiteral("There isn't an attachment to download"), QStringLiteral("Nothing to do"), &w);
         else
-            RunMainTool(w, WrenMessage::ABDownload);
+            RunMainTool(w, hooks, WrenMessage::ABDownload);
     });
     return menu;
 }
@@ -138,7 +139,7 @@ void WirePreviewLinks(WrenMessage& w, frmURL* urls)
         button->setToolTip(QStringLiteral("URL's in this message"));
         QObject::connect(button, &QPushButton::clicked, urls, showWindow);
     }
-    Connect(w, "mnuToolsURLList", showWindow);
+    Connect(w, CommandName::mnuToolsURLList, showWindow);
 }
 
 }  // namespace
@@ -148,26 +149,25 @@ frmURL* UrlListWindow(WrenMessage& main)
     return main.findChild<frmURL*>(QStringLiteral("frmURL"));
 }
 
-void InstallReader(WrenMessage& w)
+void InstallReader(WrenMessage& w, ProgramHooks& hooks)
 {
-    MainToolHooks& hooks = mainToolHooks();
-    hooks.OpenReadWindow = [](WrenMessage& main) { OpenReadWindow(main); };
-    hooks.SaveAttachment = [](WrenMessage& main) {
-        SaveAttachment(SaveOwner(main), main.server(), MainAttachment(main), main.state().Settings.DownloadDir,
+    hooks.MainTools.OpenReadWindow = [&hooks](WrenMessage& main) { OpenReadWindow(main, hooks); };
+    hooks.MainTools.SaveAttachment = [&hooks](WrenMessage& main) {
+        SaveAttachment(SaveOwner(main, hooks), main.server(), MainAttachment(main), main.state().Settings.DownloadDir,
                        SaveFrom::MainWindow);
     };
-    hooks.DeleteAttachment = DeleteShownAttachment;
+    hooks.MainTools.DeleteAttachment = DeleteShownAttachment;
     // The attachment tools wait for a shown message that has one.
     for (MainTool tool : {WrenMessage::ABKilla, WrenMessage::ABDownload})
         if (QAction* a = w.tool(tool))
             a->setEnabled(false);
 
-    Connect(w, "mnuMSGPrint", [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
-    Connect(w, "mnuMSGSave", [&w] {
+    Connect(w, CommandName::mnuMSGPrint, [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
+    Connect(w, CommandName::mnuMSGSave, [&w] {
         SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });
-    WireHeaderButtons(w, BuildAttachmentMenu(w));
+    WireHeaderButtons(w, BuildAttachmentMenu(w, hooks));
     WirePreviewLinks(w, new frmURL(&w));
 }
 

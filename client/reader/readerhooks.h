@@ -11,12 +11,14 @@ namespace wren {
 
 class WrenMessage;
 class frmURL;
+struct ProgramHooks;
 
 // What printing takes from the main list's selected item, over body.
 PrintedMessage SelectedForPrint(WrenMessage& main, const QString& body);
 
-// Installs the hooks into the main window (after InstallMainCommands).
-void InstallReader(WrenMessage& main);
+// Installs reading into the main window and its hooks (after
+// InstallMainCommands); the hooks outlive the window.
+void InstallReader(WrenMessage& main, ProgramHooks& hooks);
 
 // The main window's URL list window (created by InstallReader).
 frmURL* UrlListWindow(WrenMessage& main);

@@ -1,6 +1,5 @@
 #include "client/reader/userinfo.h"
 
-#include "client/compose/composehooks.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -13,7 +12,8 @@ bool MayBeServerUser(const QString& text)
     return !name.isEmpty() && !name.contains(u'(') && !name.contains(u'@');
 }
 
-bool ShowUserInformation(QWidget* owner, wcsrv::Server& server, const CodePages& pages, const QString& text)
+bool ShowUserInformation(QWidget* owner, const ComposeHooks& hooks, wcsrv::Server& server, const CodePages& pages,
+                         const QString& text)
 {
     const QString name = TrimBlanks(text).toUpper();
     bool found = false;
@@ -26,8 +26,8 @@ bool ShowUserInformation(QWidget* owner, wcsrv::Server& server, const CodePages&
         InfoBox(QStringLiteral("This is not a valid WINS User"), QStringLiteral("Nothing to do"), owner);
         return false;
     }
-    if (composeHooks().ShowWinsUser)
-        composeHooks().ShowWinsUser(owner, name);
+    if (hooks.ShowWinsUser)
+        hooks.ShowWinsUser(owner, name);
     return true;
 }
 

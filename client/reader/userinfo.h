@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "client/compose/composehooks.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 
@@ -18,6 +19,7 @@ bool MayBeServerUser(const QString& text);
 // Checks and looks up the name (trimmed, upper-cased) and opens the user
 // editor hook over owner; otherwise says "This is not a valid WINS User".
 // False when refused.
-bool ShowUserInformation(QWidget* owner, wcsrv::Server& server, const CodePages& pages, const QString& text);
+bool ShowUserInformation(QWidget* owner, const ComposeHooks& hooks, wcsrv::Server& server, const CodePages& pages,
+                         const QString& text);
 
 }  // namespace wren

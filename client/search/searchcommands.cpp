@@ -6,6 +6,7 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/search/searchsources.h"
 #include "client/search/searchwindow.h"
 
@@ -14,7 +15,7 @@ namespace wren {
 void InstallSearch(WrenMessage& main)
 {
     QObject::connect(&main, &WrenMessage::searchChosen, &main, [&main] { ShowSearchWindow(main); });
-    if (QAction* item = main.menuItem(QStringLiteral("mnuMSGSearchAddresses")))
+    if (QAction* item = main.menuItem(CommandName::mnuMSGSearchAddresses))
         QObject::connect(item, &QAction::triggered, &main, [&main] { SearchOnTheseAddresses(main); });
 }
 

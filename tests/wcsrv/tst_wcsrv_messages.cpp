@@ -54,6 +54,15 @@ void TestWcsrvMessages::idsAndNumbersAreTranslated() {
     const TMsgHeader next = Post(s, 1, "A", "B", "S");
     QCOMPARE(next.Id, 6);
     QCOMPARE(s.GetMsgNumberFromId(1, 6), 4);
+
+    // Deleting the highest, then an older one: the next number still follows
+    // the highest ever given.
+    QVERIFY(s.vbGetMessageById(1, 6, h));
+    QVERIFY(s.vbDeleteMessage(h));
+    QVERIFY(s.vbGetMessageById(1, 1, h));
+    QVERIFY(s.vbDeleteMessage(h));
+    const TMsgHeader after = Post(s, 1, "A", "B", "S");
+    QCOMPARE(s.GetMsgNumberFromId(1, after.Id), 5);
 }
 
 void TestWcsrvMessages::postedHeaderRoundTrips() {

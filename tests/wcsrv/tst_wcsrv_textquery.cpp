@@ -59,6 +59,8 @@ void TestWcsrvTextQuery::parsedQueries_data() {
     QTest::newRow("phrase prefix inside") << "\"lazy do*\"" << "\"lazy do\"*" << "('lazy' <-> 'do':*)";
     QTest::newRow("folded like texts") << "ТЕЧЁТ Café" << "\"течет\" \"cafe\"" << "('течет') & ('cafe')";
     QTest::newRow("punctuation makes a phrase") << "e-mail" << "\"e mail\"" << "('e' <-> 'mail')";
+    QTest::newRow("quote glued to a word starts a phrase")
+        << "meet\"big sale\"" << "\"meet\" \"big sale\"" << "('meet') & ('big' <-> 'sale')";
     QTest::newRow("syntax of the databases is text")
         << "a' OR 1=1; -- NEAR(x) col:y ^z !w & v | u"
         << "\"a\" \"or\" \"1 1\" \"near x\" \"col y\" \"z\" \"w\" \"v\" \"u\""

@@ -27,6 +27,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
 #include "contactfixtures.h"
@@ -42,6 +43,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     AddressBookLauncher* launcher = nullptr;
     // What each contact dialog shown gets done to it.
     std::function<void(frmProps&)> fill;
@@ -52,7 +54,7 @@ struct Harness : MainWindowHarness {
             return false;
         launcher = new AddressBookLauncher(*window);
         // The toolbar's tools run through the program's dispatcher.
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         QObject::connect(launcher, &AddressBookLauncher::contactDialogOpened, [this](QDialog* d) {
             QTimer::singleShot(0, d, [this, d] {
                 if (fill)
@@ -125,10 +127,10 @@ void TestAddressBookWindows::firstOpenShowsNoneAndRemembersTheGroup()
     QCOMPARE(book->statusText(), QStringLiteral("Status: (Loaded 0 addresses)"));
     QCOMPARE(ReadBytes(h.file("PABData/Personal.PAB")), MarkBytes("DEFAULT"));
     QCOMPARE(Enabled(*book), QStringList{"ABNewGroup"});
-    QVERIFY(!book->menuItem("mnuSearch")->isEnabled());  // no search to hand it to yet
+    QVERIFY(!book->menuItem(CommandName::mnuSearch)->isEnabled());  // no search to hand it to yet
 
     // One window: Ctrl+A's menu item brings the same one forward.
-    h.window->menuItem("mnu_Address")->trigger();
+    h.window->menuItem(CommandName::mnu_Address)->trigger();
     QCOMPARE(h.launcher->addressBook(), book);
 
     book->showGroup("WINS Users");
@@ -319,16 +321,16 @@ void TestAddressBookWindows::convertTheOldAddressBook()
     QVERIFY(h.open());
     msgContacts& book = h.book();
     book.showGroup("Personal");
-    book.menuItem("mnuConvert")->trigger();
+    book.menuItem(CommandName::mnuConvert)->trigger();
     QCOMPARE(h.boxes().last().text, QStringLiteral("Error locating your OLD Personal Address Book"));
     QVERIFY(WriteBytes(h.file("PAB.dat"), OldEntry("a@x.org", "Alpha", "note") + OldEntry("b@x.org", "Deleted", "") +
                                               OldEntry("c@x.org", "Gamma", "")));
     h.boxes().queueAnswer(PromptAnswer::No);
-    book.menuItem("mnuConvert")->trigger();
+    book.menuItem(CommandName::mnuConvert)->trigger();
     QCOMPARE(ReadBytes(h.file("PABData/Personal.PAB")), MarkBytes("DEFAULT"));
     h.boxes().queueAnswer(PromptAnswer::Yes);
     h.boxes().queueAnswer(PromptAnswer::Yes);
-    book.menuItem("mnuConvert")->trigger();
+    book.menuItem(CommandName::mnuConvert)->trigger();
     QCOMPARE(h.boxes().last().text,
              QStringLiteral("Your old personal address book has been converted.\nWould you like to delete it?"));
     QCOMPARE(h.names(), (QStringList{"Alpha", "Gamma"}));
@@ -402,7 +404,7 @@ void TestAddressBookWindows::contactDialogRules()
         QCOMPARE(dialog.parentWidget(), nullptr);
         dialog.cancelButton()->click();
     };
-    h.window->menuItem("mnuMSGAddPersonal")->trigger();
+    h.window->menuItem(CommandName::mnuMSGAddPersonal)->trigger();
     QCOMPARE(email, QStringLiteral("JANE ROE"));
 }
 

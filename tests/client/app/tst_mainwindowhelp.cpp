@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
 #include "client/help/whatsnew.h"
@@ -48,7 +49,7 @@ void TestMainWindowHelp::helpMenu()
     QCOMPARE(help->source().fragment(), QStringLiteral("contents"));
     QCOMPARE(prompts->boxes().size(), 0);
 
-    window.menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
+    window.menuItem(CommandName::mnuHelpAbout)->trigger();
     auto* about = window.findChild<frmSplash*>();
     QVERIFY(about);
     QVERIFY(about->isVisible());
@@ -61,7 +62,7 @@ void TestMainWindowHelp::helpMenu()
             box->close();
         }
     });
-    window.menuItem(QStringLiteral("mnuHelpWhatsNew"))->trigger();
+    window.menuItem(CommandName::mnuHelpWhatsNew)->trigger();
     QCOMPARE(whatsNewTitle, QStringLiteral("Whats New"));
 
     window.close();

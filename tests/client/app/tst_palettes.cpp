@@ -120,6 +120,7 @@ void TestPalettes::panelsRead()
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
     {
+        ComposeHooks hooks;
         MainWindowHarness h;
         h.base->post(FixtureBase::General, "JOHN DOE", "JANE ROE", "Greetings", "Hello");
         QVERIFY(h.makeWindow());
@@ -153,7 +154,7 @@ void TestPalettes::panelsRead()
         QVERIFY(status);
         QVERIFY2(Look(&scan, status).contrast >= 4.5, qPrintable(Look(&scan, status).text.name()));
 
-        MSGAdd* compose = OpenNewMessage(w, 1, QStringLiteral("SYSOP"));
+        MSGAdd* compose = OpenNewMessage(w, hooks, 1, QStringLiteral("SYSOP"));
         QVERIFY(compose);
         QVERIFY(QTest::qWaitForWindowExposed(compose));
         QWidget* panel = compose->findChild<QWidget*>(QStringLiteral("Picture1"));

@@ -28,11 +28,12 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     bool open(bool snoop)
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         if (!window->load())
             return false;
         // The counts come once the window shows and events run.
@@ -163,7 +164,7 @@ void TestTreeCounts::sendingAndScanningUpdateCounts()
     // Sent from a new-message window while the all-mail inbox is shown (a
     // view that is not reloaded): the conference still counts it.
     h.click("InboxAll");
-    MSGAdd* add = OpenNewMessage(w, FixtureBase::General, "SYSOP");
+    MSGAdd* add = OpenNewMessage(w, h.hooks.Compose, FixtureBase::General, "SYSOP");
     QVERIFY(add);
     add->toText()->setText("SYSOP");
     add->subjectText()->setText("to myself");

@@ -25,6 +25,7 @@
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "tests/support/localrecords.h"
 #include "tests/support/mainwindowharness.h"
@@ -37,12 +38,13 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     // Snoop mode is on after a first run; most tests want the bookkeeping.
     bool open(bool snoop = false)
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -151,7 +153,7 @@ void TestWrenMessage::loadBuildsSelectorAndTree()
     QCOMPARE(w.tool(WrenMessage::ABTodays)->text(), QStringLiteral(" Todays Messages"));
     QCOMPARE(w.tool("ABExit")->toolTip(), QStringLiteral("Exit WrenMSG (F9)"));
     QVERIFY(!w.tool("ABReply")->isEnabled());
-    QCOMPARE(w.menuItem("mnu_LoadMSG")->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(w.menuItem(CommandName::mnu_LoadMSG)->shortcut(), QKeySequence(Qt::Key_F3));
     QCOMPARE(h.boxes().boxes().size(), 0);
 }
 
@@ -313,7 +315,7 @@ void TestWrenMessage::snoopModeChangesNothingOnTheServer()
     h.window->selectNextMessage(0);
     h.window->selectNextMessage(0);
     QCOMPARE(snapshot(), before);
-    QVERIFY(h.window->menuItem("mnu_MarkRead")->isEnabled());
+    QVERIFY(h.window->menuItem(CommandName::mnu_MarkRead)->isEnabled());
     QCOMPARE(h.window->windowTitle(), QStringLiteral("WrenMessage - Message Client (Snoop ON)"));
 }
 
@@ -527,13 +529,13 @@ void TestWrenMessage::shiftClickAndViewToggles()
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
 
     // The three View items hide what they name, and the state is saved at exit.
-    w.menuItem("mnuViewToolBar")->trigger();
-    w.menuItem("mnuViewToFrom")->trigger();
-    w.menuItem("mnuViewPreview")->trigger();
+    w.menuItem(CommandName::mnuViewToolBar)->trigger();
+    w.menuItem(CommandName::mnuViewToFrom)->trigger();
+    w.menuItem(CommandName::mnuViewPreview)->trigger();
     QVERIFY(!w.toolBar()->isVisible());
     QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));
     QVERIFY(!w.previewPanel()->isVisible());
-    w.menuItem("mnuViewPreview")->trigger();
+    w.menuItem(CommandName::mnuViewPreview)->trigger();
     QVERIFY(w.previewPanel()->isVisible());
     QVERIFY(!w.previewHeaderPanel()->isVisibleTo(&w));  // To/From Bar is still off
     w.close();
@@ -558,7 +560,7 @@ void TestWrenMessage::rightClickPopsUpTheMessageMenu()
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
         QTimer::singleShot(0, menu, [&] {
             shown = menu->isVisible();
-            prevHidden = !w.menuItem("mnuMSGPrev")->isVisible() && !w.menuItem("mnuMSGNext")->isVisible();
+            prevHidden = !w.menuItem(CommandName::mnuMSGPrev)->isVisible() && !w.menuItem(CommandName::mnuMSGNext)->isVisible();
             defaultItem = menu->defaultAction() ? menu->defaultAction()->text() : QString();
             menu->close();
         });
@@ -570,8 +572,8 @@ void TestWrenMessage::rightClickPopsUpTheMessageMenu()
     QCOMPARE(defaultItem, QStringLiteral("New"));
     // The clicked message is shown, and Previous and Next are back in the menu.
     QCOMPARE(w.state().Preview.PreviewSubject, QStringLiteral("two"));
-    QVERIFY(w.menuItem("mnuMSGPrev")->isVisible());
-    QVERIFY(w.menuItem("mnuMSGNext")->isVisible());
+    QVERIFY(w.menuItem(CommandName::mnuMSGPrev)->isVisible());
+    QVERIFY(w.menuItem(CommandName::mnuMSGNext)->isVisible());
 }
 
 void TestWrenMessage::specialConferencePicturesInTheTree()

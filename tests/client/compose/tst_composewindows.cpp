@@ -19,11 +19,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <memory>
 #include <tuple>
 
 #include "client/browser/maincommands.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
 #include "client/compose/composesetup.h"
@@ -44,15 +46,26 @@ using namespace wren::test;
 
 namespace {
 
+// The one visible top-level window of this class, or null.
+template <class Window>
+Window* ShownWindow()
+{
+    Window* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible())
+            found = window;
+    return found;
+}
+
 // A fresh environment and base, scripted boxes, and the main window over
 // its own server context.
 struct Harness : MainWindowHarness {
-
+    ProgramHooks hooks;
     bool open()
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         return window->load();
     }
     void click(const QString& key)
@@ -99,6 +112,7 @@ class TestComposeWindows : public QObject {
 private slots:
     void spellToolCorrectsTheBody();
     void killEntryPoints();
+    void dispatchedWindowsCallTheirHooks();
     void firstRunSizeShowsEveryCaption();
     void storedPlaceOffTheScreenComesBack();
     void screenReadersGetCaptionsAndValues();
@@ -112,11 +126,11 @@ void TestComposeWindows::spellToolCorrectsTheBody()
         QSKIP("The en_US Hunspell dictionary is not installed");
     Harness h;
     QVERIFY(h.open());
-    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    MSGAdd* compose = OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP"));
     QVERIFY(compose);
     QVERIFY(QTest::qWaitForWindowExposed(compose));
     compose->editor()->setPlainText(QStringLiteral("Thanks for the recipt."));
-    QAction* spell = compose->tool(QStringLiteral("ABSpell"));
+    QAction* spell = compose->tool(CommandName::ABSpell);
     QVERIFY(spell && spell->isEnabled());
     QCOMPARE(spell->text(), QStringLiteral("S&pell"));
 
@@ -168,7 +182,7 @@ void TestComposeWindows::killEntryPoints()
     // The drag-and-drop move's Kill asks nothing; the message goes, its copy
     // (with the attachment) is kept in the deleted-mail conference.
     QVERIFY(h.show(QStringLiteral("one")) >= 0);
-    RunSilentKill(w);
+    RunSilentKill(w, h.hooks);
     QCOMPARE(h.prompts->boxes().size(), 0);
     QVERIFY(!w.state().SilentKill);
     QCOMPARE(Subjects(w.server(), FixtureBase::General), (QStringList{"two", "three"}));
@@ -184,7 +198,7 @@ void TestComposeWindows::killEntryPoints()
     h.prompts->setOnPrompt([&](const RecordedPrompt&) { flagDuringQuestion = w.state().FromReadWindow; });
     QVERIFY(h.show(QStringLiteral("two")) >= 0);
     h.prompts->queueAnswer(PromptAnswer::No);
-    RunMainToolFromReadWindow(w, ABKill);
+    RunMainToolFromReadWindow(w, h.hooks, ABKill);
     QVERIFY(flagDuringQuestion);
     QVERIFY(!w.state().FromReadWindow);
     QCOMPARE(h.prompts->last().text, QStringLiteral("Are you sure you want to delete these message(s)?"));
@@ -194,14 +208,47 @@ void TestComposeWindows::killEntryPoints()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     int opened = 0;
-    mainToolHooks().OpenReadWindow = [&](WrenMessage&) { ++opened; };
+    h.hooks.MainTools.OpenReadWindow = [&](WrenMessage&) { ++opened; };
     QTreeView* list = w.list();
     const QRect rect = list->visualRect(w.model()->index(0, 0));
     // (a view takes a double-click only on the entry the press was on)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    mainToolHooks().OpenReadWindow = nullptr;
+    h.hooks.MainTools.OpenReadWindow = nullptr;
     QCOMPARE(opened, 1);
+}
+
+void TestComposeWindows::dispatchedWindowsCallTheirHooks()
+{
+    // GIVEN the program's hooks with a picker, a user editor and a contact window
+    Harness h;
+    h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello there");
+    QVERIFY(h.open());
+    QStringList calls;
+    h.hooks.Compose.PickRecipients = [&](QWidget*, const RecipientChoice& current) -> std::optional<RecipientChoice> {
+        calls << QStringLiteral("pick ") + current.To;
+        return RecipientChoice{QStringLiteral("ANN"), {QStringLiteral("BOB")}, false};
+    };
+    h.hooks.Compose.ShowWinsUser = [&](QWidget*, const QString& name) { calls << QStringLiteral("user ") + name; };
+    h.hooks.Compose.NewContact = [&](QWidget*, const QString& email) { calls << QStringLiteral("contact ") + email; };
+    h.click(QStringLiteral("A1"));
+    QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
+
+    // WHEN New and Reply run through the dispatcher and their buttons are used
+    h.window->runMainTool(WrenMessage::ABNew);
+    std::unique_ptr<MSGAdd> add(ShownWindow<MSGAdd>());
+    QVERIFY(add);
+    add->button(QStringLiteral("Image1_0"))->click();
+    add->button(QStringLiteral("SSCommand2_0"))->click();
+    h.window->runMainTool(WrenMessage::ABReply);
+    std::unique_ptr<MSGReply> reply(ShownWindow<MSGReply>());
+    QVERIFY(reply);
+    reply->tool(CommandName::ABPAB)->trigger();
+
+    // THEN each window called the hooks it was given
+    QCOMPARE(calls, (QStringList{"pick ", "user ANN", "contact JOHN DOE"}));
+    QCOMPARE(add->toText()->text(), QStringLiteral("ANN"));
+    QCOMPARE(add->ccNames()->itemText(0), QStringLiteral("BOB"));
 }
 
 void TestComposeWindows::firstRunSizeShowsEveryCaption()
@@ -211,9 +258,9 @@ void TestComposeWindows::firstRunSizeShowsEveryCaption()
     QVERIFY(h.open());
     h.click(QStringLiteral("A1"));
     QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
-    std::vector<ComposeWindow*> windows{OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP")),
-                                        OpenReplyWindow(*h.window, ComposeKind::Reply, QString()),
-                                        OpenReplyWindow(*h.window, ComposeKind::Forward, QString())};
+    std::vector<ComposeWindow*> windows{OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP")),
+                                        OpenReplyWindow(*h.window, h.hooks.Compose, ComposeKind::Reply, QString()),
+                                        OpenReplyWindow(*h.window, h.hooks.Compose, ComposeKind::Forward, QString())};
     for (ComposeWindow* w : windows) {
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -243,7 +290,7 @@ void TestComposeWindows::storedPlaceOffTheScreenComesBack()
     WriteSettings(kSettingsHive, kSettingsKey,
                   {{p.Left, QStringLiteral("300000")}, {p.Top, QStringLiteral("200000")},
                    {p.Width, QStringLiteral("90000")}, {p.Height, QStringLiteral("5190")}});
-    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    MSGAdd* compose = OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP"));
     QVERIFY(compose);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(available.contains(compose->geometry()),
@@ -278,7 +325,7 @@ void TestComposeWindows::screenReadersGetCaptionsAndValues()
     Harness h;
     h.base->post(FixtureBase::General, "JOHN DOE", "SYSOP", "Lunch", "Hello");
     QVERIFY(h.open());
-    MSGAdd* compose = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+    MSGAdd* compose = OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP"));
     QVERIFY(compose);
     QVERIFY(QTest::qWaitForWindowExposed(compose));
     QCOMPARE(LabelledBy(compose->ccNames()), QStringList{"CC:"});
@@ -310,7 +357,7 @@ void TestComposeWindows::screenReadersGetCaptionsAndValues()
     // A forward's conference list too.
     h.click(QStringLiteral("A1"));
     QVERIFY(h.show(QStringLiteral("Lunch")) >= 0);
-    MSGReply* forward = OpenReplyWindow(*h.window, ComposeKind::Forward, QStringLiteral("12/12/26 10:30"));
+    MSGReply* forward = OpenReplyWindow(*h.window, h.hooks.Compose, ComposeKind::Forward, QStringLiteral("12/12/26 10:30"));
     QVERIFY(forward);
     QVERIFY(QTest::qWaitForWindowExposed(forward));
     for (QComboBox* list : forward->findChildren<QComboBox*>())
@@ -354,13 +401,13 @@ void TestComposeWindows::newWindowsTakeTyping()
     ComposeWindow* window = nullptr;
     int caret = -1;
     if (ComposeKind(kind) == ComposeKind::New) {
-        window = OpenNewMessage(*h.window, FixtureBase::General, QStringLiteral("SYSOP"));
+        window = OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP"));
     } else {
         const QString date = h.window->model()->cellText(h.window->model()->row(0), MessageListModel::ColDateTime);
         caret = PrepareReplyWindow(h.window->server(), h.window->pages(), ComposeKind(kind), h.window->state(), date,
                                    h.window->now())
                     .Caret;
-        window = OpenReplyWindow(*h.window, ComposeKind(kind), date);
+        window = OpenReplyWindow(*h.window, h.hooks.Compose, ComposeKind(kind), date);
     }
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowActive(window));

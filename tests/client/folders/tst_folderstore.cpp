@@ -144,12 +144,15 @@ void TestFolderStore::listFolderMessages()
     QVERIFY(WriteBytes(inFolders(QStringLiteral("Keep.dat")),
                        MessageRecord(1, "JOHN SMITH", "SYSOP", "Hello", march7) + DeletedMessage(2) +
                            MessageRecord(2, "  Ren\xe9  ", "X", "Caf\xe9", dec31) +
-                           MessageRecord(4, "   <Deleted>   ")));
+                           MessageRecord(4, "   <Deleted>   ") +
+                           // A To that starts with NUL: a record never written, whatever follows.
+                           MessageRecord(5, QByteArray("\0GHOST", 6))));
     const FolderListing listing = ListFolderMessages(home_, QStringLiteral(" P1 "));
     QVERIFY(listing.IsFolder);
     QVERIFY(listing.FileExists);
     QCOMPARE(listing.FolderFile, inFolders(QStringLiteral("Keep.dat")));
     QCOMPARE(int(listing.Rows.size()), 2);
+    QCOMPARE(listing.Unreadable, 0);
 
     QStringList first;
     for (int c = 0; c < 8; ++c)
@@ -269,6 +272,10 @@ void TestFolderStore::appendReadAndMarkDeleted()
     QVERIFY(MarkFolderMessageDeleted(file, 2));
     QVERIFY(!HasLiveFolderMessages(file));
     QVERIFY(!HasLiveFolderMessages(inFolders(QStringLiteral("none.dat"))));
+    const QString unwritten = inFolders(QStringLiteral("Unwritten.dat"));
+    QVERIFY(WriteBytes(unwritten, MessageRecord(1, QByteArray("\0GHOST", 6))));
+    QVERIFY(!HasLiveFolderMessages(unwritten));
+    QVERIFY(!ReadFolderMessage(unwritten, 1));
 }
 
 void TestFolderStore::numbersPastSixteenBits()

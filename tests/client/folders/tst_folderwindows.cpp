@@ -20,6 +20,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/folders/folderdragdrop.h"
 #include "client/folders/foldersetdialog.h"
 #include "client/folders/personalfolders.h"
@@ -35,6 +36,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     PersonalFolders* folders = nullptr;
 
     bool open()
@@ -44,7 +46,7 @@ struct Harness : MainWindowHarness {
         folders = new PersonalFolders(*window);
         folders->setPackPause(0);
         // The toolbar's tools run through the program's dispatcher.
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         return window->load();
     }
     QByteArray bytes(const QString& relative) const { return ReadBytes(file(relative)); }
@@ -119,7 +121,7 @@ void TestFolderWindows::addRenameAndDeleteFolders()
     Harness h;
     QVERIFY(h.open());
     h.boxes().queueInput(QStringLiteral("Work"));
-    h.window->menuItem("mnuToolsAddPF")->trigger();
+    h.window->menuItem(CommandName::mnuToolsAddPF)->trigger();
     QCOMPARE(h.bytes("Folders/Trees.dat"), IndexRecord(1, "Work", "Folders\\Work.dat"));
     QCOMPARE(h.children("Personal"), (QStringList{"Inbox (All Mail)", "Inbox (New Mail)", "Search",
                                                   "Selected Conferences (All)", "Work"}));
@@ -162,7 +164,7 @@ void TestFolderWindows::addRenameAndDeleteFolders()
         dialog->pathBox()->setText(QStringLiteral("Folders\\Jobs.dat"));
         dialog->saveButton()->click();
     });
-    h.window->menuItem("mnuPFProperties")->trigger();
+    h.window->menuItem(CommandName::mnuPFProperties)->trigger();
     QVERIFY(seen);
     QCOMPARE(h.bytes("Folders/Trees.dat").left(108), IndexRecord(1, "Jobs", "Folders\\Jobs.dat"));
     QCOMPARE(h.window->node("P1")->text(0), QStringLiteral("Jobs"));
@@ -170,10 +172,10 @@ void TestFolderWindows::addRenameAndDeleteFolders()
     // Delete: asked first; No keeps it, Yes marks the record and removes the node and file.
     QVERIFY(WriteBytes(h.file("Folders/Jobs.dat"), CopiedRecord(1, "Jobs", "A", "B", "C", kDay, "T", 1)));
     h.boxes().queueAnswer(PromptAnswer::No);
-    h.window->menuItem("mnuPFDelete")->trigger();
+    h.window->menuItem(CommandName::mnuPFDelete)->trigger();
     QVERIFY(h.window->node("P1"));
     h.boxes().queueAnswer(PromptAnswer::Yes);
-    h.window->menuItem("mnuPFDelete")->trigger();
+    h.window->menuItem(CommandName::mnuPFDelete)->trigger();
     QCOMPARE(h.boxes().last().text,
              QStringLiteral("Are you sure you want to delete this Personal folder and any messages that go with it?"));
     QVERIFY(!h.window->node("P1"));
@@ -200,7 +202,7 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
     b.postRaw(FixtureBase::General, "JANE ROE", "ALL", "Third", "Caf\x82 three", o);
     h.boxes().queueInput(QStringLiteral("Keep"));
     QVERIFY(h.open());
-    h.window->menuItem("mnuToolsAddPF")->trigger();
+    h.window->menuItem(CommandName::mnuToolsAddPF)->trigger();
     h.click("A1");
     QCOMPARE(h.window->model()->rowCount(), 3);
 
@@ -248,7 +250,7 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
              CopiedRecord(1, "Keep", "ALL", "JANE ROE", "Third", kDay, "Caf\x82 three", 6));
 
     // The program's move: the main window's Kill, without its question.
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.window->runMainTool(WrenMessage::ABRefresh);  // the list still holds the message deleted above
     const int rows = h.window->model()->rowCount();
     QCOMPARE(rows, 2);
@@ -318,7 +320,7 @@ void TestFolderWindows::dragFolderMessagesThenKillAndPack()
         QVERIFY(!w->findChild<QPushButton*>()->isVisible());
         QCOMPARE(w->findChild<QLabel*>("StatusLabel")->text(), QString());
     });
-    h.window->menuItem("mnuToolsPack")->trigger();
+    h.window->menuItem(CommandName::mnuToolsPack)->trigger();
     QCOMPARE(steps, (QList<std::pair<int, QString>>{{0, "Packing Folders..."},
                                                     {33, "Packing Messages..."},
                                                     {66, "Packing Addresses..."},
@@ -348,7 +350,7 @@ void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
     QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keep", "Folders\\Keep.dat")));
     QVERIFY(WriteBytes(h.file("Folders/Keep.dat"), CopiedRecord(1, "Keep", "A", "B", "Old", kDay, "old", 1)));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     QCOMPARE(h.window->model()->rowCount(), 1);
     h.selectRows({0});
@@ -356,7 +358,7 @@ void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
     QCOMPARE(h.window->model()->rowCount(), 0);
     QCOMPARE(b.server().GetMsgIdFromNumber(FixtureBase::General, 1), 0);
 
-    h.window->menuItem("mnuToolsPack")->trigger();
+    h.window->menuItem(CommandName::mnuToolsPack)->trigger();
     h.click("P1");
     QCOMPARE(h.window->model()->rowCount(), 2);
     const MessageRow& moved = h.window->model()->row(1);
@@ -376,7 +378,7 @@ void TestFolderWindows::moveIntoAnUnwritableFolderSaysWhy()
     // A folder stands where the folder's message file should be.
     QVERIFY(QDir().mkpath(h.file("Folders/Keep.dat")));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window); });
+    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     h.selectRows({0});
     QVERIFY(h.dragTo("P1", {}));

@@ -24,6 +24,7 @@
 
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
@@ -40,6 +41,7 @@ namespace N = wren::SettingName;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness() { CloseHelp(); }
 
     bool open()
@@ -47,7 +49,7 @@ struct Harness : MainWindowHarness {
         if (!makeWindow())
             return false;
         InstallPreferences(*window);
-        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
+        InstallMainCommands(*window, hooks);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
     QString stored(QLatin1StringView name) const { return env.openSettings()->value(name).toString(); }
@@ -175,7 +177,7 @@ void TestWrenPrefs::saveAppliesAtOnceAndWrites()
     QCOMPARE(w.tree()->font().family(), QFont(QStringLiteral("MS Sans Serif")).family());
     QCOMPARE(w.windowTitle(), QStringLiteral("WrenMessage - Message Client (Snoop OFF)"));
     QVERIFY(!w.snoopBox()->isChecked());
-    QVERIFY(!w.menuItem(QStringLiteral("mnu_MarkRead"))->isEnabled());
+    QVERIFY(!w.menuItem(CommandName::mnu_MarkRead)->isEnabled());
     QVERIFY(!w.state().Settings.SnoopMode);
     QCOMPARE(w.state().MyName, QStringLiteral("John Doe"));
 

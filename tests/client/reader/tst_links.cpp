@@ -37,6 +37,7 @@ void TestLinks::scanListsCleanedLinks_data()
     QTest::newRow("scheme alone") << "http:// and ftp://" << QStringList{};
     QTest::newRow("mixed case keeps its case") << "FTP://x Mailto:Me@Here" << QStringList{"Mailto:Me@Here", "FTP://x"};
     QTest::newRow("three dots") << "go to http://x/y..." << QStringList{"http://x/y"};
+    QTest::newRow("final slash kept") << "http://x/y/ and (ftp://f/), http://z/." << QStringList{"http://x/y/", "http://z/", "ftp://f/"};
     QTest::newRow("inner dot stays") << "http://x/a.b http://x/a." << QStringList{"http://x/a.b", "http://x/a"};
     QTest::newRow("duplicates in text order") << "http://a http://b http://a"
                                               << QStringList{"http://a", "http://b", "http://a"};

@@ -18,8 +18,8 @@
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
-#include "client/compose/composehooks.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/core/settingnames.h"
 #include "client/reader/linkviews.h"
 #include "client/reader/msgread.h"
@@ -37,9 +37,10 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 30, 0), Qt::UTC);
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness()
     {
-        if (msgREAD* read = msgREAD::instance())
+        if (msgREAD* read = hooks.ReadWindow.data())
             delete read;
     }
 
@@ -55,8 +56,8 @@ struct Harness : MainWindowHarness {
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
-        InstallReader(*window);
+        InstallMainCommands(*window, hooks);
+        InstallReader(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -72,7 +73,7 @@ struct Harness : MainWindowHarness {
         const QRect r = list->visualRect(window->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        return msgREAD::instance();
+        return hooks.ReadWindow.data();
     }
 };
 
@@ -173,14 +174,14 @@ void TestReadWindow::deletingFollowsAndAnEmptyListCloses()
     h.boxes().queueAnswer(PromptAnswer::Yes);
     read->runTool(msgREAD::ABKill);
     QCOMPARE(w.model()->rowCount(), 1);
-    QCOMPARE(msgREAD::instance(), read);
+    QCOMPARE(h.hooks.ReadWindow.data(), read);
     QCOMPARE(read->fieldText(QStringLiteral("From")), QStringLiteral("JOHN DOE"));
     QCOMPARE(read->windowTitle(), QStringLiteral("Reading message #1 in Conference: General"));
 
     h.boxes().queueAnswer(PromptAnswer::Yes);
     read->runTool(msgREAD::ABKill);
     QCOMPARE(w.model()->rowCount(), 0);
-    QTRY_VERIFY(msgREAD::instance() == nullptr);
+    QTRY_VERIFY(h.hooks.ReadWindow.data() == nullptr);
     QCOMPARE(h.boxes().unexpectedQuestions(), 0);
     QVERIFY(!w.state().FromReadWindow);
 }
@@ -213,7 +214,7 @@ void TestReadWindow::refusalsOfTheToolbar()
         QVERIFY(!w.state().FromReadWindow);
     }
     QCOMPARE(w.model()->rowCount(), 1);
-    QCOMPARE(msgREAD::instance(), read);
+    QCOMPARE(h.hooks.ReadWindow.data(), read);
 }
 
 void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
@@ -223,8 +224,7 @@ void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
     h.post("SYSOP", "SYSOP", "Second", QStringLiteral("two"));
     QVERIFY(h.openGeneral());
     QStringList opened;
-    ComposeHooks saved = composeHooks();
-    composeHooks().ShowWinsUser = [&opened](QWidget*, const QString& name) { opened << name; };
+    h.hooks.Compose.ShowWinsUser = [&opened](QWidget*, const QString& name) { opened << name; };
     msgREAD* read = h.open(0);
     QVERIFY(read);
     read->showUser(true);
@@ -232,7 +232,6 @@ void TestReadWindow::userButtonsRefuseAddressesAndOpenUsers()
     QCOMPARE(h.boxes().count(QStringLiteral("This is not a valid WINS User")), 2);
     read->runTool(msgREAD::ABNext);
     read->showUser(false);
-    composeHooks() = saved;
     QCOMPARE(opened, QStringList{QStringLiteral("SYSOP")});
 }
 
@@ -247,13 +246,13 @@ void TestReadWindow::attachmentMenuSavesAndOpensTheStoredBytes()
     QVERIFY(h.openGeneral());
     msgREAD* read = h.open(0);
     QVERIFY(read);
-    const auto item = [read](const char* name) {
-        return read->attachmentMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    const auto item = [read](QLatin1StringView name) {
+        return read->attachmentMenu()->findChild<QAction*>(name);
     };
 
     const QString target = h.env.path(QStringLiteral("saved.bin"));
     h.boxes().queueFileName(target);
-    item("mnu_SaveAttach")->trigger();
+    item(CommandName::mnu_SaveAttach)->trigger();
     QCOMPARE(h.boxes().last().text, QStringLiteral("Attachment has been saved"));
     const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
     QVERIFY(!dialog.detail.contains(QStringLiteral("..")));
@@ -261,7 +260,7 @@ void TestReadWindow::attachmentMenuSavesAndOpensTheStoredBytes()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
 
-    item("mnu_OpenAttach")->trigger();
+    item(CommandName::mnu_OpenAttach)->trigger();
     const QStringList shell = h.boxes().shellOpened();
     QCOMPARE(shell.size(), 1);
     QCOMPARE(QFileInfo(shell[0]).absolutePath(), QFileInfo(h.window->workDir()).absoluteFilePath());
@@ -346,7 +345,7 @@ void TestReadWindow::savedTextAndLinksAreTheMessagesOwn()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     h.boxes().queueFileName(h.env.path(QStringLiteral("main")));
-    h.window->menuItem(QStringLiteral("mnuMSGSave"))->trigger();
+    h.window->menuItem(CommandName::mnuMSGSave)->trigger();
     QCOMPARE(saved(QStringLiteral("main")), expected);
 
     msgREAD* read = h.open(0);
@@ -391,7 +390,7 @@ void TestReadWindow::attachFieldShowsControlCharactersReplaced()
     QVERIFY(read);
     QCOMPARE(read->fieldText(QStringLiteral("Attach")), shown);
     h.boxes().queueFileName(QString());
-    read->attachmentMenu()->findChild<QAction*>(QStringLiteral("mnu_SaveAttach"))->trigger();
+    read->attachmentMenu()->findChild<QAction*>(CommandName::mnu_SaveAttach)->trigger();
     const RecordedPrompt dialog = h.boxes().dialogs(RecordedPrompt::Kind::SaveFile).value(0);
     QVERIFY2(dialog.detail.endsWith(QStringLiteral("/a[2Jb.txt")), qPrintable(dialog.detail));
 }
@@ -421,7 +420,7 @@ void TestReadWindow::placeIsStoredAndHeaderTab()
 
     read->setGeometry(QRect(QPoint(300, 200), read->size()));
     read->close();
-    QTRY_VERIFY(msgREAD::instance() == nullptr);
+    QTRY_VERIFY(h.hooks.ReadWindow.data() == nullptr);
     auto settings = h.env.openSettings();
     QVERIFY(settings->value(SettingName::VMSGTop).toString() != QStringLiteral("0"));
     QVERIFY(settings->value(SettingName::VMSGLeft).toString() != QStringLiteral("0"));

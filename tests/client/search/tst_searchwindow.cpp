@@ -17,6 +17,7 @@
 #include "client/browser/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/help/contextids.h"
 #include "client/help/helpwindow.h"
 #include "client/search/searchcommands.h"
@@ -30,6 +31,7 @@ using namespace wren::test;
 namespace {
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     ~Harness() { CloseHelp(); }
 
     bool open()
@@ -37,7 +39,7 @@ struct Harness : MainWindowHarness {
         if (!base->isValid() || !PostSearchMessages(*base) || !makeWindow())
             return false;
         InstallSearch(*window);
-        InstallMainCommands(*window);  // the toolbar's dispatcher, as the program installs it
+        InstallMainCommands(*window, hooks);  // the toolbar's dispatcher, as the program installs it
         return window->load();
     }
 
@@ -281,7 +283,7 @@ void TestSearchWindow::searchOnTheseAddressesShowsTheWinsTab()
     const int row = h.listed().indexOf(QStringLiteral("Re: Lunch plans"));
     QVERIFY(row >= 0);
     h.window->list()->setCurrentIndex(h.window->model()->index(row, 0));
-    QAction* item = h.window->menuItem(QStringLiteral("mnuMSGSearchAddresses"));
+    QAction* item = h.window->menuItem(CommandName::mnuMSGSearchAddresses);
     QVERIFY(item->isEnabled());
     item->trigger();
 

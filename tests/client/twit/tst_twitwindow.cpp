@@ -12,6 +12,7 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
+#include "client/core/commandnames.h"
 #include "client/reader/msgread.h"
 #include "client/reader/readerhooks.h"
 #include "client/twit/twitlist.h"
@@ -52,6 +53,7 @@ bool Dimmed(const MessageListModel& m, int row)
 // A window over a fresh base whose General conference holds three messages:
 // 1 "Troll"/"Flame", 2 "Ann"/"Hello", 3 "Troll"/"Re: Hello".
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     Harness()
     {
         PostOptions at;
@@ -64,8 +66,8 @@ struct Harness : MainWindowHarness {
     {
         if (!makeWindow())
             return false;
-        InstallMainCommands(*window);
-        InstallReader(*window);
+        InstallMainCommands(*window, hooks);
+        InstallReader(*window, hooks);
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;
@@ -136,7 +138,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
 
     // The first row (Troll) is current: ignore its author.
     w.list()->setCurrentIndex(h.model().index(0, 0));
-    w.menuItem(QStringLiteral("mnuMSGIgnoreAuthor"))->trigger();
+    w.menuItem(CommandName::mnuMSGIgnoreAuthor)->trigger();
     QCOMPARE(Column(h.model(), MessageListModel::ColFrom), QStringList{"Ann"});
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1 (2 hidden)"));
     const TwitList stored = {{TwitField::Author, QStringLiteral("Troll"), TwitAction::Hide}};
@@ -147,7 +149,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     QCOMPARE(h.model().rowCount(), 1);
     QCOMPARE(w.statusText(), QStringLiteral("Total messages: 1 (2 hidden)"));
 
-    QAction* toggle = w.menuItem(QStringLiteral("mnuViewIgnored"));
+    QAction* toggle = w.menuItem(CommandName::mnuViewIgnored);
     QVERIFY(toggle->isCheckable() && !toggle->isChecked());
     toggle->trigger();
     QCOMPARE(Column(h.model(), MessageListModel::ColFrom), (QStringList{"Troll", "Ann", "Troll"}));
@@ -160,7 +162,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     QVERIFY(ReadShowIgnored());
     h.window.reset();
     QVERIFY(h.open());
-    toggle = h.window->menuItem(QStringLiteral("mnuViewIgnored"));
+    toggle = h.window->menuItem(CommandName::mnuViewIgnored);
     QVERIFY(toggle->isChecked());
     QCOMPARE(h.model().rowCount(), 3);
     toggle->trigger();
@@ -171,7 +173,7 @@ void TestTwitWindow::ignoreFromTheMenuHidesAndTheToggleRestores()
     // subject again adds nothing.
     WrenMessage& w2 = *h.window;  // the window opened again above
     w2.list()->setCurrentIndex(h.model().index(0, 0));
-    w2.menuItem(QStringLiteral("mnuMSGIgnoreSubject"))->trigger();
+    w2.menuItem(CommandName::mnuMSGIgnoreSubject)->trigger();
     QCOMPARE(h.model().rowCount(), 0);
     QCOMPARE(ReadTwitList().size(), std::size_t(2));
     QCOMPARE(ReadTwitList().back().text, QStringLiteral("Hello"));
@@ -207,16 +209,16 @@ void TestTwitWindow::storedListDimsAndKeepsTextBack()
     QVERIFY(!h.model().row(1).received);
 
     // The read window opened on it keeps the text back too.
-    msgREAD* reader = OpenReadWindow(w);
+    msgREAD* reader = OpenReadWindow(w, h.hooks);
     QVERIFY(reader);
     QVERIFY(!reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
     QCOMPARE(reader->fieldText(QStringLiteral("From")), QStringLiteral("Ann"));
 
     // With ignored messages shown the text is there.
-    w.menuItem(QStringLiteral("mnuViewIgnored"))->trigger();
+    w.menuItem(CommandName::mnuViewIgnored)->trigger();
     w.itemClick(1);
     QVERIFY(w.previewPlainText().contains(QStringLiteral("kind words")));
-    reader = OpenReadWindow(w);
+    reader = OpenReadWindow(w, h.hooks);
     QVERIFY(reader->messagePane()->toPlainText().contains(QStringLiteral("kind words")));
     delete reader;
 }

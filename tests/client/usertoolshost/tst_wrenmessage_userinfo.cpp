@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "client/browser/wrenmessage.h"
+#include "client/core/commandnames.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"
 #include "tests/support/testenvironment.h"
@@ -69,7 +70,7 @@ void TestWrenMessageUserInfo::previewAndMenuOpenTheEditor()
     QVERIFY(to && from && to->isEnabled() && from->isEnabled());
     QTest::mouseClick(to, Qt::LeftButton);
     QTest::mouseClick(from, Qt::LeftButton);
-    QAction* menu = window.menuItem(QStringLiteral("mnuMSGUserInfo"));
+    QAction* menu = window.menuItem(CommandName::mnuMSGUserInfo);
     QVERIFY(menu->isEnabled());
     menu->trigger();
     QCOMPARE(EditorCaptions(), (QStringList{"Editing user [JANE ROE]", "Editing user [JOHN DOE]",
