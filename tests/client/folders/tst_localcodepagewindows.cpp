@@ -36,6 +36,7 @@ FixtureOptions CodePage(int codePage)
 }
 
 struct Harness : MainWindowHarness {
+    ProgramHooks hooks;
     PersonalFolders* folders = nullptr;
 
     explicit Harness(int codePage) : MainWindowHarness(CodePage(codePage)) {}
@@ -44,7 +45,7 @@ struct Harness : MainWindowHarness {
         if (!makeWindow())
             return false;
         folders = new PersonalFolders(*window);
-        InstallMainCommands(*window);
+        InstallMainCommands(*window, hooks);
         return window->load();
     }
     void click(const QString& key)
