@@ -129,6 +129,17 @@ std::vector<int> Sizes(const std::string& list) {
     return out;
 }
 
+bool Measured(const std::string& only, const Row& row) {
+    return only.empty() || only.find(std::string(",") + row.what + ",") != std::string::npos;
+}
+
+// Whether a measurement picked by --only reads the base of this kind.
+bool Wanted(const std::string& only, const char* kind) {
+    for (const Row& row : kRows)
+        if (std::strcmp(row.base, kind) == 0 && Measured(only, row)) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +170,7 @@ int main(int argc, char** argv) {
     for (const int size : sizes) {
         std::map<std::string, std::string> bases;  // "file list" -> base name
         for (const char* kind : {"list", "counts"}) {
+            if (!Wanted(only, kind)) continue;  // no base is built that no measurement reads
             const std::string file = bench::FileBase(cache, kind, size);
             if (file.empty()) return 1;
             bases[std::string("file ") + kind] = file;
@@ -176,7 +188,7 @@ int main(int argc, char** argv) {
             std::printf("  %-13s %21s %21s %7s %15s %17s %9s  %s\n", "", "ours ms", "raw ms", "ratio",
                         "cpu ms ours/raw", "peak MB ours/raw", "rows", "goal");
             for (const Row& row : kRows) {
-                if (!only.empty() && only.find(std::string(",") + row.what + ",") == std::string::npos) continue;
+                if (!Measured(only, row)) continue;
                 const std::string base = bases[std::string(store) + " " + row.base];
                 const Outcome ours = Measure(self, {row.what, false, base, runs});
                 const Outcome raw = Measure(self, {row.what, true, base, runs});
