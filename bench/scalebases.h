@@ -181,6 +181,11 @@ inline std::string PgBase(const std::string& cache, const std::string& fileBase,
     const auto t0 = std::chrono::steady_clock::now();
     if (Exists(dump)) {
         if (Run(PgTool("pg_restore") + " -j 2 -d '" + Server() + "' '" + dump + "'") != 0) return {};
+        // A restore leaves no statistics; a base in use has them.
+        if (!c.script("ANALYZE").ok()) {
+            std::fprintf(stderr, "cannot analyse the restored base: %s\n", c.error().c_str());
+            return {};
+        }
     } else {
         std::printf("copying the %s base of %d messages to PostgreSQL (once; the dump is kept in %s)...\n", kind,
                     count, cache.c_str());

@@ -318,8 +318,10 @@ ALTER INDEX messages_conf_id_number RENAME TO messages_conf_id;
     // Text search lists hits newest first by date: each entry carries its
     // message's TextOrderKey (date, then id), made by wcsrv_text_order with
     // the same arithmetic, and the walk goes down its index, so a page
-    // starts at a bound where the last one ended and needs no sort. Safe to
-    // run again.
+    // starts at a bound where the last one ended and needs no sort. The
+    // table is analysed at the end: until the planner has the new column's
+    // statistics it sorts a common word's every hit for the first page.
+    // Safe to run again.
     u.push_back(R"(
 CREATE OR REPLACE FUNCTION wcsrv_text_order(msg_time bigint, id integer) RETURNS bigint
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
@@ -329,6 +331,7 @@ UPDATE text_index x SET at = wcsrv_text_order(m.msg_time, m.id) FROM messages m 
 DELETE FROM text_index WHERE at IS NULL;
 ALTER TABLE text_index ALTER COLUMN at SET NOT NULL;
 CREATE INDEX IF NOT EXISTS text_index_at ON text_index(at);
+ANALYZE text_index;
 )");
     return u;
 }

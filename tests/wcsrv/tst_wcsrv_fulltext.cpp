@@ -329,6 +329,17 @@ void TestWcsrvFulltext::upgradedIndexListsByDate() {
         QVERIFY2(store, error.c_str());
         while (store->indexTextSlice(1) > 0) {
         }
+    } else {
+        // The planner knows the new order column at once: without its
+        // statistics a common word's hits were sorted whole, not walked
+        // down the order's index.
+        std::string error;
+        QVERIFY2(wren::test::RunSql(b.path,
+                                    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stats WHERE schemaname = "
+                                    "current_schema() AND tablename = 'text_index' AND attname = 'at') THEN "
+                                    "RAISE EXCEPTION 'no statistics of text_index.at'; END IF; END $$",
+                                    &error),
+                 error.c_str());
     }
     QCOMPARE(Hits(*b.server, "needle"), Ids({later, earlier}));
     QCOMPARE(PagedHits(*b.server, "needle", {1}, 1), Ids({later, earlier}));
