@@ -1,31 +1,24 @@
 #include "client/addressbook/addressbooklauncher.h"
 
-#include <QAction>
-#include <QItemSelectionModel>
-#include <QTreeView>
+#include <QWidget>
 
 #include "client/addressbook/addressbookstore.h"
 #include "client/addressbook/contactdialog.h"
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/wrenmessage.h"
+#include "client/browser/maincommands.h"
 #include "client/core/commandnames.h"
+#include "client/messages/mainview.h"
 #include "common/text/textutil.h"
 
 namespace wren {
 
-AddressBookLauncher::AddressBookLauncher(WrenMessage& window, AddressBookHooks hooks)
-    : QObject(&window), window_(window), hooks_(std::move(hooks))
+AddressBookLauncher::AddressBookLauncher(MainView& window, AddressBookHooks hooks)
+    : QObject(window.widget()), window_(window), hooks_(std::move(hooks))
 {
     if (!hooks_.NewMessageAvailable) {
-        hooks_.NewMessageAvailable = [this] {
-            QAction* add = window_.tool(WrenMessage::ABNew);
-            return add && add->isEnabled();
-        };
+        hooks_.NewMessageAvailable = [this] { return window_.toolEnabled(MainTool::ABNew); };
     }
-    if (QAction* a = window_.menuItem(CommandName::mnu_Address))
-        connect(a, &QAction::triggered, this, [this] { open(); });
-    if (QAction* a = window_.menuItem(CommandName::mnuMSGAddPersonal))
-        connect(a, &QAction::triggered, this, &AddressBookLauncher::addPersonalAddress);
+    window_.onCommand(CommandName::mnu_Address, this, [this] { open(); });
+    window_.onCommand(CommandName::mnuMSGAddPersonal, this, [this] { addPersonalAddress(); });
 }
 
 AddressBookLauncher::~AddressBookLauncher()
@@ -47,10 +40,10 @@ msgContacts* AddressBookLauncher::open()
 
 void AddressBookLauncher::addPersonalAddress()
 {
-    const QModelIndexList selected = window_.list()->selectionModel()->selectedRows();
-    if (selected.isEmpty())
+    const std::vector<int> selected = window_.selectedRows();
+    if (selected.empty())
         return;
-    const MessageRow& row = window_.model()->row(selected.front().row());
+    const MessageRow& row = window_.row(selected.front());
     frmProps dialog(window_.programDir(), nullptr);
     dialog.prepareNew(DefaultGroupName, TrimBlanks(row.from()));
     emit contactDialogOpened(&dialog);

@@ -11,14 +11,14 @@
 
 namespace wren {
 
-class WrenMessage;
+class MainView;
 
 class AddressBookLauncher : public QObject {
     Q_OBJECT
 public:
     // Connects the window's menu items; owned by the window. Hooks left empty
     // get the main window's: NewMessageAvailable reads its "New" tool.
-    AddressBookLauncher(WrenMessage& window, AddressBookHooks hooks = {});
+    AddressBookLauncher(MainView& window, AddressBookHooks hooks = {});
 
     // Shows the address book window, or brings the open one to the front.
     msgContacts* open();
@@ -33,7 +33,7 @@ signals:
     void contactDialogOpened(QDialog* dialog);
 
 private:
-    WrenMessage& window_;
+    MainView& window_;
     AddressBookHooks hooks_;
     QPointer<msgContacts> book_;
 };

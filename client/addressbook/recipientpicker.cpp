@@ -15,7 +15,7 @@
 #include "client/addressbook/contactdialog.h"
 #include "client/addressbook/groupchooser.h"
 #include "client/addressbook/winsusers.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"

@@ -1,6 +1,6 @@
 #include "client/addressbook/winsusers.h"
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "common/text/textutil.h"
 
 namespace wren {

@@ -6,7 +6,7 @@
 
 #include "client/app/startupcheck.h"
 #include "client/app/startupsequence.h"
-#include "client/browser/pictures.h"
+#include "client/messages/pictures.h"
 #include "client/core/version.h"
 #include "client/preferences/mailtoregistration.h"
 #include "common/ui/widgetprompts.h"

@@ -15,7 +15,7 @@
 #include "client/compose/runmaintool.h"
 #include "client/core/programdirs.h"
 #include "client/core/version.h"
-#include "client/folders/folderdragdrop.h"
+#include "client/browser/folderdragdrop.h"
 #include "client/folders/personalfolders.h"
 #include "client/preferences/wrenprefs.h"
 #include "client/reader/readerhooks.h"
@@ -119,7 +119,8 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     WrenMessage* main = program.window.get();
     ProgramHooks& hooks = program.hooks;
     // A drop without a modifier key moves: Kill, without its question.
-    (new PersonalFolders(*main))->dragDrop().setMoveKill([main, &hooks] { RunSilentKill(*main, hooks); });
+    new PersonalFolders(*main, [main] { return PackAddressBooks(main->programDir()); });
+    (new FolderDragDrop(*main))->setMoveKill([main, &hooks] { RunSilentKill(*main, hooks); });
     AddressBookHooks book;
     book.SendMail = [main, &hooks](const MailRecipients& recipients) {
         main->state().Handover.To = recipients.To;
@@ -152,7 +153,7 @@ std::optional<int> StartProgram(const QStringList& arguments, RunningProgram& pr
     InstallSearch(*program.window);
     InstallPreferences(*program.window);
     InstallMainCommands(*program.window, hooks);
-    InstallReader(*program.window, hooks);
+    InstallReader(*program.window, hooks, {main->menuBar(), main->previewHeaderPanel(), main->previewText()});
     // The user editor behind the WINS user buttons of the compose and read
     // windows, with the compose windows' checks of the name.
     hooks.Compose.ShowWinsUser = [server = program.server.get()](QWidget* owner, const QString& name) {

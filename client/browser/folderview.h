@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/core/mainstate.h"
 #include "client/folders/folderstore.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 
 namespace wren {
 

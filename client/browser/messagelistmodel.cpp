@@ -9,8 +9,7 @@
 #include <span>
 
 #include "client/browser/listorder.h"
-#include "client/browser/pictures.h"
-#include "client/folders/folderstore.h"
+#include "client/messages/pictures.h"
 
 namespace wren {
 
@@ -24,42 +23,6 @@ int MessageListModel::rowCount(const QModelIndex& parent) const
 int MessageListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
-}
-
-QString MessageListModel::cellText(const MessageRow& row, int column)
-{
-    if (row.inFolder) {
-        switch (column) {
-        case ColNumber:
-            return QString::number(row.number);
-        case ColConf:
-        case ColSize:
-            return QStringLiteral("*");
-        case ColDateTime:
-            return FolderDateTimeText(row.folderDate);
-        case ColSortDate:
-            return FolderSortDateText(row.folderDate);
-        }
-    }
-    switch (column) {
-    case ColNumber:
-        return NumberText(row.number);
-    case ColConf:
-        return QString::number(row.conference);
-    case ColDateTime:
-        return DateTimeText(row.msgTime);
-    case ColSize:
-        return SizeText(row.size);
-    case ColTo:
-        return row.to();
-    case ColFrom:
-        return row.from();
-    case ColSubject:
-        return row.subject();
-    case ColSortDate:
-        return SortDateText(row.msgTime);
-    }
-    return {};
 }
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const

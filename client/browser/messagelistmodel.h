@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/twit/twitlist.h"
 
 namespace wren {
@@ -18,7 +18,8 @@ namespace wren {
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColNumber, ColConf, ColDateTime, ColSize, ColTo, ColFrom, ColSubject, ColSortDate, ColumnCount };
+    using Column = ListColumn;
+    using enum ListColumn;
 
     explicit MessageListModel(QObject* parent = nullptr);
 
@@ -61,7 +62,7 @@ public:
     TwitMark twitMark(int r) const;
 
     // The text of a cell as the list shows it.
-    static QString cellText(const MessageRow& row, int column);
+    static QString cellText(const MessageRow& row, int column) { return CellText(row, column); }
     // Row of the first item whose text ("Msg #") is itemText in conference conf; -1 when none.
     int findItem(const QString& itemText, int conference = -1) const;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 
 namespace wren {
 

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QString>
 
-#include "client/browser/conferencetree.h"
+#include "client/messages/conferencetree.h"
 #include "common/server/servertext.h"
 #include "wcsrv/wcsrv.h"
 

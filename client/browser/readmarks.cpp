@@ -1,7 +1,7 @@
 #include "client/browser/readmarks.h"
 
 #include "client/browser/headerfilter.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 

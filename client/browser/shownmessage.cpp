@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "client/browser/headerfilter.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/core/programdirs.h"
 
 namespace wren {

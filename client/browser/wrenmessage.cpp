@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +28,7 @@
 
 #include "client/addressbook/addressbookstore.h"
 #include "client/browser/messagelistmodel.h"
-#include "client/browser/pictures.h"
+#include "client/messages/pictures.h"
 #include "client/core/commandnames.h"
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
@@ -239,6 +240,14 @@ void WrenMessage::buildMenus()
         const int tool = t.tool;
         connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
+    // The menu's Kill then gives the list the focus on its current entry.
+    connect(menuItems_.value(mnuMSGKill), &QAction::triggered, this, [this] {
+        list_->setFocus();
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+            list_->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            list_->scrollTo(current);
+        }
+    });
     addMenuItem(m, mnuMSGPrint, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
     QAction* refresh = addMenuItem(m, mnuMSGRefresh, QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), nullptr);
     connect(refresh, &QAction::triggered, this, [this] { runMainTool(ABRefresh); });

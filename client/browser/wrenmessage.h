@@ -9,9 +9,10 @@
 #include <QPointer>
 #include <QSet>
 
-#include "client/browser/conferencetree.h"
+#include "client/messages/conferencetree.h"
 #include "client/browser/maincommands.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/mainview.h"
+#include "client/messages/messagerows.h"
 #include "client/browser/newmailscan.h"
 #include "client/core/mainstate.h"
 #include "client/browser/readmarks.h"
@@ -39,7 +40,7 @@ namespace wren {
 class MessageListModel;
 class frmSplash;
 
-class WrenMessage : public QMainWindow {
+class WrenMessage : public QMainWindow, public MainView {
     Q_OBJECT
 public:
     // Tool positions of "Band1" (WrenMessage::ABNext and so on).
@@ -53,34 +54,64 @@ public:
     // could not be read).
     bool load(frmSplash* splash = nullptr);
 
-    MainState& state() { return state_; }
-    wcsrv::Server& server() { return server_; }
-    const StartupState& startup() const { return startup_; }
-    const CodePages& pages() const { return pages_; }
-    const SignatureVersion& version() const { return version_; }
+    MainState& state() override { return state_; }
+    wcsrv::Server& server() override { return server_; }
+    const StartupState& startup() const override { return startup_; }
+    const CodePages& pages() const override { return pages_; }
+    const SignatureVersion& version() const override { return version_; }
+    QWidget* widget() override { return this; }
+
+    // --- What the other windows ask of this one (MainView) ----------------------
+    int rowCount() const override;
+    const MessageRow& row(int row) const override;
+    std::vector<int> selectedRows() const override;
+    int chosenRow() const override;
+    void showRow(int row) override { itemClick(row); }
+    void focusList() override;
+    void removeRows(const std::vector<int>& rows) override;
+    void startListing() override;
+    quint64 setRows(std::vector<MessageRow> rows) override;
+    bool appendRows(std::vector<MessageRow> rows, quint64 load) override;
+    bool showsLoad(quint64 load) const override;
+    void endListing() override;
+    const QTextDocument* previewDocument() const override;
+    void showAttachmentName(const QString& name) override;
+    QString selectedNodeText() const override;
+    void setNodeText(const QString& key, const QString& text) override;
+    void addTreeNode(const TreeNode& node) override { insertTreeNode(node, nullptr); }
+    void showNode(const QString& key) override;
+    void onCommand(QLatin1StringView name, QObject* context, std::function<void()> run) override;
+    void triggerCommand(QLatin1StringView name) override;
+    bool toolEnabled(int tool) const override;
+    void setToolEnabled(int tool, bool enabled) override;
+    void toggleTodayOnly() override;
+    void closeWindow() override { close(); }
+    void onEvent(MainEvent event, QObject* context, std::function<void()> run) override;
+    void applyPreferences() override;
+    const TwitList& twitList() const override;
 
     // --- Tree and group selector ---------------------------------------------
-    void groupSelectorClick();
+    void groupSelectorClick() override;
     void reloadTree();
     void nodeClick(QTreeWidgetItem* node);
     QTreeWidgetItem* node(const QString& key) const;
     QTreeWidgetItem* selectedNode() const;
-    QString selectedNodeKey() const;
-    NodeKind selectedNodeKind() const;
+    QString selectedNodeKey() const override;
+    NodeKind selectedNodeKind() const override;
     static QString nodeKey(const QTreeWidgetItem* item);
     static NodeKind nodeKind(const QTreeWidgetItem* item);
     void selectNode(const QString& key);  // selects without running the node click
     // Adds a node under parent (a root without one; a folder under "Personal"),
     // in alphabetical order among the sorted children; removes one by key.
-    QTreeWidgetItem* addTreeNode(const TreeNode& node, QTreeWidgetItem* parent = nullptr);
-    void removeTreeNode(const QString& key);
+    QTreeWidgetItem* insertTreeNode(const TreeNode& node, QTreeWidgetItem* parent);
+    void removeTreeNode(const QString& key) override;
     void setConfFlags(int value);          // the "ConfFlags" menu items
 
     // --- List and preview -------------------------------------------------------
     void loadConference(int conference);
     void itemClick(int row);
-    bool selectNextMessage(int focusFlag);
-    void selectPreviousMessage(int focusFlag);
+    bool selectNextMessage(int focusFlag) override;
+    void selectPreviousMessage(int focusFlag) override;
     void updatePrevNextAtStart(bool mirror);
     void updatePrevNextAtEnd(bool mirror);
     void setMessageState();
@@ -90,10 +121,10 @@ public:
     void markAsRead();      // "Mark as read"
     void filterClicked(int filter);  // FilterToMe .. FilterTodayOnly
     void snoopClicked();
-    void clearPreview();     // the preview fields and text
+    void clearPreview() override;  // the preview fields and text
     // "Total messages: " and the list's count, followed by "+" while a
     // search is still adding to it.
-    void setStatusCount(bool moreToCome = false);
+    void setStatusCount(bool moreToCome = false) override;
 
     // --- Options applied at once (the preferences' Save) -------------------------
     // The preview takes the message font and colours; the list and the tree
@@ -112,7 +143,7 @@ public:
     // changing the texts in place so selection and expansion stay; with
     // ShowNewCounts off the nodes show their plain texts. Run after whatever
     // reads, marks, kills, sends, scans or refreshes.
-    void refreshNewCounts();
+    void refreshNewCounts() override;
     // The same, once the event loop runs again (the window shows first);
     // several requests before then make one.
     void scheduleNewCounts();
@@ -126,12 +157,12 @@ public:
     // Runs a tool of "Band1" (its position) through the installed dispatcher;
     // the toolbar, the Message menu and the other windows all come here.
     void runMainTool(int tool);
-    void setToolDispatcher(std::function<void(int)> dispatcher) { dispatcher_ = std::move(dispatcher); }
+    void setToolDispatcher(std::function<void(int)> dispatcher) override { dispatcher_ = std::move(dispatcher); }
     // The browsing steps the dispatcher runs.
-    void refreshKeepingSelection();
+    void refreshKeepingSelection() override;
     // Selects a view of "Personal Folders" (Inbox, SelConf, Search) and shows it.
-    void jumpToNode(NodeKind kind);
-    void selectOnly(int row);
+    void jumpToNode(NodeKind kind) override;
+    void selectOnly(int row) override;
     int firstSelectedRow() const;
 
     // --- View toggles ----------------------------------------------------------
@@ -145,7 +176,7 @@ public:
     void ignoreCurrentAuthor();
     void ignoreCurrentSubject();
     // Applies a changed twit list (the preferences' Save) to the list.
-    void applyTwitList(TwitList list);
+    void applyTwitList(TwitList list) override;
 
     // --- Widgets, for the windows that work with this one and for tests ----------
     QComboBox* groupSelector() const { return combo1_; }
@@ -153,7 +184,7 @@ public:
     QTreeView* list() const { return list_; }
     MessageListModel* model() const { return model_; }
     QTextEdit* previewText() const { return message_; }
-    QString previewPlainText() const { return previewRaw_; }
+    QString previewPlainText() const override { return previewRaw_; }
     QAction* tool(int index) const { return tools_.value(index); }
     QAction* tool(const QString& key) const;
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
@@ -162,7 +193,7 @@ public:
     QString lastReadText() const;
     QString statusText() const;
     QString captionBarText() const;
-    QString headerFieldText(const QString& name) const;  // "To", "From", "Attach", "Flags"
+    QString headerFieldText(const QString& name) const override;
     QToolBar* toolBar() const { return band1_; }
     QWidget* previewHeaderPanel() const { return headerPanel_; }
     QWidget* previewPanel() const { return previewPanel_; }
@@ -171,12 +202,12 @@ public:
     QMenu* messageMenu() const { return messageMenu_; }
     ListFilters currentFilters() const;
     bool todayOnly() const { return todayOnly_; }
-    QString programDir() const { return programDir_; }
-    QString workDir() const;
+    QString programDir() const override { return programDir_; }
+    QString workDir() const override;
 
     // The clock used for "Today Only", receipts and quote dates (tests fix it).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-    QDateTime now() const;
+    QDateTime now() const override;
 
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
@@ -223,7 +254,6 @@ private:
     void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
     void applyCommandStates(const std::vector<CommandState>& states);
     void applyPrevNext(const std::optional<PrevNextState>& state);
-    void setToolEnabled(int tool, bool enabled);
     void setMenuEnabled(const QString& name, bool enabled);
     bool isRowSelected(int row) const;
     void showMessagePopup();

@@ -35,12 +35,6 @@ void WrenMessage::setAvailable(const QString& key, bool enabled)
         a->setEnabled(enabled && CommandAvailable(key));
 }
 
-void WrenMessage::setToolEnabled(int index, bool enabled)
-{
-    if (QAction* a = tools_.value(index))
-        setAvailable(a->objectName(), enabled);
-}
-
 void WrenMessage::setMenuEnabled(const QString& name, bool enabled)
 {
     setAvailable(name, enabled);

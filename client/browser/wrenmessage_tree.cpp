@@ -12,8 +12,8 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/newcounts.h"
 #include "client/browser/newmailscan.h"
-#include "client/browser/pictures.h"
-#include "client/browser/waitinbox.h"
+#include "client/messages/pictures.h"
+#include "client/messages/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -145,7 +145,7 @@ void WrenMessage::reloadTree()
     QTreeWidgetItem* root = nullptr;
     for (const TreeNode& n : tree.Nodes) {
         const bool isRoot = n.Kind == NodeKind::PersonalRoot || n.Kind == NodeKind::ServerRoot;
-        QTreeWidgetItem* item = addTreeNode(n, isRoot ? nullptr : root);
+        QTreeWidgetItem* item = insertTreeNode(n, isRoot ? nullptr : root);
         if (isRoot)
             root = item;
     }
@@ -171,7 +171,7 @@ void WrenMessage::scheduleNewCounts()
     });
 }
 
-QTreeWidgetItem* WrenMessage::addTreeNode(const TreeNode& n, QTreeWidgetItem* parent)
+QTreeWidgetItem* WrenMessage::insertTreeNode(const TreeNode& n, QTreeWidgetItem* parent)
 {
     if (!parent && n.Kind == NodeKind::Folder)
         parent = node(NodeKey(NodeKind::PersonalRoot));

@@ -12,8 +12,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "client/browser/messagerows.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/messagerows.h"
+#include "client/messages/mainview.h"
+#include "client/startup/startupstate.h"
 #include "client/compose/composehooks.h"
 #include "client/compose/composewindow.h"
 #include "client/core/programdirs.h"
@@ -69,7 +70,7 @@ ComposedMessage ComposeWindow::composed() const
 
 QString ComposeWindow::conferenceName(int conference) const
 {
-    WrenMessage* w = main();
+    MainView* w = main();
     wcsrv::TConfDesc desc;
     if (!w || !w->server().vbGetConfDesc(conference, desc))
         return {};
@@ -78,7 +79,7 @@ QString ComposeWindow::conferenceName(int conference) const
 
 void ComposeWindow::send()
 {
-    WrenMessage* w = main();
+    MainView* w = main();
     if (!w)
         return;
     const SettingsValues& s = w->state().Settings;
@@ -123,7 +124,7 @@ void ComposeWindow::applyRewrap(const QString& wrapped)
 
 void ComposeWindow::refreshMainList()
 {
-    WrenMessage* w = main();
+    MainView* w = main();
     if (!w || w->startup().Options.MailtoMode)
         return;
     // A special view is not reloaded, but what was sent still counts.

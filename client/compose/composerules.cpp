@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "common/text/textutil.h"
 
 namespace wren {

@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "client/browser/headerfilter.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 

@@ -21,7 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
+#include "client/startup/startupstate.h"
 #include "client/compose/composehooks.h"
 #include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
@@ -49,12 +50,12 @@ QLabel* FieldCaption(const QString& text, QWidget* parent)
 
 }  // namespace
 
-ComposeWindow::ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+ComposeWindow::ComposeWindow(MainView& main, const ComposeHooks& hooks, ComposeKind kind,
                              const SettingName::WindowPlacement& placement)
-    : kind_(kind), main_(&main), hooks_(hooks), placement_(placement)
+    : kind_(kind), view_(&main), main_(main.widget()), hooks_(hooks), placement_(placement)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(main.windowIcon());
+    setWindowIcon(main.widget()->windowIcon());
     NameComboBoxesByCaption();
     buildPanel();
     buildToolBar();
@@ -95,14 +96,14 @@ ComposeWindow::ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, Compo
 
 ComposeWindow::~ComposeWindow() = default;
 
-WrenMessage* ComposeWindow::main() const
+MainView* ComposeWindow::main() const
 {
-    return main_.data();
+    return main_ ? view_ : nullptr;
 }
 
 const SettingsValues* ComposeWindow::settings() const
 {
-    return main_ ? &main_->state().Settings : nullptr;
+    return main() ? &main()->state().Settings : nullptr;
 }
 
 void ComposeWindow::buildPanel()
@@ -286,7 +287,7 @@ QAction* ComposeWindow::tool(const QString& key) const
 
 void ComposeWindow::loadTagLines()
 {
-    const StartupState* startup = main_ ? &main_->startup() : nullptr;
+    const StartupState* startup = main() ? &main()->startup() : nullptr;
     const QStringList items =
         startup && startup->Tags.Loaded ? TagLineItems(startup->Tags.Lines) : QStringList{NoTagLine};
     tagLines_->addItems(items);

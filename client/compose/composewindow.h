@@ -29,7 +29,7 @@ class QWidget;
 
 namespace wren {
 
-class WrenMessage;
+class MainView;
 
 class ComposeWindow : public QMainWindow {
     Q_OBJECT
@@ -80,10 +80,11 @@ protected:
     // placement: the four settings of the window's stored place; the window's
     // own tools are added by the subclass (between Send and Spell). The hooks
     // outlive the window.
-    ComposeWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+    ComposeWindow(MainView& main, const ComposeHooks& hooks, ComposeKind kind,
                   const SettingName::WindowPlacement& placement);
 
-    WrenMessage* main() const;
+    // The main window, or null once it is gone.
+    MainView* main() const;
     const ComposeHooks& hooks() const { return hooks_; }
     const SettingsValues* settings() const;
     // The caption after the picker gave a To name.
@@ -127,7 +128,8 @@ private:
     void refreshMainList();
     void updateKeyStates();
 
-    QPointer<WrenMessage> main_;
+    MainView* view_ = nullptr;
+    QPointer<QWidget> main_;
     const ComposeHooks& hooks_;
     SettingName::WindowPlacement placement_;
     bool firstFocusSet_ = false;

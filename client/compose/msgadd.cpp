@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
+#include "client/startup/startupstate.h"
 #include "client/core/commandnames.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
@@ -29,7 +30,7 @@ bool IsRichText(const QString& path, const QString& text)
 
 }  // namespace
 
-MSGAdd::MSGAdd(WrenMessage& main, const ComposeHooks& hooks)
+MSGAdd::MSGAdd(MainView& main, const ComposeHooks& hooks)
     : ComposeWindow(main, hooks, ComposeKind::New, SettingName::NewMessageWindow)
     , mailto_(main.startup().Options.MailtoMode)
 {
@@ -84,13 +85,13 @@ void MSGAdd::closeEvent(QCloseEvent* event)
     // The mailto window is the program: closing it closes the hidden main
     // window, which ends the program.
     if (event->isAccepted() && mailto_ && main())
-        QMetaObject::invokeMethod(main(), &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(main()->widget(), &QWidget::close, Qt::QueuedConnection);
 }
 
 void MSGAdd::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && mailto_ && main())
-        main()->hide();
+        main()->widget()->hide();
     ComposeWindow::changeEvent(event);
 }
 

@@ -11,7 +11,7 @@ namespace wren {
 class MSGAdd : public ComposeWindow {
     Q_OBJECT
 public:
-    MSGAdd(WrenMessage& main, const ComposeHooks& hooks);
+    MSGAdd(MainView& main, const ComposeHooks& hooks);
 
     void importText();  // "ABImport"
     // Fills To and CC from the recipients another window left in the main

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
+#include "client/startup/startupstate.h"
 #include "client/compose/composehooks.h"
 #include "client/core/commandnames.h"
 #include "common/text/textutil.h"
@@ -16,7 +17,7 @@
 
 namespace wren {
 
-MSGReply::MSGReply(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind)
+MSGReply::MSGReply(MainView& main, const ComposeHooks& hooks, ComposeKind kind)
     : ComposeWindow(main, hooks, kind, SettingName::ReplyWindow)
 {
     setObjectName(QStringLiteral("MSGReply"));
@@ -78,7 +79,7 @@ void MSGReply::applySetup(const ComposeSetup& setup)
         forwardConf_ = setup.ForwardConf;
         BusyCursor busy;
         combo1_->clear();
-        WrenMessage* w = main();
+        MainView* w = main();
         for (const ConferenceItem& item : w ? ConferenceItems(w->server(), w->pages()) : std::vector<ConferenceItem>{})
             combo1_->addItem(item.Text, item.Number);
         const int at = combo1_->findData(setup.ForwardConf);
@@ -96,7 +97,7 @@ void MSGReply::applySetup(const ComposeSetup& setup)
 
 void MSGReply::chooseConference(int index)
 {
-    WrenMessage* w = main();
+    MainView* w = main();
     if (!w || index < 0)
         return;
     forwardConf_ = ConferenceOfItemText(combo1_->itemText(index));

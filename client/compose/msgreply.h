@@ -13,7 +13,7 @@ namespace wren {
 class MSGReply : public ComposeWindow {
     Q_OBJECT
 public:
-    MSGReply(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind);
+    MSGReply(MainView& main, const ComposeHooks& hooks, ComposeKind kind);
 
     void applySetup(const ComposeSetup& setup) override;
     ComposedMessage composed() const override;

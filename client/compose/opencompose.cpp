@@ -2,7 +2,8 @@
 
 #include <QComboBox>
 
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
+#include "client/startup/startupstate.h"
 #include "client/compose/composesetup.h"
 #include "client/compose/msgadd.h"
 #include "client/compose/msgreply.h"
@@ -10,7 +11,7 @@
 
 namespace wren {
 
-MSGAdd* OpenNewMessage(WrenMessage& main, const ComposeHooks& hooks, int conference, const QString& sender)
+MSGAdd* OpenNewMessage(MainView& main, const ComposeHooks& hooks, int conference, const QString& sender)
 {
     auto* window = new MSGAdd(main, hooks);
     window->applySetup(PrepareNewMessage(main.server(), main.pages(), conference, sender));
@@ -19,11 +20,11 @@ MSGAdd* OpenNewMessage(WrenMessage& main, const ComposeHooks& hooks, int confere
     return window;
 }
 
-MSGReply* OpenReplyWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+MSGReply* OpenReplyWindow(MainView& main, const ComposeHooks& hooks, ComposeKind kind,
                           const QString& listDateText)
 {
     const ComposeSetup setup =
-        PrepareReplyWindow(main.server(), main.pages(), kind, main.state(), listDateText, main.now(), &main);
+        PrepareReplyWindow(main.server(), main.pages(), kind, main.state(), listDateText, main.now(), main.widget());
     if (!setup.Ready)
         return nullptr;
     auto* window = new MSGReply(main, hooks, kind);
@@ -32,7 +33,7 @@ MSGReply* OpenReplyWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeK
     return window;
 }
 
-MSGAdd* OpenMailtoCompose(WrenMessage& main, const ComposeHooks& hooks)
+MSGAdd* OpenMailtoCompose(MainView& main, const ComposeHooks& hooks)
 {
     const StartupOptions& options = main.startup().Options;
     ComposeSetup setup = PrepareNewMessage(main.server(), main.pages(), 0, TrimBlanks(main.state().MyName));

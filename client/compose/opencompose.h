@@ -14,20 +14,20 @@ class ComposeWindow;
 struct ComposeHooks;
 class MSGAdd;
 class MSGReply;
-class WrenMessage;
+class MainView;
 
 // A new-message window for a conference, from sender, shown modeless.
-MSGAdd* OpenNewMessage(WrenMessage& main, const ComposeHooks& hooks, int conference, const QString& sender);
+MSGAdd* OpenNewMessage(MainView& main, const ComposeHooks& hooks, int conference, const QString& sender);
 
 // The reply window for the shown message (kind Reply, Forward or Edit);
 // listDateText is the "Date/Time" text of its list entry. Nothing when the
 // set-up failed with its box.
-MSGReply* OpenReplyWindow(WrenMessage& main, const ComposeHooks& hooks, ComposeKind kind,
+MSGReply* OpenReplyWindow(MainView& main, const ComposeHooks& hooks, ComposeKind kind,
                           const QString& listDateText);
 
 // The new-message window of a mailto start: to the command line's address,
 // from MyName, in conference 0, with the subject, CC names and text the
 // mailto URL carried.
-MSGAdd* OpenMailtoCompose(WrenMessage& main, const ComposeHooks& hooks);
+MSGAdd* OpenMailtoCompose(MainView& main, const ComposeHooks& hooks);
 
 }  // namespace wren

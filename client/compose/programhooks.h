@@ -12,23 +12,23 @@
 
 namespace wren {
 
-class WrenMessage;
+class MainView;
 class msgREAD;
 
 // What the dispatcher calls in the windows other subsystems own.
 struct MainToolHooks {
     // Opens the shown message in the read window (a double-click on the list).
     // Until the read window installs it, a double-click does nothing.
-    std::function<void(WrenMessage&)> OpenReadWindow;
+    std::function<void(MainView&)> OpenReadWindow;
     // Deletes the selected entries of the personal folder the list shows
     // (rows ascending) and returns the rows it deleted; the list itself is
     // left to Kill. Unset: KillFolderRows.
-    std::function<std::vector<int>(WrenMessage&, const std::vector<int>& rows)> KillFolderEntries;
+    std::function<std::vector<int>(MainView&, const std::vector<int>& rows)> KillFolderEntries;
     // "ABKilla" and "ABDownload": delete or save the shown message's
     // attachment. The save dialog belongs to the read window while
     // state().FromReadWindow is set.
-    std::function<void(WrenMessage&)> DeleteAttachment;
-    std::function<void(WrenMessage&)> SaveAttachment;
+    std::function<void(MainView&)> DeleteAttachment;
+    std::function<void(MainView&)> SaveAttachment;
 };
 
 struct ProgramHooks {

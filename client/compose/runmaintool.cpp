@@ -1,18 +1,14 @@
 #include "client/compose/runmaintool.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QItemSelectionModel>
-#include <QTreeView>
-#include <QTreeWidgetItem>
+#include <QWidget>
 #include <algorithm>
 
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/wrenmessage.h"
+#include "client/browser/maincommands.h"
 #include "client/compose/composerules.h"
 #include "client/compose/killing.h"
 #include "client/compose/opencompose.h"
 #include "client/core/commandnames.h"
+#include "client/messages/mainview.h"
 #include "common/text/textutil.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
@@ -21,46 +17,37 @@ namespace wren {
 
 namespace {
 
-void NothingToDo(WrenMessage& w)
+void NothingToDo(MainView& w)
 {
-    InfoBox(QStringLiteral("There isn't a message loaded to take action on!"), QStringLiteral("Nothing to do"), &w);
+    InfoBox(QStringLiteral("There isn't a message loaded to take action on!"), QStringLiteral("Nothing to do"),
+            w.widget());
 }
 
-// The list entry a command works on: the first selected, else the current one.
-int ChosenRow(WrenMessage& w)
+void NewMessage(MainView& w, const ComposeHooks& hooks)
 {
-    const int selected = w.firstSelectedRow();
-    return selected >= 0 ? selected : w.list()->currentIndex().row();
-}
-
-void NewMessage(WrenMessage& w, const ComposeHooks& hooks)
-{
-    MessageListModel& model = *w.model();
-    const int row = ChosenRow(w);
+    const int row = w.chosenRow();
     int conference = 0;
-    if (IsSpecialView(w.selectedNodeKind()) || model.rowCount() > 0)
-        conference = row >= 0 && row < model.rowCount() ? model.row(row).conference : 0;
-    else if (QTreeWidgetItem* node = w.selectedNode())
-        conference = ConferenceOfNodeText(node->text(0));
+    if (IsSpecialView(w.selectedNodeKind()) || w.rowCount() > 0)
+        conference = row >= 0 && row < w.rowCount() ? w.row(row).conference : 0;
+    else
+        conference = ConferenceOfNodeText(w.selectedNodeText());
     if (const auto refusal = NewMessageRefusal(conference, w.state().Settings)) {
-        InfoBox(*refusal, QStringLiteral("Bad Conference Number"), &w);
+        InfoBox(*refusal, QStringLiteral("Bad Conference Number"), w.widget());
         return;
     }
     OpenNewMessage(w, hooks, conference, TrimBlanks(w.state().MyName));
 }
 
-void ReplyWindow(WrenMessage& w, const ComposeHooks& hooks, ComposeKind kind)
+void ReplyWindow(MainView& w, const ComposeHooks& hooks, ComposeKind kind)
 {
-    const int row = ChosenRow(w);
-    const QString date = row >= 0 && row < w.model()->rowCount()
-                             ? MessageListModel::cellText(w.model()->row(row), MessageListModel::ColDateTime)
-                             : QString();
+    const int row = w.chosenRow();
+    const QString date = row >= 0 && row < w.rowCount() ? CellText(w.row(row), ColDateTime) : QString();
     OpenReplyWindow(w, hooks, kind, date);
 }
 
 // After a Kill: the entry before the last one removed is shown, or the one
 // after it when it stood first.
-void ShowNeighbour(WrenMessage& w, const std::vector<int>& removedRows, bool folder)
+void ShowNeighbour(MainView& w, const std::vector<int>& removedRows, bool folder)
 {
     MainState& st = w.state();
     const int last = removedRows.back();
@@ -72,18 +59,17 @@ void ShowNeighbour(WrenMessage& w, const std::vector<int>& removedRows, bool fol
     st.ShiftSelect = false;
     w.selectOnly(target);
     if (folder || !st.FromReadWindow)
-        w.list()->setFocus();
+        w.focusList();
     st.CurrentItemText.clear();
-    w.itemClick(target);
+    w.showRow(target);
     if (folder)
-        w.list()->setFocus();
+        w.focusList();
 }
 
-void Kill(WrenMessage& w, const MainToolHooks& hooks)
+void Kill(MainView& w, const MainToolHooks& hooks)
 {
     MainState& st = w.state();
-    MessageListModel& model = *w.model();
-    if (model.rowCount() == 0) {
+    if (w.rowCount() == 0) {
         NothingToDo(w);
         return;
     }
@@ -92,16 +78,11 @@ void Kill(WrenMessage& w, const MainToolHooks& hooks)
         st.SilentKill = false;
     } else if (!AskYesNo(folder ? QStringLiteral("Are you sure you want to delete the selected item(s)?")
                                 : QStringLiteral("Are you sure you want to delete these message(s)?"),
-                         QStringLiteral("Confirm Delete"), &w)) {
+                         QStringLiteral("Confirm Delete"), w.widget())) {
         return;
     }
 
-    std::vector<int> rows;
-    for (const QModelIndex& index : w.list()->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-
-    w.list()->setUpdatesEnabled(false);
+    const std::vector<int> rows = w.selectedRows();
     std::vector<int> removed;
     if (folder)
         removed = hooks.KillFolderEntries ? hooks.KillFolderEntries(w, rows) : KillFolderRows(w, rows);
@@ -109,23 +90,15 @@ void Kill(WrenMessage& w, const MainToolHooks& hooks)
         removed = KillServerRows(w, rows);
     if (!folder && !removed.empty())
         w.clearPreview();
-    model.removeRowsAt(removed);
-    w.setStatusCount();
-    w.list()->setUpdatesEnabled(true);
+    w.removeRows(removed);
     if (!folder && !removed.empty())
         w.refreshNewCounts();
-    if (removed.empty() || model.rowCount() == 0)
+    if (removed.empty() || w.rowCount() == 0)
         return;
     ShowNeighbour(w, removed, folder);
 }
 
-void TriggerMenuItem(WrenMessage& w, QLatin1StringView name)
-{
-    if (QAction* item = w.menuItem(name))
-        item->trigger();
-}
-
-void RunHook(const std::function<void(WrenMessage&)>& hook, WrenMessage& w)
+void RunHook(const std::function<void(MainView&)>& hook, MainView& w)
 {
     if (hook)
         hook(w);
@@ -133,32 +106,30 @@ void RunHook(const std::function<void(WrenMessage&)>& hook, WrenMessage& w)
 
 }  // namespace
 
-std::vector<int> KillServerRows(WrenMessage& w, const std::vector<int>& rows)
+std::vector<int> KillServerRows(MainView& w, const std::vector<int>& rows)
 {
-    const MessageListModel& model = *w.model();
     std::vector<KillItem> items;
     for (int r : rows)
-        items.push_back({model.row(r).conference, model.row(r).number, NumberText(model.row(r).number)});
+        items.push_back({w.row(r).conference, w.row(r).number, NumberText(w.row(r).number)});
     std::vector<int> removed;
-    for (std::size_t i : KillServerMessages(w.server(), items, w.state().Settings.KillConfNumber, &w))
+    for (std::size_t i : KillServerMessages(w.server(), items, w.state().Settings.KillConfNumber, w.widget()))
         removed.push_back(rows[i]);
     return removed;
 }
 
-std::vector<int> KillFolderRows(WrenMessage& w, const std::vector<int>& rows)
+std::vector<int> KillFolderRows(MainView& w, const std::vector<int>& rows)
 {
-    const MessageListModel& model = *w.model();
     const QString file = FolderFileOfKey(w.programDir(), w.selectedNodeKey(), w.state().CurrentFolderFile);
     std::vector<qint64> numbers;
     for (int r : rows)
-        numbers.push_back(model.row(r).number);
+        numbers.push_back(w.row(r).number);
     std::vector<int> removed;
     for (std::size_t i : KillFolderMessages(file, numbers))
         removed.push_back(rows[i]);
     return removed;
 }
 
-void RunMainTool(WrenMessage& w, ProgramHooks& hooks, int tool)
+void RunMainTool(MainView& w, ProgramHooks& hooks, int tool)
 {
     const PreviewFields& shown = w.state().Preview;
     switch (tool) {
@@ -216,36 +187,33 @@ void RunMainTool(WrenMessage& w, ProgramHooks& hooks, int tool)
         RunHook(hooks.MainTools.SaveAttachment, w);
         break;
     case ABAddress:
-        TriggerMenuItem(w, CommandName::mnu_Address);
+        w.triggerCommand(CommandName::mnu_Address);
         break;
     case ABTodays:
-        if (QCheckBox* today = w.filterBox(FilterTodayOnly)) {
-            today->setChecked(!today->isChecked());
-            w.filterClicked(FilterTodayOnly);
-        }
+        w.toggleTodayOnly();
         break;
     case ABPFolder:
-        TriggerMenuItem(w, CommandName::mnuToolsAddPF);
+        w.triggerCommand(CommandName::mnuToolsAddPF);
         break;
     case ABOptions:
-        TriggerMenuItem(w, CommandName::mnu_Prefs);
+        w.triggerCommand(CommandName::mnu_Prefs);
         break;
     case ABExit:
-        w.close();
+        w.closeWindow();
         break;
     default:
         break;
     }
 }
 
-void RunSilentKill(WrenMessage& w, ProgramHooks& hooks)
+void RunSilentKill(MainView& w, ProgramHooks& hooks)
 {
     w.state().SilentKill = true;
     RunMainTool(w, hooks, ABKill);
     w.state().SilentKill = false;  // also when Kill stopped before asking
 }
 
-void RunMainToolFromReadWindow(WrenMessage& w, ProgramHooks& hooks, int tool)
+void RunMainToolFromReadWindow(MainView& w, ProgramHooks& hooks, int tool)
 {
     bool& flag = w.state().FromReadWindow;
     const bool before = flag;
@@ -254,22 +222,10 @@ void RunMainToolFromReadWindow(WrenMessage& w, ProgramHooks& hooks, int tool)
     flag = before;
 }
 
-void InstallMainCommands(WrenMessage& w, ProgramHooks& hooks)
+void InstallMainCommands(MainView& w, ProgramHooks& hooks)
 {
     w.setToolDispatcher([&w, &hooks](int tool) { RunMainTool(w, hooks, tool); });
-    QObject::connect(&w, &WrenMessage::readWindowRequested, &w,
-                     [&w, &hooks] { RunHook(hooks.MainTools.OpenReadWindow, w); });
-    // The menu's Kill then gives the list the focus on its current entry.
-    if (QAction* kill = w.menuItem(CommandName::mnuMSGKill))
-        QObject::connect(kill, &QAction::triggered, &w, [&w] {
-            QTreeView* list = w.list();
-            list->setFocus();
-            const QModelIndex current = list->currentIndex();
-            if (current.isValid()) {
-                list->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                list->scrollTo(current);
-            }
-        });
+    w.onEvent(MainEvent::OpenRequested, w.widget(), [&w, &hooks] { RunHook(hooks.MainTools.OpenReadWindow, w); });
 }
 
 }  // namespace wren

@@ -11,31 +11,30 @@
 
 namespace wren {
 
-class WrenMessage;
+class MainView;
 
 // Runs tool `tool` (a MainTool position) for the main window.
-void RunMainTool(WrenMessage& main, ProgramHooks& hooks, int tool);
+void RunMainTool(MainView& main, ProgramHooks& hooks, int tool);
 
 // Kill without its question: the drag-and-drop move of folder entries,
 // whose copies are already made.
-void RunSilentKill(WrenMessage& main, ProgramHooks& hooks);
+void RunSilentKill(MainView& main, ProgramHooks& hooks);
 
 // A tool forwarded by the read window (Kill, Edit, Reply, Forward,
 // Download) while it stays open: Kill leaves the list's focus alone and the
 // attachment save dialog belongs to the read window.
-void RunMainToolFromReadWindow(WrenMessage& main, ProgramHooks& hooks, int tool);
+void RunMainToolFromReadWindow(MainView& main, ProgramHooks& hooks, int tool);
 
 // Kill's two kinds of entries: each deletes the selected rows (ascending)
 // from their store and returns the rows deleted, reporting failures with
 // their boxes; the list is left as it is. Server messages keep a copy in
 // the deleted-mail conference; folder entries are marked deleted in the
 // folder's message file, which goes when no live entry is left.
-std::vector<int> KillServerRows(WrenMessage& main, const std::vector<int>& rows);
-std::vector<int> KillFolderRows(WrenMessage& main, const std::vector<int>& rows);
+std::vector<int> KillServerRows(MainView& main, const std::vector<int>& rows);
+std::vector<int> KillFolderRows(MainView& main, const std::vector<int>& rows);
 
 // Makes RunMainTool over hooks the main window's dispatcher and connects the
-// list's double-click and the Kill menu item's after-step. The hooks outlive
-// the window.
-void InstallMainCommands(WrenMessage& main, ProgramHooks& hooks);
+// list's double-click. The hooks outlive the window.
+void InstallMainCommands(MainView& main, ProgramHooks& hooks);
 
 }  // namespace wren

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/browser/readmarks.h"
 #include "client/compose/composesetup.h"
 #include "common/text/textutil.h"

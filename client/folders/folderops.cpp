@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "client/addressbook/addressbookstore.h"
 #include "common/server/servertext.h"
 #include "common/text/textutil.h"
 
@@ -308,7 +307,8 @@ QStringList FolderMessageFiles(const QString& programDir)
     return files;
 }
 
-std::vector<PackFileResult> PackPersonalFolders(const QString& programDir, const PackProgress& progress)
+std::vector<PackFileResult> PackPersonalFolders(const QString& programDir, const PackProgress& progress,
+                                                const PackMore& addresses)
 {
     auto report = [&](int percent, const QString& caption) {
         if (progress)
@@ -331,8 +331,9 @@ std::vector<PackFileResult> PackPersonalFolders(const QString& programDir, const
 
     const QString addressesCaption = QStringLiteral("Packing Addresses...");
     report(66, addressesCaption);
-    for (PackFileResult& r : PackAddressBooks(programDir))
-        results.push_back(std::move(r));
+    if (addresses)
+        for (PackFileResult& r : addresses())
+            results.push_back(std::move(r));
 
     report(100, addressesCaption);
     return results;

@@ -112,7 +112,11 @@ QString FolderCopyFailureText(int count, const QString& folderName);
 // Folders...", 33 "Packing Messages...", 66 "Packing Addresses...") and at
 // the end (100). Returns one result per file considered.
 using PackProgress = std::function<void(int percent, const QString& caption)>;
-std::vector<PackFileResult> PackPersonalFolders(const QString& programDir, const PackProgress& progress = {});
+// What else is packed under "Packing Addresses..." (the address books, which
+// the folders know nothing of).
+using PackMore = std::function<std::vector<PackFileResult>()>;
+std::vector<PackFileResult> PackPersonalFolders(const QString& programDir, const PackProgress& progress = {},
+                                                const PackMore& addresses = {});
 
 // The message files a pack covers: every *.dat of the folder directory (any
 // letter case) except the index, sorted by name.

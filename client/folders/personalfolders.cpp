@@ -6,32 +6,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
-#include "client/browser/conferencetree.h"
-#include "client/browser/waitinbox.h"
-#include "client/browser/wrenmessage.h"
 #include "client/core/commandnames.h"
-#include "client/folders/folderdragdrop.h"
-#include "client/folders/folderops.h"
+#include "client/messages/conferencetree.h"
+#include "client/messages/mainview.h"
+#include "client/messages/waitinbox.h"
+#include "client/startup/startupstate.h"
 #include "client/folders/foldersetdialog.h"
 #include "common/ui/prompts.h"
 #include "common/ui/windowhelpers.h"
 
 namespace wren {
 
-PersonalFolders::PersonalFolders(WrenMessage& window) : QObject(&window), window_(window)
+PersonalFolders::PersonalFolders(MainView& window, PackMore addresses)
+    : QObject(window.widget()), window_(window), addresses_(std::move(addresses))
 {
-    dragDrop_ = new FolderDragDrop(window_);
-    auto connectItem = [this](QLatin1StringView name, auto slot) {
-        if (QAction* a = window_.menuItem(name))
-            connect(a, &QAction::triggered, this, slot);
-    };
-    connectItem(CommandName::mnuToolsAddPF, [this] { addFolder(); });
-    connectItem(CommandName::mnuToolsPack, [this] { pack(true); });
-    connectItem(CommandName::mnuPFDelete, [this] { deleteFolder(); });
-    connectItem(CommandName::mnuPFProperties, [this] { showFolderProperties(); });
-    connect(&window_, &WrenMessage::shuttingDown, this, [this] {
+    window_.onCommand(CommandName::mnuToolsAddPF, this, [this] { addFolder(); });
+    window_.onCommand(CommandName::mnuToolsPack, this, [this] { pack(true); });
+    window_.onCommand(CommandName::mnuPFDelete, this, [this] { deleteFolder(); });
+    window_.onCommand(CommandName::mnuPFProperties, this, [this] { showFolderProperties(); });
+    window_.onEvent(MainEvent::ShuttingDown, this, [this] {
         // A mailto start's hidden window does not pack.
         if (window_.state().Settings.PackOnExit && !window_.startup().Options.MailtoMode)
             pack(false);
@@ -41,18 +35,18 @@ PersonalFolders::PersonalFolders(WrenMessage& window) : QObject(&window), window
 void PersonalFolders::addFolder()
 {
     const auto answer = prompts().inputBox(QStringLiteral("Enter the Folder Name"), QStringLiteral("Add new Folder"),
-                                           QString(), &window_);
+                                           QString(), window_.widget());
     if (!answer || answer->isEmpty())
         return;
     if (const QString missing = UnstorableCharacters(*answer); !missing.isEmpty()) {
         InfoBox(UnstorableTextMessage(QStringLiteral("The folder name \"%1\"").arg(answer->trimmed()), missing),
-                QString::fromLatin1(UnstorableTextTitle), &window_);
+                QString::fromLatin1(UnstorableTextTitle), window_.widget());
         return;
     }
     const auto folder = AddFolder(window_.programDir(), *answer);
     if (!folder) {
         InfoBox(QStringLiteral("The folder could not be added to the folder index."), QStringLiteral("Folder Error"),
-                &window_);
+                window_.widget());
         return;
     }
     TreeNode node{NodeKind::Folder, int(folder->FolderId), folder->Key, folder->Text, TreePic::Conference,
@@ -63,36 +57,33 @@ void PersonalFolders::addFolder()
 void PersonalFolders::deleteFolder()
 {
     if (!AskYesNo(QStringLiteral("Are you sure you want to delete this Personal folder and any messages that go with it?"),
-                  QStringLiteral("Confirm Delete"), &window_))
+                  QStringLiteral("Confirm Delete"), window_.widget()))
         return;
     const QString key = window_.selectedNodeKey();
     const qint64 n = FolderNumberFromKey(key);
     const DeleteFolderOutcome outcome = DeleteFolder(window_.programDir(), n);
     if (outcome == DeleteFolderOutcome::BadNumber) {
         InfoBox(QStringLiteral("Error accessing the Folder's Item Number"), QStringLiteral("Unexpected Error"),
-                &window_);
+                window_.widget());
         return;
     }
     window_.removeTreeNode(key);
-    const QString personal = NodeKey(NodeKind::PersonalRoot);
-    window_.tree()->clearSelection();
-    window_.selectNode(personal);
-    window_.nodeClick(window_.node(personal));
+    window_.showNode(NodeKey(NodeKind::PersonalRoot));
 }
 
 void PersonalFolders::showFolderProperties()
 {
-    QTreeWidgetItem* node = window_.selectedNode();
-    if (!node || WrenMessage::nodeKind(node) != NodeKind::Folder)
+    if (window_.selectedNodeKind() != NodeKind::Folder)
         return;
-    FolderSet dialog(window_.programDir(), node->text(0), WrenMessage::nodeKey(node), &window_);
+    const QString key = window_.selectedNodeKey();
+    FolderSet dialog(window_.programDir(), window_.selectedNodeText(), key, window_.widget());
     if (dialog.exec() == QDialog::Accepted && dialog.saved())
-        node->setText(0, dialog.saved()->FolderName);
+        window_.setNodeText(key, dialog.saved()->FolderName);
 }
 
 void PersonalFolders::pack(bool reloadTree)
 {
-    WaitInbox progress(&window_, window_.state().Settings.PlainBackground);
+    WaitInbox progress(window_.widget(), window_.state().Settings.PlainBackground);
     progress.cancelButton()->hide();
     // The scan's "Scanning Conference" line means nothing here.
     if (auto* status = progress.findChild<QLabel*>(QStringLiteral("StatusLabel")))
@@ -102,7 +93,7 @@ void PersonalFolders::pack(bool reloadTree)
         progress.progressBar()->setValue(percent);
         progress.repaint();
         emit packProgress(&progress, percent, caption);
-    });
+    }, addresses_);
     if (packPause_ > 0) {
         QEventLoop pause;
         QTimer::singleShot(packPause_, &pause, &QEventLoop::quit);

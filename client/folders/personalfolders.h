@@ -1,21 +1,23 @@
 // The personal folder commands of the main window: "Add Personal Folder"
 // (also the tool "ABPFolder"), the folder pop-up's "Delete" and
 // "Properties", "Pack Personal Folders" with its progress window, packing on
-// exit when PackOnExit is on, and drag and drop onto folder nodes.
+// exit when PackOnExit is on.
 #pragma once
 
 #include <QObject>
 
+#include "client/folders/folderops.h"
+
 namespace wren {
 
-class FolderDragDrop;
-class WrenMessage;
+class MainView;
 
 class PersonalFolders : public QObject {
     Q_OBJECT
 public:
-    // Connects the window's menu items; owned by the window.
-    explicit PersonalFolders(WrenMessage& window);
+    // Connects the window's menu items; owned by the window. A pack also
+    // packs what addresses gives (the address books).
+    PersonalFolders(MainView& window, PackMore addresses);
 
     void addFolder();
     void deleteFolder();           // the selected folder node
@@ -24,7 +26,6 @@ public:
     // the tree (the folder numbers may have changed).
     void pack(bool reloadTree);
 
-    FolderDragDrop& dragDrop() { return *dragDrop_; }
     // How long the finished progress window stays up (1,000 ms).
     void setPackPause(int milliseconds) { packPause_ = milliseconds; }
 
@@ -33,8 +34,8 @@ signals:
     void packProgress(QWidget* window, int percent, const QString& caption);
 
 private:
-    WrenMessage& window_;
-    FolderDragDrop* dragDrop_ = nullptr;
+    MainView& window_;
+    PackMore addresses_;
     int packPause_ = 1000;
 };
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "client/browser/conferencetree.h"
+#include "client/messages/conferencetree.h"
 #include "client/core/mainstate.h"
 #include "client/core/settingsstore.h"
 

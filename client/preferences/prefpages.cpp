@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
 #include "client/core/settingnames.h"
 #include "client/folders/recordfile.h"
 #include "client/preferences/colourswatch.h"

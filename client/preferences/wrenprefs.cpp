@@ -15,13 +15,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "client/browser/messagerows.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/messagerows.h"
+#include "client/messages/mainview.h"
 #include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
 #include "client/help/contextids.h"
-#include "client/browser/messagelistmodel.h"
 #include "client/preferences/colourswatch.h"
 #include "client/preferences/twitlistpage.h"
 #include "common/ui/prompts.h"
@@ -73,8 +72,8 @@ constexpr FontControls kFontFrames[] = {
 
 }  // namespace
 
-WrenPrefs::WrenPrefs(WrenMessage& main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+WrenPrefs::WrenPrefs(MainView& main)
+    : QDialog(main.widget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       main_(main)
 {
     setObjectName(QStringLiteral("WrenPrefs"));
@@ -87,7 +86,7 @@ WrenPrefs::WrenPrefs(WrenMessage& main)
     tabs_->insertTab(PreferencesTab, buildPreferencesPage(), QStringLiteral("Prefernces"));
     tabs_->insertTab(FontsTab, buildFontsPage(), QStringLiteral("Fonts/Colors"));
     twitPage_ = new TwitListPage;
-    twitPage_->setEntries(main_.model()->twitList());
+    twitPage_->setEntries(main_.twitList());
     tabs_->insertTab(TwitTab, twitPage_, QStringLiteral("Twit List"));
 
     help_ = new QPushButton(QStringLiteral("&Help"), this);
@@ -251,12 +250,8 @@ void WrenPrefs::save()
     written = WriteTwitList(twits) && written;
 
     TakePreferences(main_.state(), values, sent, kill);
-    main_.applyLocalCodePage();
-    main_.applyFonts(true, true);
-    main_.showSnoopMode();
-    main_.refreshConferencePictures();
-    main_.refreshNewCounts();
-    if (twits != main_.model()->twitList())
+    main_.applyPreferences();
+    if (twits != main_.twitList())
         main_.applyTwitList(twits);
     if (!written)
         InfoBox(QStringLiteral("Your settings could not be written to %1. They apply until WrenMSG ends.")
@@ -276,16 +271,15 @@ void WrenPrefs::registerMailto()
                              this);
 }
 
-void ShowPreferences(WrenMessage& main)
+void ShowPreferences(MainView& main)
 {
     WrenPrefs dialog(main);
     dialog.exec();
 }
 
-void InstallPreferences(WrenMessage& main)
+void InstallPreferences(MainView& main)
 {
-    if (QAction* item = main.menuItem(CommandName::mnu_Prefs))
-        QObject::connect(item, &QAction::triggered, &main, [&main] { ShowPreferences(main); });
+    main.onCommand(CommandName::mnu_Prefs, main.widget(), [&main] { ShowPreferences(main); });
 }
 
 }  // namespace wren

@@ -23,14 +23,14 @@ namespace wren {
 
 class ColourSwatch;
 class TwitListPage;
-class WrenMessage;
+class MainView;
 
 class WrenPrefs : public QDialog {
     Q_OBJECT
 public:
     enum Tab { GeneralTab, PreferencesTab, FontsTab, TwitTab };
 
-    explicit WrenPrefs(WrenMessage& main);
+    explicit WrenPrefs(MainView& main);
 
     // The control bound to a setting name (nullptr for none).
     QWidget* control(QLatin1StringView settingName) const;
@@ -79,7 +79,7 @@ private:
     void fillControls();
     void updateSample();
 
-    WrenMessage& main_;
+    MainView& main_;
     CommandRunner runner_ = RunCommand;
     QString programPath_;
 
@@ -95,8 +95,8 @@ private:
 };
 
 // Opens the preferences modal over the main window.
-void ShowPreferences(WrenMessage& main);
+void ShowPreferences(MainView& main);
 // Connects the main window's "Change Options" to the preferences.
-void InstallPreferences(WrenMessage& main);
+void InstallPreferences(MainView& main);
 
 }  // namespace wren

@@ -23,9 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/messagerows.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/messagerows.h"
+#include "client/messages/mainview.h"
 #include "client/core/commandnames.h"
 #include "client/core/settingforms.h"
 #include "client/core/settingnames.h"
@@ -55,8 +54,8 @@ QAccessibleInterface* ReadWindowAccessible(const QString& className, QObject* ob
 
 }  // namespace
 
-msgREAD::msgREAD(WrenMessage& main, ProgramHooks& hooks)
-    : QWidget(&main, Qt::Window)
+msgREAD::msgREAD(MainView& main, ProgramHooks& hooks)
+    : QWidget(main.widget(), Qt::Window)
     , main_(main)
     , hooks_(hooks)
 {
@@ -203,7 +202,7 @@ void msgREAD::buildPanes()
     up.setColor(QPalette::Base, up.color(QPalette::Button));
     urls_->setPalette(up);
     urls_->hide();
-    connect(urls_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLink(urls_, &main_); });
+    connect(urls_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelectedLink(urls_, main_.widget()); });
 
     const auto pane = [this](const char* name, const char* what) {
         auto* t = new QTextEdit(this);
@@ -307,7 +306,7 @@ void msgREAD::copyPreview(bool scanLinks)
     messageText_ = main_.previewPlainText();
     attachName_ = st.Preview.PreviewAttachment;
     message_->clear();
-    QTextCursor(message_->document()).insertFragment(QTextDocumentFragment(main_.previewText()->document()));
+    QTextCursor(message_->document()).insertFragment(QTextDocumentFragment(main_.previewDocument()));
     message_->moveCursor(QTextCursor::Start);
     setField(QStringLiteral("To"), st.Preview.PreviewTo);
     setField(QStringLiteral("From"), st.Preview.PreviewFrom);
@@ -321,19 +320,16 @@ void msgREAD::copyPreview(bool scanLinks)
 
 void msgREAD::refreshFromMain()
 {
-    MessageListModel& model = *main_.model();
-    int row = main_.firstSelectedRow();
-    if (row < 0)
-        row = main_.list()->currentIndex().row();
-    if (row >= 0 && row < model.rowCount()) {
-        const MessageRow& item = model.row(row);
+    const int row = main_.chosenRow();
+    if (row >= 0 && row < main_.rowCount()) {
+        const MessageRow& item = main_.row(row);
         wcsrv::TConfDesc desc;
         const QString confName = main_.server().vbGetConfDesc(item.conference, desc)
                                      ? TrimBlanks(FieldText(desc.Name, main_.pages()))
                                      : QString();
         setWindowTitle(QStringLiteral("Reading message #") + QString::number(item.number) +
                        QStringLiteral(" in Conference: ") + confName);
-        setField(QStringLiteral("Date"), MessageListModel::cellText(item, MessageListModel::ColDateTime) +
+        setField(QStringLiteral("Date"), CellText(item, ColDateTime) +
                                              QStringLiteral(" (#") + QString::number(item.number) + QLatin1Char(')'));
     }
     msgId_ = main_.state().CurrentMsgId;
@@ -343,12 +339,11 @@ void msgREAD::refreshFromMain()
 
 void msgREAD::mirrorPrevNext()
 {
-    for (auto [mine, theirs] : {std::pair{ABPrev, WrenMessage::ABPrev}, std::pair{ABNext, WrenMessage::ABNext}})
-        if (QAction* main = main_.tool(theirs))
-            tools_[mine]->setEnabled(main->isEnabled());
+    for (auto [mine, theirs] : {std::pair{ABPrev, MainTool::ABPrev}, std::pair{ABNext, MainTool::ABNext}})
+        tools_[mine]->setEnabled(main_.toolEnabled(theirs));
 }
 
-msgREAD* OpenReadWindow(WrenMessage& main, ProgramHooks& hooks)
+msgREAD* OpenReadWindow(MainView& main, ProgramHooks& hooks)
 {
     msgREAD* w = hooks.ReadWindow.data();
     const bool created = !w;

@@ -23,7 +23,7 @@ class QToolButton;
 
 namespace wren {
 
-class WrenMessage;
+class MainView;
 
 class msgREAD : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     enum Tool { ABSave, ABPrint, ABKill, ABReply, ABEdit, ABForward, ABPrev, ABNext, ABPab, ToolCount };
 
     // Sets itself as the hooks' read window; the hooks outlive it.
-    msgREAD(WrenMessage& main, ProgramHooks& hooks);
+    msgREAD(MainView& main, ProgramHooks& hooks);
     ~msgREAD() override;
 
     // Copies the main window's preview: text, To, From, Attach, Flags, the
@@ -77,7 +77,7 @@ private:
     void stepMessage(MainTool mainTool);
     void kill();
 
-    WrenMessage& main_;
+    MainView& main_;
     ProgramHooks& hooks_;
     int msgId_ = 0;
     int msgConf_ = 0;
@@ -102,6 +102,6 @@ private:
 
 // Opens the main window's shown message in the read window (creating it when
 // hooks have none) and brings it to the front.
-msgREAD* OpenReadWindow(WrenMessage& main, ProgramHooks& hooks);
+msgREAD* OpenReadWindow(MainView& main, ProgramHooks& hooks);
 
 }  // namespace wren

@@ -6,8 +6,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
 #include "client/compose/runmaintool.h"
 #include "client/reader/messageoutput.h"
 #include "client/reader/msgread.h"
@@ -23,10 +22,9 @@ namespace {
 
 const QString kNothingToDo = QStringLiteral("Nothing to do");
 
-bool ToolEnabled(WrenMessage& main, MainTool tool)
+bool ToolEnabled(const MainView& main, MainTool tool)
 {
-    QAction* a = main.tool(tool);
-    return a && a->isEnabled();
+    return main.toolEnabled(tool);
 }
 
 }  // namespace
@@ -45,15 +43,15 @@ void msgREAD::runTool(Tool tool)
         PrintMessage(this, SelectedForPrint(main_, message_->toPlainText()));
         break;
     case ABEdit:
-        if (runMainCommand(WrenMessage::ABEdit, "Can not EDIT a saved message"))
+        if (runMainCommand(MainTool::ABEdit, "Can not EDIT a saved message"))
             return;
         break;
     case ABReply:
-        if (runMainCommand(WrenMessage::ABReply, "Can not REPLY to a saved message"))
+        if (runMainCommand(MainTool::ABReply, "Can not REPLY to a saved message"))
             return;
         break;
     case ABForward:
-        if (runMainCommand(WrenMessage::ABForward, "Can not FORWARD a saved message"))
+        if (runMainCommand(MainTool::ABForward, "Can not FORWARD a saved message"))
             return;
         break;
     case ABPab:
@@ -61,10 +59,10 @@ void msgREAD::runTool(Tool tool)
             hooks_.Compose.NewContact(this, TrimBlanks(fieldText(QStringLiteral("From"))));
         break;
     case ABPrev:
-        stepMessage(WrenMessage::ABPrev);
+        stepMessage(MainTool::ABPrev);
         break;
     case ABNext:
-        stepMessage(WrenMessage::ABNext);
+        stepMessage(MainTool::ABNext);
         break;
     case ABKill:
         kill();
@@ -75,7 +73,7 @@ void msgREAD::runTool(Tool tool)
     // The window may have been closed by what ran (a deletion that emptied
     // the list closes it below).
     st.FromReadWindow = false;
-    if (main_.model()->rowCount() == 0) {
+    if (main_.rowCount() == 0) {
         close();
         return;
     }
@@ -107,11 +105,11 @@ void msgREAD::stepMessage(MainTool mainTool)
 
 void msgREAD::kill()
 {
-    if (!ToolEnabled(main_, WrenMessage::ABKill)) {
+    if (!ToolEnabled(main_, MainTool::ABKill)) {
         InfoBox(QStringLiteral("Can not delete this message"), QStringLiteral("Can't Delete"), this);
         return;
     }
-    RunMainTool(main_, hooks_, WrenMessage::ABKill);
+    RunMainTool(main_, hooks_, MainTool::ABKill);
     copyPreview(false);
     show();
 }

@@ -9,13 +9,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QTreeView>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/mainview.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/commandnames.h"
 #include "client/reader/attachmentactions.h"
@@ -30,40 +27,37 @@ namespace wren {
 
 namespace {
 
-ShownAttachment MainAttachment(WrenMessage& w)
+ShownAttachment MainAttachment(MainView& w)
 {
     const MainState& st = w.state();
     return {st.CurrentMsgConf, st.CurrentMsgId, st.Preview.PreviewAttachment};
 }
 
 // The save dialog belongs to the read window while it runs a command.
-QWidget* SaveOwner(WrenMessage& w, const ProgramHooks& hooks)
+QWidget* SaveOwner(MainView& w, const ProgramHooks& hooks)
 {
     msgREAD* read = hooks.ReadWindow.data();
-    return w.state().FromReadWindow && read ? static_cast<QWidget*>(read) : &w;
+    return w.state().FromReadWindow && read ? static_cast<QWidget*>(read) : w.widget();
 }
 
-void DeleteShownAttachment(WrenMessage& w)
+void DeleteShownAttachment(MainView& w)
 {
-    if (!DeleteAttachment(&w, w.server(), MainAttachment(w)))
-        return;
-    w.state().Preview.PreviewAttachment = QStringLiteral("None");
-    if (auto* field = w.findChild<QLabel*>(QStringLiteral("PreviewAttach")))
-        ShowValue(field, w.state().Preview.PreviewAttachment);
+    if (DeleteAttachment(w.widget(), w.server(), MainAttachment(w)))
+        w.showAttachmentName(QStringLiteral("None"));
 }
 
 }  // namespace
 
-PrintedMessage SelectedForPrint(WrenMessage& w, const QString& body)
+PrintedMessage SelectedForPrint(MainView& w, const QString& body)
 {
     PrintedMessage printed;
-    const int row = w.firstSelectedRow();
-    if (row >= 0 && row < w.model()->rowCount()) {
-        const MessageRow& item = w.model()->row(row);
-        printed.to = MessageListModel::cellText(item, MessageListModel::ColTo);
-        printed.from = MessageListModel::cellText(item, MessageListModel::ColFrom);
-        printed.subject = MessageListModel::cellText(item, MessageListModel::ColSubject);
-        printed.date = MessageListModel::cellText(item, MessageListModel::ColDateTime);
+    const std::vector<int> selected = w.selectedRows();
+    if (!selected.empty()) {
+        const MessageRow& item = w.row(selected.front());
+        printed.to = CellText(item, ColTo);
+        printed.from = CellText(item, ColFrom);
+        printed.subject = CellText(item, ColSubject);
+        printed.date = CellText(item, ColDateTime);
     }
     printed.body = body;
     return printed;
@@ -71,57 +65,57 @@ PrintedMessage SelectedForPrint(WrenMessage& w, const QString& body)
 
 namespace {
 
-void Connect(WrenMessage& w, QLatin1StringView item, std::function<void()> run)
+void Connect(MainView& w, QLatin1StringView item, std::function<void()> run)
 {
-    if (QAction* a = w.menuItem(item))
-        QObject::connect(a, &QAction::triggered, &w, std::move(run));
+    w.onCommand(item, w.widget(), std::move(run));
 }
 
-QToolButton* HeaderButton(WrenMessage& w, const char* tip)
+QToolButton* HeaderButton(QWidget* header, const char* tip)
 {
-    for (QToolButton* b : w.previewHeaderPanel()->findChildren<QToolButton*>())
+    for (QToolButton* b : header->findChildren<QToolButton*>())
         if (b->toolTip() == QLatin1String(tip))
             return b;
     return nullptr;
 }
 
 // The preview's attachment menu, standing hidden in the menu bar.
-QMenu* BuildAttachmentMenu(WrenMessage& w, ProgramHooks& hooks)
+QMenu* BuildAttachmentMenu(MainView& w, ProgramHooks& hooks, QMenuBar* bar)
 {
-    QMenu* menu = w.menuBar()->addMenu(QStringLiteral("Attachments"));
+    QMenu* menu = bar->addMenu(QStringLiteral("Attachments"));
     menu->setObjectName(CommandName::mnuAttach);
     menu->setAccessibleName(menu->title());
     menu->menuAction()->setVisible(false);
     QAction* open = menu->addAction(QStringLiteral("Open Attachment"));
     open->setObjectName(CommandName::mnu_OpenAttach);
-    QObject::connect(open, &QAction::triggered, &w,
-                     [&w] { OpenAttachment(&w, w.server(), MainAttachment(w), w.workDir()); });
+    QObject::connect(open, &QAction::triggered, w.widget(),
+                     [&w] { OpenAttachment(w.widget(), w.server(), MainAttachment(w), w.workDir()); });
     QAction* save = menu->addAction(QStringLiteral("Save Attachment"));
     save->setObjectName(CommandName::mnu_SaveAttach);
-    QObject::connect(save, &QAction::triggered, &w, [&w, &hooks] {
+    QObject::connect(save, &QAction::triggered, w.widget(), [&w, &hooks] {
         if (AttachmentAbsent(w.state().Preview.PreviewAttachment))
-            InfoBox(QStringLiteral("There isn't an attachment to download"), QStringLiteral("Nothing to do"), &w);
+            InfoBox(QStringLiteral("There isn't an attachment to download"), QStringLiteral("Nothing to do"),
+                    w.widget());
         else
-            RunMainTool(w, hooks, WrenMessage::ABDownload);
+            RunMainTool(w, hooks, MainTool::ABDownload);
     });
     return menu;
 }
 
 // The preview's To and From buttons are the main window's own; the
 // attachment button is wired here.
-void WireHeaderButtons(WrenMessage& w, QMenu* attachments)
+void WireHeaderButtons(QWidget* header, QMenu* attachments)
 {
-    if (QToolButton* b = HeaderButton(w, "Download Attachment")) {
+    if (QToolButton* b = HeaderButton(header, "Download Attachment")) {
         b->setEnabled(true);
-        QObject::connect(b, &QToolButton::clicked, &w, [attachments] { attachments->exec(QCursor::pos()); });
+        QObject::connect(b, &QToolButton::clicked, header, [attachments] { attachments->exec(QCursor::pos()); });
     }
 }
 
 // Every text the preview shows is scanned for links into the URL window.
-void WirePreviewLinks(WrenMessage& w, frmURL* urls)
+void WirePreviewLinks(MainView& w, const PreviewParts& parts, frmURL* urls)
 {
-    QTextEdit* preview = w.previewText();
-    auto* button = w.previewHeaderPanel()->findChild<QPushButton*>(QStringLiteral("URLButton"));
+    QTextEdit* preview = parts.text;
+    auto* button = parts.header->findChild<QPushButton*>(QStringLiteral("URLButton"));
     auto scanning = std::make_shared<bool>(false);
     QObject::connect(preview, &QTextEdit::textChanged, urls, [&w, preview, urls, button, scanning] {
         if (*scanning)
@@ -144,31 +138,32 @@ void WirePreviewLinks(WrenMessage& w, frmURL* urls)
 
 }  // namespace
 
-frmURL* UrlListWindow(WrenMessage& main)
+frmURL* UrlListWindow(MainView& main)
 {
-    return main.findChild<frmURL*>(QStringLiteral("frmURL"));
+    return main.widget()->findChild<frmURL*>(QStringLiteral("frmURL"));
 }
 
-void InstallReader(WrenMessage& w, ProgramHooks& hooks)
+void InstallReader(MainView& w, ProgramHooks& hooks, const PreviewParts& preview)
 {
-    hooks.MainTools.OpenReadWindow = [&hooks](WrenMessage& main) { OpenReadWindow(main, hooks); };
-    hooks.MainTools.SaveAttachment = [&hooks](WrenMessage& main) {
+    hooks.MainTools.OpenReadWindow = [&hooks](MainView& main) { OpenReadWindow(main, hooks); };
+    hooks.MainTools.SaveAttachment = [&hooks](MainView& main) {
         SaveAttachment(SaveOwner(main, hooks), main.server(), MainAttachment(main), main.state().Settings.DownloadDir,
                        SaveFrom::MainWindow);
     };
     hooks.MainTools.DeleteAttachment = DeleteShownAttachment;
     // The attachment tools wait for a shown message that has one.
-    for (MainTool tool : {WrenMessage::ABKilla, WrenMessage::ABDownload})
-        if (QAction* a = w.tool(tool))
-            a->setEnabled(false);
+    for (MainTool tool : {MainTool::ABKilla, MainTool::ABDownload})
+        w.setToolEnabled(tool, false);
 
-    Connect(w, CommandName::mnuMSGPrint, [&w] { PrintMessage(&w, SelectedForPrint(w, w.previewText()->toPlainText())); });
+    QTextEdit* text = preview.text;
+    Connect(w, CommandName::mnuMSGPrint,
+            [&w, text] { PrintMessage(w.widget(), SelectedForPrint(w, text->toPlainText())); });
     Connect(w, CommandName::mnuMSGSave, [&w] {
-        SaveMessageAsText(&w, w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
+        SaveMessageAsText(w.widget(), w.previewPlainText(), w.headerFieldText(QStringLiteral("To")),
                           w.headerFieldText(QStringLiteral("From")), w.state().Settings.DownloadDir, w.pages().ansi);
     });
-    WireHeaderButtons(w, BuildAttachmentMenu(w, hooks));
-    WirePreviewLinks(w, new frmURL(&w));
+    WireHeaderButtons(preview.header, BuildAttachmentMenu(w, hooks, preview.menuBar));
+    WirePreviewLinks(w, preview, new frmURL(w.widget()));
 }
 
 }  // namespace wren

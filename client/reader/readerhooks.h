@@ -7,20 +7,31 @@
 
 #include "client/reader/messagetext.h"
 
+class QMenuBar;
+class QTextEdit;
+class QWidget;
+
 namespace wren {
 
-class WrenMessage;
+class MainView;
 class frmURL;
 struct ProgramHooks;
 
+// The main window's parts reading wires itself into.
+struct PreviewParts {
+    QMenuBar* menuBar = nullptr;  // gets the hidden "Attachments" menu
+    QWidget* header = nullptr;    // the preview's header: the URL and attachment buttons
+    QTextEdit* text = nullptr;    // the preview's text, scanned for links
+};
+
 // What printing takes from the main list's selected item, over body.
-PrintedMessage SelectedForPrint(WrenMessage& main, const QString& body);
+PrintedMessage SelectedForPrint(MainView& main, const QString& body);
 
 // Installs reading into the main window and its hooks (after
 // InstallMainCommands); the hooks outlive the window.
-void InstallReader(WrenMessage& main, ProgramHooks& hooks);
+void InstallReader(MainView& main, ProgramHooks& hooks, const PreviewParts& preview);
 
 // The main window's URL list window (created by InstallReader).
-frmURL* UrlListWindow(WrenMessage& main);
+frmURL* UrlListWindow(MainView& main);
 
 }  // namespace wren

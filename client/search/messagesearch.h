@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/browser/newmailscan.h"
 #include "wcsrv/wcsrv.h"
 

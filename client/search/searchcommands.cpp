@@ -1,33 +1,29 @@
 #include "client/search/searchcommands.h"
 
-#include <QAction>
-#include <QItemSelectionModel>
-#include <QTreeView>
+#include <QWidget>
 
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/wrenmessage.h"
 #include "client/core/commandnames.h"
+#include "client/messages/mainview.h"
 #include "client/search/searchsources.h"
 #include "client/search/searchwindow.h"
 
 namespace wren {
 
-void InstallSearch(WrenMessage& main)
+void InstallSearch(MainView& main)
 {
-    QObject::connect(&main, &WrenMessage::searchChosen, &main, [&main] { ShowSearchWindow(main); });
-    if (QAction* item = main.menuItem(CommandName::mnuMSGSearchAddresses))
-        QObject::connect(item, &QAction::triggered, &main, [&main] { SearchOnTheseAddresses(main); });
+    main.onEvent(MainEvent::SearchChosen, main.widget(), [&main] { ShowSearchWindow(main); });
+    main.onCommand(CommandName::mnuMSGSearchAddresses, main.widget(), [&main] { SearchOnTheseAddresses(main); });
 }
 
-Search* SearchWindow(WrenMessage& main, bool create)
+Search* SearchWindow(MainView& main, bool create)
 {
-    auto* window = main.findChild<Search*>(QStringLiteral("Search"), Qt::FindDirectChildrenOnly);
+    auto* window = main.widget()->findChild<Search*>(QStringLiteral("Search"), Qt::FindDirectChildrenOnly);
     if (!window && create)
         window = new Search(main);
     return window;
 }
 
-void ShowSearchWindow(WrenMessage& main)
+void ShowSearchWindow(MainView& main)
 {
     Search* window = SearchWindow(main);
     window->show();
@@ -38,20 +34,17 @@ void ShowSearchWindow(WrenMessage& main)
     window->activate();
 }
 
-void SearchOnTheseAddresses(WrenMessage& main)
+void SearchOnTheseAddresses(MainView& main)
 {
-    QTreeView* list = main.list();
-    QModelIndex selected = list->currentIndex();
-    if (const auto rows = list->selectionModel()->selectedRows(); !rows.isEmpty())
-        selected = rows.first();
-    if (!selected.isValid())
+    const int selected = main.chosenRow();
+    if (selected < 0)
         return;
-    const MessageRow& row = main.model()->row(selected.row());
+    const MessageRow& row = main.row(selected);
     SetMessageAddressCriteria(main.state().Search, row.to(), row.from());
     main.jumpToNode(NodeKind::Search);
 }
 
-void SearchOnAddress(WrenMessage& main, const QString& group, const QString& name, const QString& email)
+void SearchOnAddress(MainView& main, const QString& group, const QString& name, const QString& email)
 {
     SetAddressBookCriteria(main.state().Search, group, name, email);
     main.jumpToNode(NodeKind::Search);

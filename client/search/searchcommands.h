@@ -13,26 +13,26 @@
 namespace wren {
 
 class Search;
-class WrenMessage;
+class MainView;
 
 // Connects the main window's "Search" node and its Message menu item "Search
 // on these addresses" to the search.
-void InstallSearch(WrenMessage& main);
+void InstallSearch(MainView& main);
 
 // The main window's search window; it is made on first use and lives as long
 // as the main window. Without create, nullptr until then.
-Search* SearchWindow(WrenMessage& main, bool create = true);
+Search* SearchWindow(MainView& main, bool create = true);
 
 // Shows the search window modeless over the main window and activates it.
-void ShowSearchWindow(WrenMessage& main);
+void ShowSearchWindow(MainView& main);
 
 // "Search on these addresses": the selected message's recipient and sender
 // become the "WINS Users" criteria and the "Search" node is shown.
-void SearchOnTheseAddresses(WrenMessage& main);
+void SearchOnTheseAddresses(MainView& main);
 
 // "&Search on this Address" of the address book window: group is the group
 // the address book shows ("WINS Users" for the server's users), name and
 // email the selected entry's name and e-mail address columns.
-void SearchOnAddress(WrenMessage& main, const QString& group, const QString& name, const QString& email);
+void SearchOnAddress(MainView& main, const QString& group, const QString& name, const QString& email);
 
 }  // namespace wren

@@ -1,7 +1,7 @@
 #include "client/search/searchsources.h"
 
 #include "client/addressbook/addressbookstore.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 
 namespace wren {
 

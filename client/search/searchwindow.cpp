@@ -17,10 +17,9 @@
 #include <algorithm>
 
 #include "client/addressbook/addressbookstore.h"
-#include "client/browser/conferencetree.h"
-#include "client/browser/messagelistmodel.h"
-#include "client/browser/waitinbox.h"
-#include "client/browser/wrenmessage.h"
+#include "client/messages/conferencetree.h"
+#include "client/messages/waitinbox.h"
+#include "client/messages/mainview.h"
 #include "client/help/contextids.h"
 #include "client/search/messagesearch.h"
 #include "client/search/searchsources.h"
@@ -74,8 +73,8 @@ void fillSorted(QComboBox* box, QStringList entries)
 
 }  // namespace
 
-Search::Search(WrenMessage& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+Search::Search(MainView& main)
+    : QDialog(main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       main_(main),
       criteria_(main.state().Search)
 {
@@ -297,9 +296,6 @@ bool Search::runSearch()
         conferences.push_back({row->text(0).toInt(), row->text(1), row->isSelected()});
     }
 
-    QTreeView* list = main_.list();
-    MessageListModel* model = main_.model();
-    list->setUpdatesEnabled(false);
     WaitInbox progress(this, main_.state().Settings.PlainBackground);
     // Events run while it searches: Go and Populate wait until it is over.
     running_ = &progress;
@@ -312,7 +308,7 @@ bool Search::runSearch()
     });
     emit searchStarted(&progress);
     main_.clearPreview();
-    model->clear();
+    main_.startListing();
     // A text search hands its hits over slice by slice: the first ones are
     // listed (and drawn) at once, the rest follow while Cancel can be pressed.
     bool streamed = false;
@@ -320,25 +316,21 @@ bool Search::runSearch()
     SearchStream stream = slices_;
     stream.deliver = [&](std::vector<MessageRow>& slice) {
         if (!streamed) {
-            model->setRows(std::move(slice));
-            load = model->loadSerial();
+            load = main_.setRows(std::move(slice));
             streamed = true;
-            list->setUpdatesEnabled(true);
-        } else if (model->loadSerial() != load) {
+        } else if (!main_.appendRows(std::move(slice), load)) {
             return false;  // the list shows something else now
-        } else {
-            model->appendRows(std::move(slice));
         }
         main_.setStatusCount(true);
-        emit hitsListed(model->rowCount());
+        emit hitsListed(main_.rowCount());
         return true;
     };
     std::vector<MessageRow> rows;
     const bool found = GetNewSearchMail(main_.server(), conferences, terms, progress, rows, &stream);
     if (!streamed)
-        model->setRows(std::move(rows));
-    list->setUpdatesEnabled(true);
-    if (!streamed || model->loadSerial() == load)
+        load = main_.setRows(std::move(rows));
+    main_.endListing();
+    if (main_.showsLoad(load))
         main_.setStatusCount();
     return found;
 }

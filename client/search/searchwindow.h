@@ -18,7 +18,7 @@ class QTreeWidget;
 namespace wren {
 
 class WaitInbox;
-class WrenMessage;
+class MainView;
 struct SearchCriteria;
 
 class Search : public QDialog {
@@ -26,7 +26,7 @@ class Search : public QDialog {
 public:
     enum Tab { PabTab, WinsTab };
 
-    explicit Search(WrenMessage& main);
+    explicit Search(MainView& main);
 
     // The window's activation: when DidClose is set, reloads the group list
     // and puts the criteria and the tab they name back.
@@ -81,7 +81,7 @@ private:
     void reloadGroupList();
     void tabChanged(int index);
 
-    WrenMessage& main_;
+    MainView& main_;
     SearchCriteria& criteria_;
     SearchStream slices_;
     WaitInbox* running_ = nullptr;  // the progress of the search under way

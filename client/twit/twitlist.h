@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 
 namespace wren {
 

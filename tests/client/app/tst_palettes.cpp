@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
-#include "client/browser/waitinbox.h"
+#include "client/messages/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/msgadd.h"
 #include "client/compose/opencompose.h"

@@ -21,8 +21,8 @@
 #include <QTreeWidget>
 
 #include "client/browser/messagelistmodel.h"
-#include "client/browser/pictures.h"
-#include "client/browser/waitinbox.h"
+#include "client/messages/pictures.h"
+#include "client/messages/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/commandnames.h"

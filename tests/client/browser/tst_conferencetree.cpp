@@ -2,7 +2,7 @@
 // fixture base: kinds, keys, numbers, texts, pictures and the modes.
 #include <QtTest>
 
-#include "client/browser/conferencetree.h"
+#include "client/messages/conferencetree.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/localrecords.h"
 #include "tests/support/testenvironment.h"

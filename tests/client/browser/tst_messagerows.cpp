@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "browserbase.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "tests/support/scriptedprompts.h"
 
 using namespace wren;

@@ -6,7 +6,7 @@
 
 #include "browserbase.h"
 #include "client/browser/headerfilter.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/browser/newmailscan.h"
 #include "client/browser/readmarks.h"
 #include "tests/support/scriptedprompts.h"

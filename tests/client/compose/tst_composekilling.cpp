@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "client/compose/killing.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "common/server/servertext.h"
 #include "tests/support/fixturebase.h"
 #include "tests/support/scriptedprompts.h"

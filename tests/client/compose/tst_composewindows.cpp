@@ -208,7 +208,7 @@ void TestComposeWindows::killEntryPoints()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     int opened = 0;
-    h.hooks.MainTools.OpenReadWindow = [&](WrenMessage&) { ++opened; };
+    h.hooks.MainTools.OpenReadWindow = [&](MainView&) { ++opened; };
     QTreeView* list = w.list();
     const QRect rect = list->visualRect(w.model()->index(0, 0));
     // (a view takes a double-click only on the entry the press was on)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "client/addressbook/addressbookstore.h"
 #include "client/addressbook/contactrecords.h"
 #include "client/folders/folderops.h"
 #include "common/text/textutil.h"
@@ -316,9 +317,9 @@ void TestFolderOps::packKeepsEveryLiveRecord()
     put("PABData/Personal.PAB", header + smith + Contact("DELETED", "DELETED", "DELETED") + defaulter + lastOnly);
 
     QList<QPair<int, QString>> progress;
-    const auto results = PackPersonalFolders(home_, [&](int percent, const QString& caption) {
-        progress.append({percent, caption});
-    });
+    const auto results = PackPersonalFolders(
+        home_, [&](int percent, const QString& caption) { progress.append({percent, caption}); },
+        [&] { return PackAddressBooks(home_); });
     QCOMPARE(progress, (QList<QPair<int, QString>>{{0, "Packing Folders..."},
                                                    {33, "Packing Messages..."},
                                                    {66, "Packing Addresses..."},

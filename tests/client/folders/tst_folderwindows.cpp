@@ -21,7 +21,8 @@
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/commandnames.h"
-#include "client/folders/folderdragdrop.h"
+#include "client/addressbook/addressbookstore.h"
+#include "client/browser/folderdragdrop.h"
 #include "client/folders/foldersetdialog.h"
 #include "client/folders/personalfolders.h"
 #include "tests/support/fixturebase.h"
@@ -38,12 +39,14 @@ namespace {
 struct Harness : MainWindowHarness {
     ProgramHooks hooks;
     PersonalFolders* folders = nullptr;
+    FolderDragDrop* drag = nullptr;
 
     bool open()
     {
         if (!makeWindow())
             return false;
-        folders = new PersonalFolders(*window);
+        folders = new PersonalFolders(*window, [this] { return PackAddressBooks(window->programDir()); });
+        drag = new FolderDragDrop(*window);
         folders->setPackPause(0);
         // The toolbar's tools run through the program's dispatcher.
         InstallMainCommands(*window, hooks);
@@ -214,19 +217,19 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
 
     // Ctrl: a copy, in list order, the text byte for byte as the server holds it.
     int kills = 0;
-    h.folders->dragDrop().setMoveKill([&] { ++kills; });
+    h.drag->setMoveKill([&] { ++kills; });
     QVERIFY(h.dragTo("P1", Qt::ControlModifier));
     const QByteArray copied = CopiedRecord(1, "Keep", "SYSOP", "JOHN DOE", "First", kDay - 2, "One\r\n", 1) +
                               CopiedRecord(1, "Keep", "JANE ROE", "SYSOP", "Second", kDay - 1, "Two", 2) +
                               CopiedRecord(1, "Keep", "ALL", "JANE ROE", "Third", kDay, "Caf\x82 three", 3);
     QCOMPARE(h.bytes("Folders/Keep.dat"), copied);
     QCOMPARE(kills, 0);
-    QVERIFY(h.folders->dragDrop().draggedServerMessages().empty());
-    QVERIFY(!h.folders->dragDrop().highlighted());
+    QVERIFY(h.drag->draggedServerMessages().empty());
+    QVERIFY(!h.drag->highlighted());
 
     // No modifier: the copy, then the Kill on exactly the copied messages.
     std::vector<int> killed;
-    h.folders->dragDrop().setMoveKill([&] {
+    h.drag->setMoveKill([&] {
         for (const QModelIndex& i : h.window->list()->selectionModel()->selectedRows())
             killed.push_back(i.row());
     });
@@ -250,7 +253,7 @@ void TestFolderWindows::dragServerMessagesCopyAndMove()
              CopiedRecord(1, "Keep", "ALL", "JANE ROE", "Third", kDay, "Caf\x82 three", 6));
 
     // The program's move: the main window's Kill, without its question.
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
+    h.drag->setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.window->runMainTool(WrenMessage::ABRefresh);  // the list still holds the message deleted above
     const int rows = h.window->model()->rowCount();
     QCOMPARE(rows, 2);
@@ -293,7 +296,7 @@ void TestFolderWindows::dragFolderMessagesThenKillAndPack()
     // Both dragged into the other folder: copies keep every byte but the
     // folder and the number; a move kills the copied ones.
     std::vector<qint64> killed;
-    h.folders->dragDrop().setMoveKill([&] {
+    h.drag->setMoveKill([&] {
         for (const QModelIndex& i : h.window->list()->selectionModel()->selectedRows())
             killed.push_back(h.window->model()->row(i.row()).number);
     });
@@ -350,7 +353,7 @@ void TestFolderWindows::moveOfAMessageToTheDeletedMarkKeepsIt()
     QVERIFY(WriteBytes(h.file("Folders/Trees.dat"), IndexRecord(1, "Keep", "Folders\\Keep.dat")));
     QVERIFY(WriteBytes(h.file("Folders/Keep.dat"), CopiedRecord(1, "Keep", "A", "B", "Old", kDay, "old", 1)));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
+    h.drag->setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     QCOMPARE(h.window->model()->rowCount(), 1);
     h.selectRows({0});
@@ -378,7 +381,7 @@ void TestFolderWindows::moveIntoAnUnwritableFolderSaysWhy()
     // A folder stands where the folder's message file should be.
     QVERIFY(QDir().mkpath(h.file("Folders/Keep.dat")));
     QVERIFY(h.open());
-    h.folders->dragDrop().setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
+    h.drag->setMoveKill([&] { RunSilentKill(*h.window, h.hooks); });
     h.click("A1");
     h.selectRows({0});
     QVERIFY(h.dragTo("P1", {}));

@@ -17,7 +17,8 @@
 #include "client/compose/runmaintool.h"
 #include "client/core/settingnames.h"
 #include "client/core/settingsstore.h"
-#include "client/folders/folderdragdrop.h"
+#include "client/addressbook/addressbookstore.h"
+#include "client/browser/folderdragdrop.h"
 #include "client/folders/personalfolders.h"
 #include "client/preferences/wrenprefs.h"
 #include "tests/support/localrecords.h"
@@ -38,13 +39,15 @@ FixtureOptions CodePage(int codePage)
 struct Harness : MainWindowHarness {
     ProgramHooks hooks;
     PersonalFolders* folders = nullptr;
+    FolderDragDrop* drag = nullptr;
 
     explicit Harness(int codePage) : MainWindowHarness(CodePage(codePage)) {}
     bool open()
     {
         if (!makeWindow())
             return false;
-        folders = new PersonalFolders(*window);
+        folders = new PersonalFolders(*window, [this] { return PackAddressBooks(window->programDir()); });
+        drag = new FolderDragDrop(*window);
         InstallMainCommands(*window, hooks);
         return window->load();
     }
@@ -60,10 +63,9 @@ struct Harness : MainWindowHarness {
         window->list()->selectionModel()->select(
             QItemSelection(m.index(0, 0), m.index(0, MessageListModel::ColumnCount - 1)),
             QItemSelectionModel::ClearAndSelect);
-        FolderDragDrop& drag = folders->dragDrop();
-        std::unique_ptr<QMimeData> data(drag.startDrag());
-        QVERIFY(drag.dragOver(window->node(key), data.get()));
-        drag.drop(data.get(), modifiers);
+        std::unique_ptr<QMimeData> data(drag->startDrag());
+        QVERIFY(drag->dragOver(window->node(key), data.get()));
+        drag->drop(data.get(), modifiers);
     }
     QString setting(QLatin1StringView name) { return ReadSetting(kSettingsHive, QString::fromLatin1(kSettingsKey), name); }
 };
@@ -122,7 +124,7 @@ void TestLocalCodePageWindows::chosenCodePageRefusesTheDrop()
     QCOMPARE(LocalCodePage(), 1252);
     h.window->menuItem("mnuToolsAddPF")->trigger();
     int kills = 0;
-    h.folders->dragDrop().setMoveKill([&] { ++kills; });
+    h.drag->setMoveKill([&] { ++kills; });
 
     h.click("A1");
     h.dropFirstRowOn("P1", {});

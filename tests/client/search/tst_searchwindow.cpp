@@ -14,7 +14,7 @@
 
 #include "client/addressbook/addressbookstore.h"
 #include "client/browser/messagelistmodel.h"
-#include "client/browser/waitinbox.h"
+#include "client/messages/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "client/compose/runmaintool.h"
 #include "client/core/commandnames.h"

@@ -67,7 +67,7 @@ struct Harness : MainWindowHarness {
         if (!makeWindow())
             return false;
         InstallMainCommands(*window, hooks);
-        InstallReader(*window, hooks);
+        InstallReader(*window, hooks, {window->menuBar(), window->previewHeaderPanel(), window->previewText()});
         window->setClock([] { return kNow; });
         if (!window->load())
             return false;

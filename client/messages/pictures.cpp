@@ -1,4 +1,4 @@
-#include "client/browser/pictures.h"
+#include "client/messages/pictures.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "client/browser/rowtexts.h"
+#include "client/messages/rowtexts.h"
 
 #include <QHashFunctions>
 #include <cstring>

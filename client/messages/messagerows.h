@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/browser/rowtexts.h"
+#include "client/messages/rowtexts.h"
 #include "client/core/mainstate.h"
 #include "common/server/servertext.h"
 #include "common/text/textutil.h"
@@ -61,6 +61,12 @@ struct MessageRow {
 private:
     QString textOf(uint32_t ref) const { return texts ? texts->text(ref) : QString(); }
 };
+
+// The columns of the message list, in their order on screen; "SortDate" is
+// hidden and sorts the date column.
+enum ListColumn { ColNumber, ColConf, ColDateTime, ColSize, ColTo, ColFrom, ColSubject, ColSortDate, ColumnCount };
+// The text a column shows for a row (a folder entry has its own forms).
+QString CellText(const MessageRow& row, int column);
 
 // Column text forms.
 QString NumberText(int number);            // " 123": one leading blank

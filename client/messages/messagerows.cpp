@@ -1,4 +1,6 @@
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
+
+#include "client/folders/folderstore.h"
 
 #include "common/text/casefold.h"
 #include "common/text/textutil.h"
@@ -239,6 +241,42 @@ bool LoadConferenceMessages(wcsrv::Server& server, int conference, const ListFil
     }
     texts->seal();
     return !rows.empty();
+}
+
+QString CellText(const MessageRow& row, int column)
+{
+    if (row.inFolder) {
+        switch (column) {
+        case ColNumber:
+            return QString::number(row.number);
+        case ColConf:
+        case ColSize:
+            return QStringLiteral("*");
+        case ColDateTime:
+            return FolderDateTimeText(row.folderDate);
+        case ColSortDate:
+            return FolderSortDateText(row.folderDate);
+        }
+    }
+    switch (column) {
+    case ColNumber:
+        return NumberText(row.number);
+    case ColConf:
+        return QString::number(row.conference);
+    case ColDateTime:
+        return DateTimeText(row.msgTime);
+    case ColSize:
+        return SizeText(row.size);
+    case ColTo:
+        return row.to();
+    case ColFrom:
+        return row.from();
+    case ColSubject:
+        return row.subject();
+    case ColSortDate:
+        return SortDateText(row.msgTime);
+    }
+    return {};
 }
 
 }  // namespace wren

@@ -1,8 +1,8 @@
-#include "client/browser/conferencetree.h"
+#include "client/messages/conferencetree.h"
 
 #include <limits>
 
-#include "client/browser/messagerows.h"
+#include "client/messages/messagerows.h"
 #include "client/folders/folderstore.h"
 
 namespace wren {

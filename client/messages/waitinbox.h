@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "client/browser/newmailscan.h"
+#include "client/messages/scanprogress.h"
 
 class QLabel;
 class QProgressBar;

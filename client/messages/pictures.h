@@ -5,8 +5,8 @@
 
 #include <QIcon>
 
-#include "client/browser/conferencetree.h"
-#include "client/browser/messagerows.h"
+#include "client/messages/conferencetree.h"
+#include "client/messages/messagerows.h"
 
 namespace wren {
 

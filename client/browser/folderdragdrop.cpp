@@ -1,4 +1,4 @@
-#include "client/folders/folderdragdrop.h"
+#include "client/browser/folderdragdrop.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>

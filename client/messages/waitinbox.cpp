@@ -1,4 +1,4 @@
-#include "client/browser/waitinbox.h"
+#include "client/messages/waitinbox.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/browser/pictures.h"
+#include "client/messages/pictures.h"
 #include "common/text/textutil.h"
 #include "common/ui/windowhelpers.h"
 
