@@ -1,4 +1,6 @@
 #include "client/browser/maincommands.h"
+
+#include "client/messages/pictures.h"
 #include "client/core/commandnames.h"
 
 #include <algorithm>
@@ -87,6 +89,39 @@ std::optional<PrevNextState> PrevNextAtEnd(int rowCount, bool lastSelected)
     if (rowCount < 1 || !lastSelected)
         return std::nullopt;
     return rowCount < 2 ? PrevNextState{false, false} : PrevNextState{true, false};
+}
+
+QIcon ToolPicture(int tool)
+{
+    switch (tool) {
+    case ABNew:
+        return ListPicture(ListPic::Unread);
+    case ABKill:
+        return ListPicture(ListPic::DeletedMail);
+    case ABForward:
+        return ListPicture(ListPic::SentMail);
+    case ABInbox:
+        return ListPicture(ListPic::NewMail);
+    case ABKilla:
+        return ListPicture(ListPic::AttachmentUnread);
+    case ABDownload:
+        return ListPicture(ListPic::AttachmentRead);
+    case ABPrev:
+    case ABNext:
+    case ABEdit:
+    case ABReply:
+    case ABRefresh:
+        return ListPicture(ListPic::Read);
+    case ABSearch:
+        return TreePicture(TreePic::Search);
+    case ABSelected:
+        return TreePicture(TreePic::SelectedConferences);
+    case ABExit:
+        return TreePicture(TreePic::DeletedMail);
+    case ABTodays:
+        return TreePicture(TreePic::Inbox);
+    }
+    return TreePicture(TreePic::Root);
 }
 
 }  // namespace wren

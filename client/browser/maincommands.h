@@ -4,6 +4,7 @@
 // Previous/Next at the ends of the list. The window applies what these give.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -25,6 +26,9 @@ struct ToolDef {
 
 // The tools of "Band1", in band order.
 extern const ToolDef MainTools[ToolCount];
+
+// The picture of a tool on the band.
+QIcon ToolPicture(int tool);
 
 // False for the tools and menu items whose commands come with later work:
 // they are present and stay disabled.

@@ -1,6 +1,6 @@
-// The main window's construction (toolbar, menus, status bar; the panes are
-// in wrenmessage_panes.cpp), its load (configuration, settings, groups, first
-// view), the view toggles and its shutdown.
+// The main window as a whole: its actions, menus and toolbar, the panes put
+// together, the load (the start's reads, settings, groups, first view), the
+// window's settings and layout, the view toggles and its shutdown.
 #include "client/browser/wrenmessage.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/addressbook/addressbookstore.h"
+#include "client/browser/mainstart.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/messages/pictures.h"
 #include "client/core/commandnames.h"
@@ -52,39 +52,6 @@ namespace {
 constexpr int kStartTreeWidth = kClassicTreeWidth;
 constexpr int kStartListHeight = 180;
 
-QIcon toolPicture(int tool)
-{
-    switch (tool) {
-    case ABNew:
-        return ListPicture(ListPic::Unread);
-    case ABKill:
-        return ListPicture(ListPic::DeletedMail);
-    case ABForward:
-        return ListPicture(ListPic::SentMail);
-    case ABInbox:
-        return ListPicture(ListPic::NewMail);
-    case ABKilla:
-        return ListPicture(ListPic::AttachmentUnread);
-    case ABDownload:
-        return ListPicture(ListPic::AttachmentRead);
-    case ABPrev:
-    case ABNext:
-    case ABEdit:
-    case ABReply:
-    case ABRefresh:
-        return ListPicture(ListPic::Read);
-    case ABSearch:
-        return TreePicture(TreePic::Search);
-    case ABSelected:
-        return TreePicture(TreePic::SelectedConferences);
-    case ABExit:
-        return TreePicture(TreePic::DeletedMail);
-    case ABTodays:
-        return TreePicture(TreePic::Inbox);
-    }
-    return TreePicture(TreePic::Root);
-}
-
 }  // namespace
 
 WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent)
@@ -102,7 +69,7 @@ WrenMessage::WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* 
     buildMenus();
     buildToolBar();
     buildPanes();
-    viewIgnored_->setChecked(model_->showIgnored());
+    viewIgnored_->setChecked(model()->showIgnored());
     // Nothing is shown yet: the commands that act on a message wait for one.
     setNoMessageState(false, false);
 
@@ -242,10 +209,10 @@ void WrenMessage::buildMenus()
     }
     // The menu's Kill then gives the list the focus on its current entry.
     connect(menuItems_.value(mnuMSGKill), &QAction::triggered, this, [this] {
-        list_->setFocus();
-        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
-            list_->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            list_->scrollTo(current);
+        list()->setFocus();
+        if (const QModelIndex current = list()->currentIndex(); current.isValid()) {
+            list()->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            list()->scrollTo(current);
         }
     });
     addMenuItem(m, mnuMSGPrint, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
@@ -337,7 +304,7 @@ void WrenMessage::buildToolBar()
         if (!lastCategory.isEmpty() && category != lastCategory)
             band1_->addSeparator();
         lastCategory = category;
-        a->setIcon(toolPicture(i));
+        a->setIcon(ToolPicture(i));
         band1_->addAction(a);
         if (QWidget* w = band1_->widgetForAction(a))
             w->setAccessibleName(a->text().trimmed() + QStringLiteral(": ") + a->toolTip());
@@ -353,30 +320,9 @@ QAction* WrenMessage::tool(const QString& key) const
     return nullptr;
 }
 
-QCheckBox* WrenMessage::filterBox(int filter) const
-{
-    return filter >= 0 && filter < 5 ? filters_[filter] : nullptr;
-}
-
-QString WrenMessage::lastReadText() const
-{
-    return lastRead_->text();
-}
-
 QString WrenMessage::statusText() const
 {
     return statusPanels_[2]->text();
-}
-
-QString WrenMessage::captionBarText() const
-{
-    return captionBar_->text();
-}
-
-QString WrenMessage::headerFieldText(const QString& name) const
-{
-    QLabel* l = headerFields_.value(name);
-    return l ? l->text() : QString();
 }
 
 QString WrenMessage::workDir() const
@@ -389,18 +335,6 @@ QDateTime WrenMessage::now() const
     return clock_ ? clock_() : QDateTime::currentDateTime();
 }
 
-ListFilters WrenMessage::currentFilters() const
-{
-    auto value = [](QCheckBox* b) { return b->isChecked() ? CheckBoxChecked : 0; };
-    ListFilters f;
-    f.toMe = value(filters_[FilterToMe]);
-    f.fromMe = value(filters_[FilterFromMe]);
-    f.newMail = value(filters_[FilterNewOnly]);
-    f.usersOnly = value(filters_[FilterUsersOnly]);
-    f.todayOnly = todayOnly_ ? CheckBoxChecked : 0;
-    return f;
-}
-
 // --- Load --------------------------------------------------------------------
 
 bool WrenMessage::load(frmSplash* splash)
@@ -411,16 +345,15 @@ bool WrenMessage::load(frmSplash* splash)
     };
     CentreForm(this);
     status(QStringLiteral("Searching for Wildcat Servers..."));
-
-    wcsrv::TMakewild mw;
-    if (!server_.vbGetMakewild(mw)) {
+    const std::optional<MainStart> start = ReadMainStart(server_, pages_);
+    if (!start) {
         InfoBox(QStringLiteral("Error accessing the VAVUduvod MakeWild Information"), QStringLiteral("MakeWild Error"));
         return false;
     }
-    state_.MyName = FieldText(mw.SysopName, pages_);
-    ShowValue(statusPanels_[1], FieldText(mw.BBSName, pages_));
+    state_.MyName = start->SysopName;
+    ShowValue(statusPanels_[1], start->BbsName);
+    programDir_ = start->ProgramDir;
 
-    programDir_ = ProgramDir();
     SetupHelp(this);
     MainViewSettings view = currentView();
     InitialINILoader(state_, view, programDir_);
@@ -429,11 +362,8 @@ bool WrenMessage::load(frmSplash* splash)
     ShowValue(statusPanels_[0], TrimBlanks(state_.MyName));
 
     status(QStringLiteral("Loading Conferences..."));
-    QDir::setCurrent(programDir_);
-    PrepareProgramDirs(programDir_);
-    EnsureDefaultGroup(programDir_);
-    fillGroupSelector();
-    combo1_->setCurrentIndex(-1);
+    treePane_->setGroups(LoadGroupItems(server_, pages_));
+    groupSelector()->setCurrentIndex(-1);
     if (splash)
         splash->close();
     // A mailto start keeps this window hidden behind its one new-message
@@ -450,20 +380,17 @@ void WrenMessage::chooseFirstView()
 {
     const auto& options = startup_.Options;
     // An item's key is its text.
-    auto selectKey = [this](const QString& key) {
-        const int i = combo1_->findText(key);
-        combo1_->setCurrentIndex(i);
-        combo1_->repaint();
+    QComboBox* groups = groupSelector();
+    auto selectKey = [groups](const QString& key) {
+        groups->setCurrentIndex(groups->findText(key));
+        groups->repaint();
     };
     if (options.PersonalOnlyMode) {
         selectKey(QStringLiteral("(Personal)"));
         showAndLayOut();
         groupSelectorClick();
         BusyCursor busy;
-        tree_->clearSelection();
-        if (QTreeWidgetItem* first = tree_->topLevelItem(0))
-            first->setExpanded(true);
-        selectNode(NodeKey(NodeKind::Inbox));
+        treePane_->selectOnly(NodeKey(NodeKind::Inbox));
         state_.CurrentConf.clear();
         nodeClick(node(NodeKey(NodeKind::Inbox)));
     } else if (options.ConfiguredOnlyMode) {
@@ -475,12 +402,12 @@ void WrenMessage::chooseFirstView()
         showAndLayOut();
         raise();
         activateWindow();
-        if (combo1_->currentIndex() >= 0)
+        if (groups->currentIndex() >= 0)
             groupSelectorClick();
     }
     setAvailable(QStringLiteral("ABNew"), true);
     // No stored group matched: fall back to "(All)".
-    if (combo1_->currentText().trimmed().isEmpty()) {
+    if (groups->currentText().trimmed().isEmpty()) {
         selectKey(QStringLiteral("(All)"));
         groupSelectorClick();
     }
@@ -499,7 +426,7 @@ MainViewSettings WrenMessage::currentView() const
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     MainViewSettings v;
     for (int c = 0; c < 7; ++c)
-        v.ColumnWidths[std::size_t(c)] = PixelsToTwips(list_->header()->sectionSize(c), dpi);
+        v.ColumnWidths[std::size_t(c)] = PixelsToTwips(list()->header()->sectionSize(c), dpi);
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
     v.Top = PixelsToTwips(g.top(), dpi);
     v.Left = PixelsToTwips(g.left(), dpi);
@@ -510,13 +437,13 @@ MainViewSettings WrenMessage::currentView() const
     v.TreePaneWidth = PixelsToTwips(isVisible() ? treePane_->width() : kStartTreeWidth, dpi);
     v.ListPaneHeight = PixelsToTwips(isVisible() ? listPane_->height() : kStartListHeight, dpi);
     for (int i = 0; i < 5; ++i)
-        v.FilterChecks[std::size_t(i)] = filters_[i]->isChecked() ? CheckBoxChecked : 0;
-    v.SnoopChecked = snoop_->isChecked();
+        v.FilterChecks[std::size_t(i)] = filterBox(i)->isChecked() ? CheckBoxChecked : 0;
+    v.SnoopChecked = snoopBox()->isChecked();
     v.ToolBarVisible = viewToolBar_->isChecked();
     v.ToFromBarVisible = viewToFrom_->isChecked();
     v.PreviewPaneVisible = viewPreview_->isChecked();
     v.Minimised = isMinimized();
-    v.SelectedGroupText = combo1_->currentText().trimmed();
+    v.SelectedGroupText = groupSelector()->currentText().trimmed();
     return v;
 }
 
@@ -532,7 +459,7 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     const SettingsValues& s = state_.Settings;
     for (int c = 0; c < 7; ++c)
         if (view.ColumnWidths[std::size_t(c)])
-            list_->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
+            list()->header()->resizeSection(c, std::max(8, TwipsToPixels(*view.ColumnWidths[std::size_t(c)], dpi)));
     paneTreeWidth_ = TwipsToPixels(view.TreePaneWidth, dpi);
     paneListHeight_ = TwipsToPixels(view.ListPaneHeight, dpi);
     const int w = TwipsToPixels(view.Width, dpi), h = TwipsToPixels(view.Height, dpi);
@@ -547,9 +474,9 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     applyPaneSizes();
 
     for (int i = 0; i < 5; ++i)
-        filters_[i]->setChecked(view.FilterChecks[std::size_t(i)] != 0);
+        filterBox(i)->setChecked(view.FilterChecks[std::size_t(i)] != 0);
     todayOnly_ = view.FilterChecks[FilterTodayOnly] != 0;
-    snoop_->setChecked(s.SnoopMode);
+    snoopBox()->setChecked(s.SnoopMode);
     setMenuEnabled(CommandName::mnu_MarkRead, s.SnoopMode);
     setWindowTitle(view.Caption.isEmpty() ? MainWindowCaption(s.SnoopMode) : view.Caption);
 
@@ -567,44 +494,25 @@ void WrenMessage::applySettings(const MainViewSettings& view)
     }
 
     if (!s.PlainBackground)
-        TintPanel(headerPanel_, QColor(236, 233, 216));
+        previewPane_->tintHeader();
     applyFonts(view.ListFontLoaded, view.TreeFontLoaded);
 }
 
 void WrenMessage::applyFonts(bool list, bool tree)
 {
     const SettingsValues& s = state_.Settings;
-    // Preview text: colours and font.
-    QPalette pal = message_->palette();
-    pal.setColor(QPalette::Base, s.MsgBackColor);
-    pal.setColor(QPalette::Text, s.MsgTextColor);
-    message_->setPalette(pal);
-    message_->setFont(MessageFont(s));
-    if (list) {
-        const QFont before = list_->font();
-        list_->setFont(ListFont(s));
-        RefitColumns(list_->header(), before);
-        QPalette lp = list_->palette();
-        lp.setColor(QPalette::Text, s.ListTextColor);
-        lp.setColor(QPalette::Base, s.ListBackColor);
-        list_->setPalette(lp);
-    }
+    previewPane_->applyLook(s);
+    if (list)
+        listPane_->applyLook(s);
     if (tree) {
         // The tree pane follows the font unless the user set its width.
-        const int iconWidth = tree_->iconSize().width();
-        const int fittedBefore = FittedTreeWidth(tree_->font(), tree_->indentation(), iconWidth);
-        tree_->setFont(TreeFont(s));
+        const auto [fittedBefore, fitted] = treePane_->applyLook(s);
         const int shown = isVisible() ? treePane_->width() : paneTreeWidth_;
         if (std::abs(shown - kStartTreeWidth) <= 1 || std::abs(shown - fittedBefore) <= 1) {
-            paneTreeWidth_ = FittedTreeWidth(tree_->font(), tree_->indentation(), iconWidth);
-            if (isVisible()) {
-                const int across = splitter_->width();
-                splitter_->setSizes({paneTreeWidth_, std::max(100, across - paneTreeWidth_)});
-            }
+            paneTreeWidth_ = fitted;
+            if (isVisible())
+                splitter_->setSizes({paneTreeWidth_, std::max(100, splitter_->width() - paneTreeWidth_)});
         }
-        QPalette tp = tree_->palette();
-        tp.setColor(QPalette::Base, s.TreeBackColor);
-        tree_->setPalette(tp);
     }
 }
 
@@ -623,7 +531,7 @@ void WrenMessage::fitToScreen(const QRect& wanted, const QSize& needed)
 QSize WrenMessage::layoutNeeds(bool toolBarShown) const
 {
     // The filter bar sits right of the tree pane; the toolbar spans the window.
-    int width = paneTreeWidth_ + splitter_->handleWidth() + filterBar_->sizeHint().width();
+    int width = paneTreeWidth_ + splitter_->handleWidth() + listPane_->filterBar()->sizeHint().width();
     if (toolBarShown)
         width = std::max(width, band1_->sizeHint().width());
     return {width, minimumSizeHint().height()};
@@ -649,16 +557,16 @@ void WrenMessage::toggleToolBar()
 
 void WrenMessage::toggleToFromBar()
 {
-    headerPanel_->setVisible(viewToFrom_->isChecked());
+    previewPane_->header()->setVisible(viewToFrom_->isChecked());
 }
 
 void WrenMessage::togglePreviewPane()
 {
     if (!viewPreview_->isChecked()) {
-        previewPanel_->hide();
+        previewPane_->hide();
     } else {
-        previewPanel_->show();
-        headerPanel_->setVisible(viewToFrom_->isChecked());
+        previewPane_->show();
+        previewPane_->header()->setVisible(viewToFrom_->isChecked());
         const int inner = rightSplitter_->height();
         rightSplitter_->setSizes({inner - inner / 2, inner / 2});
     }
@@ -691,18 +599,20 @@ void WrenMessage::closeEvent(QCloseEvent* event)
 
 bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!tree_ || !list_)
+    if (!treePane_ || !listPane_)
         return QMainWindow::eventFilter(watched, event);
-    const bool onTree = watched == tree_->viewport();
-    const bool onList = watched == list_->viewport();
+    QTreeWidget* tree = this->tree();
+    QTreeView* list = this->list();
+    const bool onTree = watched == tree->viewport();
+    const bool onList = watched == list->viewport();
     if ((onTree || onList) && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         const bool right = me->button() == Qt::RightButton;
         if (onTree) {
             state_.TreeRightClick = right;
             if (right) {
-                if (QTreeWidgetItem* item = tree_->itemAt(me->position().toPoint())) {
-                    tree_->setCurrentItem(item);
+                if (QTreeWidgetItem* item = tree->itemAt(me->position().toPoint())) {
+                    tree->setCurrentItem(item);
                     nodeClick(item);
                 }
                 return true;
@@ -712,7 +622,7 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
             state_.ShiftSelect = (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier);
             state_.ListRightClick = right;
             if (right) {
-                const QModelIndex index = list_->indexAt(me->position().toPoint());
+                const QModelIndex index = list->indexAt(me->position().toPoint());
                 if (index.isValid()) {
                     if (!isRowSelected(index.row()))
                         selectOnly(index.row());
@@ -722,9 +632,40 @@ bool WrenMessage::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (event->type() == QEvent::MouseButtonRelease && onTree) {
-        list_->setFocus();
+        list->setFocus();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void WrenMessage::buildPanes()
+{
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("Splitter"));
+    splitter_->setChildrenCollapsible(false);
+    treePane_ = new TreePane(splitter_);
+    connect(treePane_, &TreePane::groupChosen, this, &WrenMessage::groupSelectorClick);
+    connect(treePane_, &TreePane::nodeChosen, this, [this](QTreeWidgetItem* item) {
+        if (!state_.TreeRightClick)
+            nodeClick(item);
+    });
+    tree()->viewport()->installEventFilter(this);
+
+    rightSplitter_ = new QSplitter(Qt::Vertical, splitter_);
+    rightSplitter_->setObjectName(QStringLiteral("RightSplitter"));
+    rightSplitter_->setChildrenCollapsible(false);
+    listPane_ = new ListPane(rightSplitter_);
+    connect(listPane_, &ListPane::filterClicked, this, &WrenMessage::filterClicked);
+    connect(listPane_, &ListPane::snoopClicked, this, &WrenMessage::snoopClicked);
+    connect(listPane_, &ListPane::rowChosen, this, &WrenMessage::itemClick);
+    connect(listPane_, &ListPane::openRequested, this, &WrenMessage::readWindowRequested);
+    list()->viewport()->installEventFilter(this);
+    previewPane_ = new PreviewPane(rightSplitter_);
+    connect(previewPane_, &PreviewPane::userInformationRequested, this, &WrenMessage::previewUserInformation);
+
+    rightSplitter_->setStretchFactor(0, 1);
+    rightSplitter_->setStretchFactor(1, 2);
+    splitter_->setStretchFactor(1, 1);
+    setCentralWidget(splitter_);
 }
 
 }  // namespace wren

@@ -1,39 +1,37 @@
-// WrenMessage: the main window. A group selector and the tree of places on
-// the left, the message list above the preview on the right, the toolbar
-// "Band1", the menus, the filter bar and the status bar. It owns the shared
-// state (MainState) and runs the node click, the item click and the tools.
+// WrenMessage: the main window. It assembles the tree pane (the group
+// selector and the tree of places), the list pane (the filter bar and the
+// message list) and the preview pane, with the toolbar "Band1", the menus and
+// the status bar. It owns the shared state (MainState), runs the node click,
+// the item click and the tools, and is what the other windows see of it
+// (MainView).
 #pragma once
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
-#include <QSet>
 
-#include "client/messages/conferencetree.h"
+#include "client/browser/listpane.h"
 #include "client/browser/maincommands.h"
-#include "client/messages/mainview.h"
-#include "client/messages/messagerows.h"
 #include "client/browser/newmailscan.h"
-#include "client/core/mainstate.h"
+#include "client/browser/previewpane.h"
 #include "client/browser/readmarks.h"
-#include "client/twit/twitlist.h"
+#include "client/browser/treepane.h"
+#include "client/core/mainstate.h"
+#include "client/messages/mainview.h"
 #include "client/startup/mainsettings.h"
 #include "client/startup/startupstate.h"
+#include "client/twit/twitlist.h"
 #include "common/server/servertext.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QMenu;
-class QPushButton;
 class QSplitter;
 class QTextEdit;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
 
 namespace wren {
 
@@ -49,9 +47,9 @@ public:
     WrenMessage(wcsrv::Server& server, StartupState& startup, QWidget* parent = nullptr);
     ~WrenMessage() override;
 
-    // The main window's load: configuration, settings, folders, groups and the
-    // first view. False when the program must end (the configuration record
-    // could not be read).
+    // The main window's load: the start's reads (PrepareStart), settings,
+    // groups and the first view. False when the program must end (the
+    // configuration record could not be read).
     bool load(frmSplash* splash = nullptr);
 
     MainState& state() override { return state_; }
@@ -60,56 +58,34 @@ public:
     const CodePages& pages() const override { return pages_; }
     const SignatureVersion& version() const override { return version_; }
     QWidget* widget() override { return this; }
-
-    // --- What the other windows ask of this one (MainView) ----------------------
-    int rowCount() const override;
-    const MessageRow& row(int row) const override;
-    std::vector<int> selectedRows() const override;
-    int chosenRow() const override;
-    void showRow(int row) override { itemClick(row); }
-    void focusList() override;
-    void removeRows(const std::vector<int>& rows) override;
-    void startListing() override;
-    quint64 setRows(std::vector<MessageRow> rows) override;
-    bool appendRows(std::vector<MessageRow> rows, quint64 load) override;
-    bool showsLoad(quint64 load) const override;
-    void endListing() override;
-    const QTextDocument* previewDocument() const override;
-    void showAttachmentName(const QString& name) override;
-    QString selectedNodeText() const override;
-    void setNodeText(const QString& key, const QString& text) override;
-    void addTreeNode(const TreeNode& node) override { insertTreeNode(node, nullptr); }
-    void showNode(const QString& key) override;
-    void onCommand(QLatin1StringView name, QObject* context, std::function<void()> run) override;
-    void triggerCommand(QLatin1StringView name) override;
-    bool toolEnabled(int tool) const override;
-    void setToolEnabled(int tool, bool enabled) override;
-    void toggleTodayOnly() override;
-    void closeWindow() override { close(); }
-    void onEvent(MainEvent event, QObject* context, std::function<void()> run) override;
-    void applyPreferences() override;
-    const TwitList& twitList() const override;
+    QString programDir() const override { return programDir_; }
+    QString workDir() const override;
+    // The clock used for "Today Only", receipts and quote dates (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    QDateTime now() const override;
 
     // --- Tree and group selector ---------------------------------------------
     void groupSelectorClick() override;
     void reloadTree();
     void nodeClick(QTreeWidgetItem* node);
-    QTreeWidgetItem* node(const QString& key) const;
-    QTreeWidgetItem* selectedNode() const;
-    QString selectedNodeKey() const override;
-    NodeKind selectedNodeKind() const override;
-    static QString nodeKey(const QTreeWidgetItem* item);
-    static NodeKind nodeKind(const QTreeWidgetItem* item);
-    void selectNode(const QString& key);  // selects without running the node click
-    // Adds a node under parent (a root without one; a folder under "Personal"),
-    // in alphabetical order among the sorted children; removes one by key.
-    QTreeWidgetItem* insertTreeNode(const TreeNode& node, QTreeWidgetItem* parent);
-    void removeTreeNode(const QString& key) override;
-    void setConfFlags(int value);          // the "ConfFlags" menu items
+    QTreeWidgetItem* node(const QString& key) const { return treePane_->node(key); }
+    QTreeWidgetItem* selectedNode() const { return treePane_->selected(); }
+    QString selectedNodeKey() const override { return TreePane::keyOf(selectedNode()); }
+    NodeKind selectedNodeKind() const override { return TreePane::kindOf(selectedNode()); }
+    QString selectedNodeText() const override;
+    static QString nodeKey(const QTreeWidgetItem* item) { return TreePane::keyOf(item); }
+    static NodeKind nodeKind(const QTreeWidgetItem* item) { return TreePane::kindOf(item); }
+    void selectNode(const QString& key) { treePane_->selectNode(key); }  // without the node click
+    void setNodeText(const QString& key, const QString& text) override;
+    void addTreeNode(const TreeNode& node) override { treePane_->addNode(node, nullptr); }
+    void removeTreeNode(const QString& key) override { treePane_->removeNode(key); }
+    void showNode(const QString& key) override;
+    void setConfFlags(int value);  // the "ConfFlags" menu items
 
     // --- List and preview -------------------------------------------------------
     void loadConference(int conference);
     void itemClick(int row);
+    void showRow(int row) override { itemClick(row); }
     bool selectNextMessage(int focusFlag) override;
     void selectPreviousMessage(int focusFlag) override;
     void updatePrevNextAtStart(bool mirror);
@@ -125,6 +101,23 @@ public:
     // "Total messages: " and the list's count, followed by "+" while a
     // search is still adding to it.
     void setStatusCount(bool moreToCome = false) override;
+
+    // What the other windows ask of the list (MainView).
+    int rowCount() const override;
+    const MessageRow& row(int row) const override;
+    std::vector<int> selectedRows() const override { return listPane_->selectedRows(); }
+    int chosenRow() const override;
+    void selectOnly(int row) override { listPane_->selectOnly(row); }
+    int firstSelectedRow() const { return listPane_->firstSelectedRow(); }
+    void focusList() override;
+    void removeRows(const std::vector<int>& rows) override;
+    void startListing() override;
+    quint64 setRows(std::vector<MessageRow> rows) override;
+    bool appendRows(std::vector<MessageRow> rows, quint64 load) override;
+    bool showsLoad(quint64 load) const override;
+    void endListing() override;
+    const QTextDocument* previewDocument() const override;
+    void showAttachmentName(const QString& name) override;
 
     // --- Options applied at once (the preferences' Save) -------------------------
     // The preview takes the message font and colours; the list and the tree
@@ -148,6 +141,7 @@ public:
     // several requests before then make one.
     void scheduleNewCounts();
     bool newCountsPending() const { return countsPending_; }
+    void applyPreferences() override;
     // The user editor of WSTools for the selected message's sender (Message
     // menu "User Information (From)"), or for the preview's "To" or "From".
     void userInformationFrom();
@@ -158,12 +152,17 @@ public:
     // the toolbar, the Message menu and the other windows all come here.
     void runMainTool(int tool);
     void setToolDispatcher(std::function<void(int)> dispatcher) override { dispatcher_ = std::move(dispatcher); }
+    void onCommand(QLatin1StringView name, QObject* context, std::function<void()> run) override;
+    void triggerCommand(QLatin1StringView name) override;
+    bool toolEnabled(int tool) const override;
+    void setToolEnabled(int tool, bool enabled) override;
+    void toggleTodayOnly() override;
+    void closeWindow() override { close(); }
+    void onEvent(MainEvent event, QObject* context, std::function<void()> run) override;
     // The browsing steps the dispatcher runs.
     void refreshKeepingSelection() override;
     // Selects a view of "Personal Folders" (Inbox, SelConf, Search) and shows it.
     void jumpToNode(NodeKind kind) override;
-    void selectOnly(int row) override;
-    int firstSelectedRow() const;
 
     // --- View toggles ----------------------------------------------------------
     void toggleToolBar();
@@ -175,39 +174,34 @@ public:
     // Adds the current message's author (or subject) to the twit list, hidden.
     void ignoreCurrentAuthor();
     void ignoreCurrentSubject();
+    const TwitList& twitList() const override;
     // Applies a changed twit list (the preferences' Save) to the list.
     void applyTwitList(TwitList list) override;
 
-    // --- Widgets, for the windows that work with this one and for tests ----------
-    QComboBox* groupSelector() const { return combo1_; }
-    QTreeWidget* tree() const { return tree_; }
-    QTreeView* list() const { return list_; }
-    MessageListModel* model() const { return model_; }
-    QTextEdit* previewText() const { return message_; }
-    QString previewPlainText() const override { return previewRaw_; }
+    // --- Widgets, for the assembling code and for tests --------------------------
+    QComboBox* groupSelector() const { return treePane_->groupSelector(); }
+    QTreeWidget* tree() const { return treePane_->tree(); }
+    QTreeView* list() const { return listPane_->view(); }
+    MessageListModel* model() const { return listPane_->model(); }
+    QTextEdit* previewText() const { return previewPane_->text(); }
+    QString previewPlainText() const override { return previewPane_->rawText(); }
     QAction* tool(int index) const { return tools_.value(index); }
     QAction* tool(const QString& key) const;
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
-    QCheckBox* filterBox(int filter) const;
-    QCheckBox* snoopBox() const { return snoop_; }
-    QString lastReadText() const;
+    QCheckBox* filterBox(int filter) const { return listPane_->filterBox(filter); }
+    QCheckBox* snoopBox() const { return listPane_->snoopBox(); }
+    QString lastReadText() const { return listPane_->lastReadText(); }
     QString statusText() const;
-    QString captionBarText() const;
-    QString headerFieldText(const QString& name) const override;
+    QString captionBarText() const { return previewPane_->caption(); }
+    QString headerFieldText(const QString& name) const override { return previewPane_->fieldText(name); }
     QToolBar* toolBar() const { return band1_; }
-    QWidget* previewHeaderPanel() const { return headerPanel_; }
-    QWidget* previewPanel() const { return previewPanel_; }
+    QWidget* previewHeaderPanel() const { return previewPane_->header(); }
+    QWidget* previewPanel() const { return previewPane_; }
     QMenu* confFlagsMenu() const { return confFlagsMenu_; }
     QMenu* folderMenu() const { return folderMenu_; }  // "PFolders": "Delete", "Properties"
     QMenu* messageMenu() const { return messageMenu_; }
-    ListFilters currentFilters() const;
+    ListFilters currentFilters() const { return listPane_->filters(todayOnly_); }
     bool todayOnly() const { return todayOnly_; }
-    QString programDir() const override { return programDir_; }
-    QString workDir() const override;
-
-    // The clock used for "Today Only", receipts and quote dates (tests fix it).
-    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-    QDateTime now() const override;
 
 signals:
     // The scan progress window of the current scan (tests drive its Cancel).
@@ -229,34 +223,31 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
-    void buildFilterBar(QWidget* parent);
     void buildPanes();
-    void buildPreview();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
                          void (WrenMessage::*slot)());
 
     void applySettings(const MainViewSettings& view);
     MainViewSettings currentView() const;
-    void fillGroupSelector();
     void chooseFirstView();
     void showAndLayOut();
     void applyPaneSizes();
     QSize layoutNeeds(bool toolBarShown) const;
     void fitToScreen(const QRect& wanted, const QSize& needed);
-    void shutdown();
 
     bool runScan(ScanKind kind);
     void showFolder(QTreeWidgetItem* item);
     void showFolderMessage(int row);
-    void setPreviewText(const QString& text);
+    void setPreviewText(const QString& text) { previewPane_->setText(text); }
     void showPreviewFields(const PreviewFields& fields);
-    void setLastRead(const QString& text);
+    void setLastRead(const QString& text) { listPane_->setLastRead(text); }
     void setAvailable(const QString& key, bool enabled);  // a tool or a menu item
     void applyCommandStates(const std::vector<CommandState>& states);
     void applyPrevNext(const std::optional<PrevNextState>& state);
-    void setMenuEnabled(const QString& name, bool enabled);
-    bool isRowSelected(int row) const;
+    void setMenuEnabled(const QString& name, bool enabled) { setAvailable(name, enabled); }
+    bool isRowSelected(int row) const { return listPane_->isRowSelected(row); }
     void showMessagePopup();
+    void ignoreCurrent(TwitField field);
 
     wcsrv::Server& server_;
     StartupState& startup_;
@@ -280,33 +271,17 @@ private:
     QMenu* folderMenu_ = nullptr;
     QList<QAction*> confFlagItems_;
     QAction* prevNextSeparator_ = nullptr;
-
-    QComboBox* combo1_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
-    QHash<QString, QTreeWidgetItem*> nodes_;
-    QTreeView* list_ = nullptr;
-    MessageListModel* model_ = nullptr;
-    QSplitter* splitter_ = nullptr;       // tree pane | right side
-    QSplitter* rightSplitter_ = nullptr;  // myListView / myMSGBar
-    QWidget* treePane_ = nullptr;
-    QWidget* listPane_ = nullptr;
-    QWidget* previewPanel_ = nullptr;
-    QWidget* headerPanel_ = nullptr;
-    QLabel* captionBar_ = nullptr;
-    QHash<QString, QLabel*> headerFields_;
-    QPushButton* urlButton_ = nullptr;
-    QTextEdit* message_ = nullptr;
-    QString previewRaw_;
-    QWidget* filterBar_ = nullptr;
-    QCheckBox* filters_[5] = {};
-    QCheckBox* snoop_ = nullptr;
-    QLabel* lastRead_ = nullptr;
-    QLabel* statusPanels_[3] = {};
     QAction* viewToFrom_ = nullptr;
     QAction* viewToolBar_ = nullptr;
     QAction* viewPreview_ = nullptr;
     QAction* viewIgnored_ = nullptr;
-    void ignoreCurrent(TwitField field);
+
+    TreePane* treePane_ = nullptr;
+    ListPane* listPane_ = nullptr;
+    PreviewPane* previewPane_ = nullptr;
+    QSplitter* splitter_ = nullptr;       // tree pane | right side
+    QSplitter* rightSplitter_ = nullptr;  // list pane / preview pane
+    QLabel* statusPanels_[3] = {};
 };
 
 }  // namespace wren

@@ -35,11 +35,6 @@ void WrenMessage::setAvailable(const QString& key, bool enabled)
         a->setEnabled(enabled && CommandAvailable(key));
 }
 
-void WrenMessage::setMenuEnabled(const QString& name, bool enabled)
-{
-    setAvailable(name, enabled);
-}
-
 void WrenMessage::applyCommandStates(const std::vector<CommandState>& states)
 {
     for (const CommandState& c : states)
@@ -64,66 +59,43 @@ void WrenMessage::applyPrevNext(const std::optional<PrevNextState>& state)
     setToolEnabled(ABNext, state->next);
 }
 
-// --- Selection helpers -----------------------------------------------------------
-
-int WrenMessage::firstSelectedRow() const
-{
-    const auto rows = list_->selectionModel()->selectedRows();
-    int first = -1;
-    for (const QModelIndex& i : rows)
-        if (first < 0 || i.row() < first)
-            first = i.row();
-    return first;
-}
-
-bool WrenMessage::isRowSelected(int row) const
-{
-    return list_->selectionModel()->isRowSelected(row, {});
-}
-
-void WrenMessage::selectOnly(int row)
-{
-    const QModelIndex index = model_->index(row, 0);
-    list_->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list_->scrollTo(index);
-}
+// --- Selection ------------------------------------------------------------------
 
 void WrenMessage::selectAllMessages()
 {
-    list_->selectAll();
+    list()->selectAll();
 }
 
 void WrenMessage::updatePrevNextAtStart(bool /*mirror: the read window comes with later work*/)
 {
-    applyPrevNext(PrevNextAtStart(model_->rowCount(), isRowSelected(0)));
+    applyPrevNext(PrevNextAtStart(model()->rowCount(), isRowSelected(0)));
 }
 
 void WrenMessage::updatePrevNextAtEnd(bool /*mirror*/)
 {
-    applyPrevNext(PrevNextAtEnd(model_->rowCount(), isRowSelected(model_->rowCount() - 1)));
+    applyPrevNext(PrevNextAtEnd(model()->rowCount(), isRowSelected(model()->rowCount() - 1)));
 }
 
 bool WrenMessage::selectNextMessage(int focusFlag)
 {
-    if (model_->rowCount() == 0)
+    if (model()->rowCount() == 0)
         return false;
     const int i = firstSelectedRow();
     bool moved = false;
-    if (i >= 0 && i < model_->rowCount() - 1) {
+    if (i >= 0 && i < model()->rowCount() - 1) {
         selectOnly(i + 1);
         itemClick(i + 1);
         moved = true;
     }
     if (focusFlag != -1)
-        list_->setFocus();
+        list()->setFocus();
     updatePrevNextAtEnd(false);
     return moved;
 }
 
 void WrenMessage::selectPreviousMessage(int focusFlag)
 {
-    if (model_->rowCount() == 0)
+    if (model()->rowCount() == 0)
         return;
     const int i = firstSelectedRow();
     if (i > 0) {
@@ -131,7 +103,7 @@ void WrenMessage::selectPreviousMessage(int focusFlag)
         itemClick(i - 1);
     }
     if (focusFlag != -1)
-        list_->setFocus();
+        list()->setFocus();
     updatePrevNextAtStart(false);
 }
 
@@ -139,22 +111,23 @@ void WrenMessage::selectPreviousMessage(int focusFlag)
 
 void WrenMessage::loadConference(int conference)
 {
-    list_->setUpdatesEnabled(false);
+    list()->setUpdatesEnabled(false);
     // The last load's storage, so a large conference loaded again fills it in place.
-    std::vector<MessageRow> rows = model_->releaseRows();
+    std::vector<MessageRow> rows = model()->releaseRows();
     LoadConferenceMessages(server_, conference, currentFilters(), state_, now().date(), rows);
-    model_->setRows(std::move(rows));
+    model()->setRows(std::move(rows));
     setLastRead(ShowLastRead(server_, state_.MyName, conference));
-    list_->setUpdatesEnabled(true);
+    list()->setUpdatesEnabled(true);
 }
 
 void WrenMessage::setStatusCount(bool moreToCome)
 {
-    QString text = QStringLiteral("Total messages: ") + QString::number(model_->rowCount());
+    const MessageListModel& m = *model();
+    QString text = QStringLiteral("Total messages: ") + QString::number(m.rowCount());
     if (moreToCome)
         text += u'+';
-    if (model_->hiddenCount() > 0 && !model_->showIgnored())
-        text += QStringLiteral(" (%1 hidden)").arg(model_->hiddenCount());
+    if (m.hiddenCount() > 0 && !m.showIgnored())
+        text += QStringLiteral(" (%1 hidden)").arg(m.hiddenCount());
     ShowValue(statusPanels_[2], text);
 }
 
@@ -164,7 +137,7 @@ void WrenMessage::applyTwitList(TwitList list)
 {
     clearPreview();
     state_.CurrentItemText.clear();
-    model_->setTwitList(std::move(list));
+    model()->setTwitList(std::move(list));
     setStatusCount();
 }
 
@@ -172,7 +145,7 @@ void WrenMessage::toggleShowIgnored()
 {
     clearPreview();
     state_.CurrentItemText.clear();
-    model_->setShowIgnored(viewIgnored_->isChecked());
+    model()->setShowIgnored(viewIgnored_->isChecked());
     // A view choice: kept for the next start; when the file cannot be written it holds for this session.
     WriteShowIgnored(viewIgnored_->isChecked());
     setStatusCount();
@@ -190,21 +163,17 @@ void WrenMessage::ignoreCurrentSubject()
 
 void WrenMessage::ignoreCurrent(TwitField field)
 {
-    const int row = list_->currentIndex().isValid() ? list_->currentIndex().row() : firstSelectedRow();
-    if (row < 0 || row >= model_->rowCount())
+    const int current = listPane_->currentRow();
+    const int row = current >= 0 ? current : firstSelectedRow();
+    if (row < 0 || row >= model()->rowCount())
         return;
-    const MessageRow& item = model_->row(row);
-    TwitList list = model_->twitList();
+    const MessageRow& item = model()->row(row);
+    TwitList list = model()->twitList();
     if (!AddTwitEntry(list, field, field == TwitField::Author ? item.from() : item.subject()))
         return;
     if (!WriteTwitList(list))
         InfoBox(QStringLiteral("Unable to save the twit list."), QStringLiteral("Error"), this);
     applyTwitList(std::move(list));
-}
-
-void WrenMessage::setLastRead(const QString& text)
-{
-    ShowValue(lastRead_, text);
 }
 
 void WrenMessage::reloadMessages()
@@ -217,7 +186,7 @@ void WrenMessage::reloadMessages()
 void WrenMessage::filterClicked(int filter)
 {
     if (filter == FilterTodayOnly) {
-        todayOnly_ = filters_[FilterTodayOnly]->isChecked();
+        todayOnly_ = filterBox(FilterTodayOnly)->isChecked();
         state_.CurrentConf.clear();
         nodeClick(selectedNode());
         return;
@@ -230,13 +199,13 @@ void WrenMessage::filterClicked(int filter)
 
 void WrenMessage::snoopClicked()
 {
-    state_.Settings.SnoopMode = snoop_->isChecked();
+    state_.Settings.SnoopMode = snoopBox()->isChecked();
     showSnoopMode();
 }
 
 void WrenMessage::showSnoopMode()
 {
-    snoop_->setChecked(state_.Settings.SnoopMode);
+    snoopBox()->setChecked(state_.Settings.SnoopMode);
     setMenuEnabled(CommandName::mnu_MarkRead, state_.Settings.SnoopMode);
     setWindowTitle(MainWindowCaption(state_.Settings.SnoopMode));
 }
@@ -246,32 +215,20 @@ void WrenMessage::showSnoopMode()
 void WrenMessage::clearPreview()
 {
     state_.Preview.clear();
-    for (QLabel* l : headerFields_)
-        ShowValue(l, QString());
-    setPreviewText(QString());
-}
-
-void WrenMessage::setPreviewText(const QString& text)
-{
-    previewRaw_ = text;
-    message_->setPlainText(PreviewDisplayText(text));
-    message_->moveCursor(QTextCursor::Start);
+    previewPane_->clear();
 }
 
 void WrenMessage::showPreviewFields(const PreviewFields& fields)
 {
     state_.Preview = fields;
-    ShowValue(headerFields_.value(QStringLiteral("To")), fields.PreviewTo);
-    ShowValue(headerFields_.value(QStringLiteral("From")), fields.PreviewFrom);
-    ShowValue(headerFields_.value(QStringLiteral("Attach")), ShownName(fields.PreviewAttachment));
-    ShowValue(headerFields_.value(QStringLiteral("Flags")), fields.PreviewFlags);
+    previewPane_->showFields(fields);
 }
 
 void WrenMessage::itemClick(int row)
 {
-    if (row < 0 || row >= model_->rowCount())
+    if (row < 0 || row >= model()->rowCount())
         return;
-    const MessageRow& item = model_->row(row);
+    const MessageRow& item = model()->row(row);
     // The item text is the number; the conference tells apart equal numbers of the scan views.
     const QString itemKey = NumberText(item.number) + QLatin1Char('/') + QString::number(item.conference);
     if (itemKey == state_.CurrentItemText && !state_.ListRightClick)
@@ -289,7 +246,7 @@ void WrenMessage::itemClick(int row)
     state_.CurrentItemText = itemKey;
 
     ShownMessage m = LoadShownMessage(server_, pages_, item.conference, item.number, state_.Settings, workDir());
-    ShowValue(captionBar_, m.CaptionBar);
+    previewPane_->setCaption(m.CaptionBar);
     if (m.Outcome == ShowOutcome::HeaderUnreadable) {
         if (selectedNodeKind() != NodeKind::Search) {
             InfoBox(QStringLiteral("Unable to open selected message. Refreshing Conference!"), QStringLiteral("Error"),
@@ -306,7 +263,7 @@ void WrenMessage::itemClick(int row)
         state_.CurrentMsgId = m.Id;
         state_.CurrentMsgConf = m.Conference;
         // A header-only twit entry keeps the text back (until ignored messages are shown).
-        const bool textWithheld = model_->twitMark(row) == TwitMark::HeaderOnly && !model_->showIgnored();
+        const bool textWithheld = model()->twitMark(row) == TwitMark::HeaderOnly && !model()->showIgnored();
         setPreviewText(textWithheld ? QStringLiteral("(Text not shown: the author or subject is on your twit list.)")
                                     : m.PreviewText);
         if (m.Outcome == ShowOutcome::CopyFailed) {
@@ -321,7 +278,7 @@ void WrenMessage::itemClick(int row)
             const ReadOutcome outcome = ApplyReadRules(server_, state_.MyName, m.Header, m.ReceiptAddress,
                                                        IsInboxView(selectedNodeKind()), version_, now());
             if (outcome.markedRead) {
-                model_->markRead(row);
+                model()->markRead(row);
                 m.Header.Received = 1;
             }
             if (outcome.markedRead || outcome.lastReadLabel || outcome.receiptSent)
@@ -341,12 +298,11 @@ void WrenMessage::showFolderMessage(int row)
 {
     if (state_.ShiftSelect)
         return;
-    state_.CurrentItemText = NumberText(model_->row(row).number) + QStringLiteral("/0");
+    state_.CurrentItemText = NumberText(model()->row(row).number) + QStringLiteral("/0");
     if (!QFileInfo(state_.CurrentFolderFile).isFile())
         return;
-    const QTreeWidgetItem* folder = selectedNode();
-    const ShownFolderMessage m = LoadShownFolderMessage(state_.CurrentFolderFile, model_->row(row).number,
-                                                        folder ? folder->text(0) : QString(), state_.Settings);
+    const ShownFolderMessage m = LoadShownFolderMessage(state_.CurrentFolderFile, model()->row(row).number,
+                                                        selectedNodeText(), state_.Settings);
     setPreviewText(m.PreviewText);
     if (m.Found) {
         state_.CurrentHeaderBlock = m.HeaderBlock;
@@ -357,7 +313,7 @@ void WrenMessage::showFolderMessage(int row)
         state_.ListRightClick = false;
         messageMenu_->exec(QCursor::pos());
     }
-    ShowValue(captionBar_, m.CaptionBar);
+    previewPane_->setCaption(m.CaptionBar);
 }
 
 void WrenMessage::showMessagePopup()
@@ -380,16 +336,13 @@ void WrenMessage::showMessagePopup()
 
 void WrenMessage::markAsRead()
 {
-    std::vector<int> rows;
-    for (const QModelIndex& i : list_->selectionModel()->selectedRows())
-        rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
+    const std::vector<int> rows = selectedRows();
     std::vector<SelectedMessage> items;
     for (int r : rows)
-        items.push_back({model_->row(r).number, model_->row(r).conference});
+        items.push_back({model()->row(r).number, model()->row(r).conference});
     bool marked = false;
     for (std::size_t i : MarkAsRead(server_, state_.MyName, items, version_, now())) {
-        model_->markRead(rows[i]);
+        model()->markRead(rows[i]);
         marked = true;
     }
     if (marked)
@@ -402,20 +355,20 @@ void WrenMessage::refreshKeepingSelection()
 {
     BusyCursor busy;
     const int selected = firstSelectedRow();
-    const QString remembered = selected >= 0 ? NumberText(model_->row(selected).number) : QString();
-    const int rememberedConf = selected >= 0 ? model_->row(selected).conference : -1;
+    const QString remembered = selected >= 0 ? NumberText(model()->row(selected).number) : QString();
+    const int rememberedConf = selected >= 0 ? model()->row(selected).conference : -1;
     state_.CurrentConf.clear();
     state_.ReselectPending = true;
     nodeClick(selectedNode());
-    const int found = remembered.isEmpty() ? -1 : model_->findItem(remembered, rememberedConf);
+    const int found = remembered.isEmpty() ? -1 : model()->findItem(remembered, rememberedConf);
     if (found >= 0) {
         selectOnly(found);
         state_.CurrentItemText.clear();
         itemClick(found);
     } else {
-        list_->clearSelection();
+        list()->clearSelection();
     }
-    list_->viewport()->update();
+    list()->viewport()->update();
     state_.ReselectPending = false;
     refreshNewCounts();
 }

@@ -12,13 +12,13 @@ namespace wren {
 void WrenMessage::userInformationFrom()
 {
     const int row = firstSelectedRow();
-    const QString from = row >= 0 ? MessageListModel::cellText(model_->row(row), MessageListModel::ColFrom) : QString();
-    OpenUserEditor(server_, UserInfoCaller::MainWindow, from, this, list_);
+    const QString from = row >= 0 ? CellText(model()->row(row), ColFrom) : QString();
+    OpenUserEditor(server_, UserInfoCaller::MainWindow, from, this, list());
 }
 
 void WrenMessage::previewUserInformation(const QString& field)
 {
-    OpenUserEditor(server_, UserInfoCaller::MainWindow, headerFieldText(field), this, tree_);
+    OpenUserEditor(server_, UserInfoCaller::MainWindow, headerFieldText(field), this, tree());
 }
 
 }  // namespace wren

@@ -17,101 +17,73 @@ namespace wren {
 
 int WrenMessage::rowCount() const
 {
-    return model_->rowCount();
+    return model()->rowCount();
 }
 
 const MessageRow& WrenMessage::row(int row) const
 {
-    return model_->row(row);
-}
-
-std::vector<int> WrenMessage::selectedRows() const
-{
-    std::vector<int> rows;
-    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return model()->row(row);
 }
 
 int WrenMessage::chosenRow() const
 {
     const int selected = firstSelectedRow();
-    return selected >= 0 ? selected : list_->currentIndex().row();
+    return selected >= 0 ? selected : listPane_->currentRow();
 }
 
 void WrenMessage::focusList()
 {
-    list_->setFocus();
+    list()->setFocus();
 }
 
 void WrenMessage::removeRows(const std::vector<int>& rows)
 {
-    list_->setUpdatesEnabled(false);
-    model_->removeRowsAt(rows);
+    list()->setUpdatesEnabled(false);
+    model()->removeRowsAt(rows);
     setStatusCount();
-    list_->setUpdatesEnabled(true);
+    list()->setUpdatesEnabled(true);
 }
 
 void WrenMessage::startListing()
 {
-    list_->setUpdatesEnabled(false);
-    model_->clear();
+    list()->setUpdatesEnabled(false);
+    model()->clear();
 }
 
 quint64 WrenMessage::setRows(std::vector<MessageRow> rows)
 {
-    model_->setRows(std::move(rows));
-    list_->setUpdatesEnabled(true);
-    return model_->loadSerial();
+    model()->setRows(std::move(rows));
+    list()->setUpdatesEnabled(true);
+    return model()->loadSerial();
 }
 
 bool WrenMessage::showsLoad(quint64 load) const
 {
-    return model_->loadSerial() == load;
+    return model()->loadSerial() == load;
 }
 
 bool WrenMessage::appendRows(std::vector<MessageRow> rows, quint64 load)
 {
     if (!showsLoad(load))
         return false;
-    model_->appendRows(std::move(rows));
+    model()->appendRows(std::move(rows));
     return true;
 }
 
 void WrenMessage::endListing()
 {
-    list_->setUpdatesEnabled(true);
+    list()->setUpdatesEnabled(true);
 }
 
 const QTextDocument* WrenMessage::previewDocument() const
 {
-    return message_->document();
+    return previewText()->document();
 }
 
 void WrenMessage::showAttachmentName(const QString& name)
 {
     state_.Preview.PreviewAttachment = name;
-    ShowValue(headerFields_.value(QStringLiteral("Attach")), name);
-}
-
-QString WrenMessage::selectedNodeText() const
-{
-    const QTreeWidgetItem* item = selectedNode();
-    return item ? item->text(0) : QString();
-}
-
-void WrenMessage::setNodeText(const QString& key, const QString& text)
-{
-    if (QTreeWidgetItem* item = node(key))
-        item->setText(0, text);
-}
-
-void WrenMessage::showNode(const QString& key)
-{
-    tree_->clearSelection();
-    selectNode(key);
-    nodeClick(node(key));
+    previewPane_->showField(QStringLiteral("Attach"), name);
 }
 
 void WrenMessage::onCommand(QLatin1StringView name, QObject* context, std::function<void()> run)
@@ -143,10 +115,9 @@ void WrenMessage::setToolEnabled(int index, bool enabled)
 
 void WrenMessage::toggleTodayOnly()
 {
-    if (QCheckBox* today = filterBox(FilterTodayOnly)) {
-        today->setChecked(!today->isChecked());
-        filterClicked(FilterTodayOnly);
-    }
+    QCheckBox* today = filterBox(FilterTodayOnly);
+    today->setChecked(!today->isChecked());
+    filterClicked(FilterTodayOnly);
 }
 
 void WrenMessage::onEvent(MainEvent event, QObject* context, std::function<void()> run)
@@ -175,7 +146,7 @@ void WrenMessage::applyPreferences()
 
 const TwitList& WrenMessage::twitList() const
 {
-    return model_->twitList();
+    return model()->twitList();
 }
 
 }  // namespace wren
