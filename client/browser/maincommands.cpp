@@ -30,6 +30,58 @@ const ToolDef MainTools[ToolCount] = {
     {"ABExit", "Exit", "Exit WrenMSG (F9)", "Tools"},
 };
 
+const char* const MainMenuCaptions[int(MainMenu::Count)] = {"&File", "&View", "&Tools", "&Message", "&Help"};
+
+namespace {
+constexpr QKeyCombination NoKey = QKeyCombination::fromCombined(0);
+}  // namespace
+
+const std::vector<MenuItemDef> MainMenuItems = [] {
+    using namespace CommandName;
+    using M = MainMenu;
+    return std::vector<MenuItemDef>{
+        {M::File, mnu_Exit, "Exit WrenMessage", Qt::Key_F9},
+        {M::File, mnuFileViewPAB, "View Address Book", NoKey, -1, MenuHidden | MenuDisabled},
+        {M::View, mnuViewToFrom, "To/From Bar", NoKey, -1, MenuChecked},
+        {M::View, mnuViewToolBar, "ToolBar", NoKey, -1, MenuChecked},
+        {M::View, mnuViewPreview, "Preview Pane", NoKey, -1, MenuChecked},
+        {M::View, mnuViewIgnored, "Show Ignored Messages", NoKey, -1, MenuCheckable | MenuSeparated},
+        {M::Tools, mnu_Address, "Open address book", Qt::CTRL | Qt::Key_A},
+        {M::Tools, mnuToolsCheckMail, "Check for New Mail", NoKey, -1, MenuHidden | MenuDisabled},
+        {M::Tools, mnuToolsUpdateDelay, "Message Update Delay", NoKey, -1, MenuHidden | MenuDisabled},
+        {M::Tools, mnuToolsTodays, "Todays Messages only", Qt::CTRL | Qt::Key_T, -1, MenuHidden},
+        {M::Tools, mnuToolsPack, "Pack Personal Folders", NoKey},
+        {M::Tools, mnuToolsAddPF, "Add Personal Folder", NoKey},
+        {M::Tools, mnuToolsURLList, "Open URL List", Qt::CTRL | Qt::Key_B},
+        {M::Tools, mnu_Prefs, "Change Options", Qt::CTRL | Qt::Key_O},
+        {M::Message, mnuMSGNew, "New", Qt::CTRL | Qt::Key_Insert, ABNew},
+        {M::Message, mnuMSGPrev, "Previous", Qt::Key_F11, ABPrev},
+        {M::Message, mnuMSGNext, "Next", Qt::Key_F12, ABNext},
+        {M::Message, mnuMSGKill, "Kill", Qt::Key_Delete, ABKill, MenuSeparated},
+        {M::Message, mnuMSGEdit, "Edit", Qt::CTRL | Qt::Key_E, ABEdit},
+        {M::Message, mnuMSGReply, "Reply", Qt::CTRL | Qt::Key_R, ABReply},
+        {M::Message, mnuMSGForward, "Forward", Qt::CTRL | Qt::Key_F, ABForward},
+        {M::Message, mnuMSGPrint, "Print", Qt::CTRL | Qt::Key_P},
+        {M::Message, mnuMSGRefresh, "Refresh", Qt::Key_F5, ABRefresh},
+        {M::Message, mnu_LoadConf, "Reload Conf", Qt::Key_F2, -1, MenuSeparated},
+        {M::Message, mnu_LoadMSG, "Reload MSG", Qt::Key_F3},
+        {M::Message, mnu_LoadPersonal, "Reload Personal", NoKey, -1, MenuHidden},
+        {M::Message, mnu_LoadWINSPersonal, "Reload WINS/Personal", NoKey, -1, MenuHidden},
+        {M::Message, mnu_LoadConfigured, "Reload Only Configured", NoKey, -1, MenuHidden},
+        {M::Message, mnuMSGSave, "Save this Message", Qt::CTRL | Qt::Key_S, -1, MenuSeparated},
+        {M::Message, mnu_MarkRead, "Mark as read", Qt::CTRL | Qt::Key_Q, -1, MenuDisabled},
+        {M::Message, mnuMSGAddPersonal, "Add (Personal Address)", NoKey, -1, MenuSeparated},
+        {M::Message, mnuMSGSearchAddresses, "Search on these addresses", NoKey},
+        {M::Message, mnuMSGUserInfo, "User Information (From)", Qt::CTRL | Qt::Key_U},
+        {M::Message, mnuMSGSelectAll, "Select All Messages", Qt::CTRL | Qt::Key_L},
+        {M::Message, mnuMSGIgnoreAuthor, "Ignore messages from this author", NoKey, -1, MenuSeparated},
+        {M::Message, mnuMSGIgnoreSubject, "Ignore messages with this subject", NoKey},
+        {M::Help, mnuHelpContents, "Contents", Qt::Key_F1},
+        {M::Help, mnuHelpAbout, "About", NoKey},
+        {M::Help, mnuHelpWhatsNew, "Whats New", NoKey},
+    };
+}();
+
 namespace {
 
 // Commands whose windows are not built yet: their tools and menu items stay

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QKeyCombination>
+#include <QLatin1StringView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -26,6 +28,32 @@ struct ToolDef {
 
 // The tools of "Band1", in band order.
 extern const ToolDef MainTools[ToolCount];
+
+// The menus of the menu bar, in their order, and their captions.
+enum class MainMenu { File, View, Tools, Message, Help, Count };
+extern const char* const MainMenuCaptions[int(MainMenu::Count)];
+
+// What a menu item is besides its caption.
+enum MenuFlag {
+    MenuHidden = 1,        // stands hidden in its menu (kept for its shortcut or for later)
+    MenuDisabled = 2,      // disabled until the window enables it
+    MenuCheckable = 4,     // a check mark, off
+    MenuChecked = 8,       // a check mark, on
+    MenuSeparated = 16,    // a separator before it
+};
+
+// One item of the menus: its menu, name (CommandName), caption, key and the
+// tool it runs (-1: the window connects it by name).
+struct MenuItemDef {
+    MainMenu menu;
+    QLatin1StringView name;
+    const char* caption;
+    QKeyCombination key;
+    int tool = -1;
+    int flags = 0;
+};
+// The items of the menu bar's menus, in menu order.
+extern const std::vector<MenuItemDef> MainMenuItems;
 
 // The picture of a tool on the band.
 QIcon ToolPicture(int tool);

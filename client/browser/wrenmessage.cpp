@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -18,7 +17,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -29,15 +27,14 @@
 #include "client/browser/mainstart.h"
 #include "client/browser/messagelistmodel.h"
 #include "client/messages/pictures.h"
+#include "client/folders/recordfile.h"
 #include "client/core/commandnames.h"
 #include "client/core/programdirs.h"
 #include "client/core/settingforms.h"
 #include "client/core/version.h"
-#include "client/folders/recordfile.h"
 #include "client/help/aboutbox.h"
 #include "client/help/contextids.h"
 #include "client/help/whatsnew.h"
-#include "client/startup/appdirs.h"
 #include "client/startup/splashwindow.h"
 #include "common/ui/prompts.h"
 #include "client/browser/columnwidths.h"
@@ -124,145 +121,74 @@ void WrenMessage::buildMenus()
 {
     using namespace CommandName;
     QMenuBar* mb = menuBar();
-    QMenu* file = mb->addMenu(QStringLiteral("&File"));
-    addMenuItem(file, mnu_Exit, QStringLiteral("Exit WrenMessage"), QKeySequence(Qt::Key_F9),
-                nullptr);
-    connect(menuItems_.value(mnu_Exit), &QAction::triggered, this, &QWidget::close);
-    QAction* viewPab = addMenuItem(file, mnuFileViewPAB, QStringLiteral("View Address Book"), {},
-                                   nullptr);
-    viewPab->setVisible(false);
-    viewPab->setEnabled(false);
-
-    QMenu* view = mb->addMenu(QStringLiteral("&View"));
-    viewToFrom_ = addMenuItem(view, mnuViewToFrom, QStringLiteral("To/From Bar"), {}, nullptr);
-    viewToolBar_ = addMenuItem(view, mnuViewToolBar, QStringLiteral("ToolBar"), {}, nullptr);
-    viewPreview_ = addMenuItem(view, mnuViewPreview, QStringLiteral("Preview Pane"), {}, nullptr);
-    for (QAction* a : {viewToFrom_, viewToolBar_, viewPreview_}) {
-        a->setCheckable(true);
-        a->setChecked(true);
+    QMenu* menus[int(MainMenu::Count)];
+    for (int m = 0; m < int(MainMenu::Count); ++m)
+        menus[m] = mb->addMenu(QString::fromLatin1(MainMenuCaptions[m]));
+    for (const MenuItemDef& d : MainMenuItems) {
+        QMenu* menu = menus[int(d.menu)];
+        if (d.flags & MenuSeparated)
+            menu->addSeparator();
+        const QKeySequence key = d.key.toCombined() ? QKeySequence(d.key) : QKeySequence();
+        QAction* a = addMenuItem(menu, d.name, QString::fromLatin1(d.caption), key, nullptr);
+        a->setVisible(!(d.flags & MenuHidden));
+        if (d.flags & MenuDisabled)
+            a->setEnabled(false);
+        a->setCheckable(d.flags & (MenuCheckable | MenuChecked));
+        a->setChecked(d.flags & MenuChecked);
+        if (const int tool = d.tool; tool >= 0)
+            connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
     }
-    // Checkable actions invert their check mark when chosen; the toggles follow it.
-    connect(viewToFrom_, &QAction::triggered, this, &WrenMessage::toggleToFromBar);
-    connect(viewToolBar_, &QAction::triggered, this, &WrenMessage::toggleToolBar);
-    connect(viewPreview_, &QAction::triggered, this, &WrenMessage::togglePreviewPane);
-    view->addSeparator();
-    viewIgnored_ = addMenuItem(view, mnuViewIgnored, QStringLiteral("Show Ignored Messages"), {},
-                               &WrenMessage::toggleShowIgnored);
-    viewIgnored_->setCheckable(true);
-
-    QMenu* tools = mb->addMenu(QStringLiteral("&Tools"));
-    addMenuItem(tools, mnu_Address, QStringLiteral("Open address book"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
-    for (const auto& [name, caption] : {std::pair{mnuToolsCheckMail, "Check for New Mail"},
-                                        std::pair{mnuToolsUpdateDelay, "Message Update Delay"}}) {
-        QAction* a = addMenuItem(tools, name, QString::fromLatin1(caption), {}, nullptr);
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
-    QAction* todays = addMenuItem(tools, mnuToolsTodays, QStringLiteral("Todays Messages only"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
-    todays->setVisible(false);
-    connect(todays, &QAction::triggered, this, [this] {
-        state_.CurrentConf.clear();
-        nodeClick(selectedNode());
-    });
-    addMenuItem(tools, mnuToolsPack, QStringLiteral("Pack Personal Folders"), {}, nullptr);
-    addMenuItem(tools, mnuToolsAddPF, QStringLiteral("Add Personal Folder"), {}, nullptr);
-    addMenuItem(tools, mnuToolsURLList, QStringLiteral("Open URL List"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
-    addMenuItem(tools, mnu_Prefs, QStringLiteral("Change Options"), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
-
-    messageMenu_ = mb->addMenu(QStringLiteral("&Message"));
-    QMenu* m = messageMenu_;
-    const struct {
-        QLatin1StringView name;
-        const char* caption;
-        QKeySequence key;
-        int tool;
-    } twins[] = {
-        {mnuMSGNew, "New", QKeySequence(Qt::CTRL | Qt::Key_Insert), ABNew},
-        {mnuMSGPrev, "Previous", QKeySequence(Qt::Key_F11), ABPrev},
-        {mnuMSGNext, "Next", QKeySequence(Qt::Key_F12), ABNext},
-    };
-    for (const auto& t : twins) {
-        QAction* a = addMenuItem(m, t.name, QString::fromLatin1(t.caption), t.key, nullptr);
-        const int tool = t.tool;
-        connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
-    }
+    messageMenu_ = menus[int(MainMenu::Message)];
+    // Previous, Next and the separator after them leave the list's pop-up.
+    const QList<QAction*> items = messageMenu_->actions();
+    prevNextSeparator_ = items.at(items.indexOf(menuItem(mnuMSGKill)) - 1);
     // Ctrl+N, as in other mail programs, besides the classic key.
-    menuItems_.value(mnuMSGNew)
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)});
-    prevNextSeparator_ = m->addSeparator();
-    const struct {
-        QLatin1StringView name;
-        const char* caption;
-        QKeySequence key;
-        int tool;
-    } twins2[] = {
-        {mnuMSGKill, "Kill", QKeySequence(Qt::Key_Delete), ABKill},
-        {mnuMSGEdit, "Edit", QKeySequence(Qt::CTRL | Qt::Key_E), ABEdit},
-        {mnuMSGReply, "Reply", QKeySequence(Qt::CTRL | Qt::Key_R), ABReply},
-        {mnuMSGForward, "Forward", QKeySequence(Qt::CTRL | Qt::Key_F), ABForward},
+    menuItem(mnuMSGNew)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)});
+    viewToFrom_ = menuItem(mnuViewToFrom);
+    viewToolBar_ = menuItem(mnuViewToolBar);
+    viewPreview_ = menuItem(mnuViewPreview);
+    viewIgnored_ = menuItem(mnuViewIgnored);
+
+    // Checkable actions invert their check mark when chosen; the toggles follow it.
+    const std::pair<QLatin1StringView, void (WrenMessage::*)()> handlers[] = {
+        {mnuViewToFrom, &WrenMessage::toggleToFromBar},
+        {mnuViewToolBar, &WrenMessage::toggleToolBar},
+        {mnuViewPreview, &WrenMessage::togglePreviewPane},
+        {mnuViewIgnored, &WrenMessage::toggleShowIgnored},
+        {mnuToolsTodays, &WrenMessage::reloadMessages},
+        {mnu_LoadConf, &WrenMessage::reloadTree},
+        {mnu_LoadMSG, &WrenMessage::reloadMessages},
+        {mnu_MarkRead, &WrenMessage::markAsRead},
+        {mnuMSGUserInfo, &WrenMessage::userInformationFrom},
+        {mnuMSGSelectAll, &WrenMessage::selectAllMessages},
+        {mnuMSGIgnoreAuthor, &WrenMessage::ignoreCurrentAuthor},
+        {mnuMSGIgnoreSubject, &WrenMessage::ignoreCurrentSubject},
     };
-    for (const auto& t : twins2) {
-        QAction* a = addMenuItem(m, t.name, QString::fromLatin1(t.caption), t.key, nullptr);
-        const int tool = t.tool;
-        connect(a, &QAction::triggered, this, [this, tool] { runMainTool(tool); });
-    }
+    for (const auto& [name, handler] : handlers)
+        connect(menuItem(name), &QAction::triggered, this, handler);
+    connect(menuItem(mnu_Exit), &QAction::triggered, this, &QWidget::close);
     // The menu's Kill then gives the list the focus on its current entry.
-    connect(menuItems_.value(mnuMSGKill), &QAction::triggered, this, [this] {
+    connect(menuItem(mnuMSGKill), &QAction::triggered, this, [this] {
         list()->setFocus();
         if (const QModelIndex current = list()->currentIndex(); current.isValid()) {
             list()->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
             list()->scrollTo(current);
         }
     });
-    addMenuItem(m, mnuMSGPrint, QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
-    QAction* refresh = addMenuItem(m, mnuMSGRefresh, QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), nullptr);
-    connect(refresh, &QAction::triggered, this, [this] { runMainTool(ABRefresh); });
-    m->addSeparator();
-    addMenuItem(m, mnu_LoadConf, QStringLiteral("Reload Conf"), QKeySequence(Qt::Key_F2), &WrenMessage::reloadTree);
-    addMenuItem(m, mnu_LoadMSG, QStringLiteral("Reload MSG"), QKeySequence(Qt::Key_F3), &WrenMessage::reloadMessages);
     const struct {
         QLatin1StringView name;
-        const char* caption;
         bool personal, configured;
-    } hiddenReloads[] = {
-        {mnu_LoadPersonal, "Reload Personal", true, false},
-        {mnu_LoadWINSPersonal, "Reload WINS/Personal", false, false},
-        {mnu_LoadConfigured, "Reload Only Configured", false, true},
-    };
-    for (const auto& h : hiddenReloads) {
-        QAction* a = addMenuItem(m, h.name, QString::fromLatin1(h.caption), {}, nullptr);
-        a->setVisible(false);
-        const bool personal = h.personal, configured = h.configured;
-        connect(a, &QAction::triggered, this, [this, personal, configured] {
+    } hiddenReloads[] = {{mnu_LoadPersonal, true, false}, {mnu_LoadWINSPersonal, false, false},
+                         {mnu_LoadConfigured, false, true}};
+    for (const auto& h : hiddenReloads)
+        connect(menuItem(h.name), &QAction::triggered, this, [this, personal = h.personal, configured = h.configured] {
             state_.PersonalOnlyMode = personal;
             state_.ConfiguredOnlyMode = configured;
             reloadTree();
         });
-    }
-    m->addSeparator();
-    addMenuItem(m, mnuMSGSave, QStringLiteral("Save this Message"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
-    QAction* markRead = addMenuItem(m, mnu_MarkRead, QStringLiteral("Mark as read"),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Q), &WrenMessage::markAsRead);
-    markRead->setEnabled(false);
-    m->addSeparator();
-    addMenuItem(m, mnuMSGAddPersonal, QStringLiteral("Add (Personal Address)"), {}, nullptr);
-    addMenuItem(m, mnuMSGSearchAddresses, QStringLiteral("Search on these addresses"), {}, nullptr);
-    addMenuItem(m, mnuMSGUserInfo, QStringLiteral("User Information (From)"), QKeySequence(Qt::CTRL | Qt::Key_U), &WrenMessage::userInformationFrom);
-    addMenuItem(m, mnuMSGSelectAll, QStringLiteral("Select All Messages"), QKeySequence(Qt::CTRL | Qt::Key_L), &WrenMessage::selectAllMessages);
-    m->addSeparator();
-    addMenuItem(m, mnuMSGIgnoreAuthor, QStringLiteral("Ignore messages from this author"), {},
-                &WrenMessage::ignoreCurrentAuthor);
-    addMenuItem(m, mnuMSGIgnoreSubject, QStringLiteral("Ignore messages with this subject"), {},
-                &WrenMessage::ignoreCurrentSubject);
-
-    QMenu* help = mb->addMenu(QStringLiteral("&Help"));
-    QAction* contents = addMenuItem(help, mnuHelpContents, QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), nullptr);
-    connect(contents, &QAction::triggered, this, [] { ShowHelpContext(HelpContextContents); });
-    QAction* about = addMenuItem(help, mnuHelpAbout, QStringLiteral("About"), {}, nullptr);
-    connect(about, &QAction::triggered, this, [this] { ShowAboutBox(this); });
-    QAction* whatsNew = addMenuItem(help, mnuHelpWhatsNew, QStringLiteral("Whats New"), {}, nullptr);
-    connect(whatsNew, &QAction::triggered, this, [this] { ShowWhatsNew(this); });
+    connect(menuItem(mnuHelpContents), &QAction::triggered, this, [] { ShowHelpContext(HelpContextContents); });
+    connect(menuItem(mnuHelpAbout), &QAction::triggered, this, [this] { ShowAboutBox(this); });
+    connect(menuItem(mnuHelpWhatsNew), &QAction::triggered, this, [this] { ShowWhatsNew(this); });
 
     // Pop-up menus stand hidden in the menu bar: that is where screen readers
     // look for menus (a free-standing pop-up is no child of any window).
@@ -389,10 +315,7 @@ void WrenMessage::chooseFirstView()
         selectKey(QStringLiteral("(Personal)"));
         showAndLayOut();
         groupSelectorClick();
-        BusyCursor busy;
-        treePane_->selectOnly(NodeKey(NodeKind::Inbox));
-        state_.CurrentConf.clear();
-        nodeClick(node(NodeKey(NodeKind::Inbox)));
+        jumpToNode(NodeKind::Inbox);
     } else if (options.ConfiguredOnlyMode) {
         selectKey(QStringLiteral("(Configured)"));
         showAndLayOut();
