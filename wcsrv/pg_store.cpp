@@ -8,9 +8,11 @@
 // profile names upper-cased) are stored beside them, computed here, so that
 // both stores compare exactly alike.
 //
-// Writes to the messages table are announced by a trigger with NOTIFY; every
-// connection LISTENs, and the change counter of the search read-ahead only
-// looks at what has already arrived on the socket, never asking the server.
+// Writes to the messages table are announced by a trigger with NOTIFY on a
+// channel of the base's own (many bases may share a database); every
+// connection LISTENs on its base's channel, and the change counter of the
+// search read-ahead only looks at what has already arrived on the socket,
+// never asking the server.
 #include "wcsrv/store.h"
 
 #include "wcsrv/codepage.h"
@@ -36,7 +38,6 @@ using pg::Result;
 
 // "WCSB", as the file bases carry it.
 constexpr int64_t kApplicationId = 0x57435342;
-constexpr const char* kChangeChannel = "wcsrv_change";
 // A pending file older than this belongs to a writer that died.
 constexpr int64_t kStalePendingSeconds = 24 * 3600;
 
@@ -333,6 +334,17 @@ ALTER TABLE text_index ALTER COLUMN at SET NOT NULL;
 CREATE INDEX IF NOT EXISTS text_index_at ON text_index(at);
 ANALYZE text_index;
 )");
+    // 7: each base announces its writes on a channel of its own. On one
+    // channel for the whole database, a connection left idle took every other
+    // base's notices into its socket until the server stalled writing to it,
+    // and a stalled connection holds up DROP DATABASE for everybody.
+    u.push_back(R"(
+CREATE OR REPLACE FUNCTION wcsrv_notify_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('wcsrv_' || md5(TG_TABLE_SCHEMA), TG_TABLE_SCHEMA);
+  RETURN NULL;
+END $$;
+)");
     return u;
 }
 
@@ -456,16 +468,17 @@ public:
     // connection string sets one (options=-c lock_timeout=...). A busy
     // timeout of 0 means no waiting, which PostgreSQL's 0 does not.
     bool setUpSession() {
-        if (!c_->script(std::string("LISTEN ") + kChangeChannel).ok()) return false;
+        Result r = c_->exec("SELECT current_schema()::text, 'wcsrv_' || md5(current_schema())");
+        if (!r.ok() || r.rows() != 1 || r.isNull(0, 0)) return false;
+        schema_ = r.bytes(0, 0);
+        // The channel is "wcsrv_" and 32 hexadecimal digits: a plain name.
+        if (!c_->script("LISTEN " + std::string(r.bytes(0, 1))).ok()) return false;
         const int64_t waitMs = std::max(1, BusyTimeoutMs());
         if (!c_->exec("SELECT set_config('lock_timeout', $1::text || 'ms', false) "
                       "WHERE current_setting('lock_timeout') = '0'",
                       {Param(waitMs)})
                  .ok())
             return false;
-        Result r = c_->exec("SELECT current_schema()::text");
-        if (!r.ok() || r.rows() != 1 || r.isNull(0, 0)) return false;
-        schema_ = r.bytes(0, 0);
         return true;
     }
 

@@ -306,8 +306,8 @@ void TestWcsrvFulltext::upgradedIndexListsByDate() {
     if (wren::test::OnPostgres()) {
         std::string error;
         QVERIFY2(wren::test::RunSql(b.path,
-                                    "ALTER TABLE text_index DROP COLUMN at; UPDATE meta SET value = convert_to(("
-                                    "convert_from(value, 'UTF8')::integer - 1)::text, 'UTF8') WHERE key = 'schema_version'",
+                                    "ALTER TABLE text_index DROP COLUMN at; "
+                                    "UPDATE meta SET value = '5' WHERE key = 'schema_version'",
                                     &error),
                  error.c_str());
     } else {

@@ -8,7 +8,9 @@
 #include "wcsrv/pg_conn.h"
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <cstdlib>
 #include <map>
@@ -101,6 +103,7 @@ private slots:
     void libpqFindsTheServerItsOwnWays();
     void createAndRemoveKeepToTheirSchema();
     void plainSqlChangesReachAListing();
+    void idleConnectionHearsNoOtherBase();
     void lockedConferenceIsSaidSo();
     void readOnlyIsSaidSo_data();
     void readOnlyIsSaidSo();
@@ -313,6 +316,34 @@ void TestWcsrvPostgres::plainSqlChangesReachAListing() {
     QTRY_VERIFY(s.vbMessageSearch(1, 2, 5, "", h) && h.Id == 2 && h.Received == 1);
     QVERIFY(s.vbMessageSearch(1, 3, 5, "", h));
     QCOMPARE(h.Id, 4);
+}
+
+// Many bases share a database. A connection left idle (a reader looking at
+// one message) hears nothing of the others' writes: thousands of commits
+// elsewhere would otherwise fill its socket until its server process stalls
+// writing to it, and a stalled process holds up DROP DATABASE for everybody.
+void TestWcsrvPostgres::idleConnectionHearsNoOtherBase() {
+    REQUIRE_SERVER();
+    TempBase quiet, busy;
+    QVERIFY(quiet.server && busy.server);
+    const std::string tag = "wren_idle_" + std::to_string(QCoreApplication::applicationPid());
+    auto idle = WildcatServerConnect((quiet.path + " application_name=" + tag).c_str());
+    QVERIFY(idle);
+    // Every statement on the messages is announced, once per commit.
+    std::string commits;
+    for (int i = 0; i < 20000; ++i) commits += "BEGIN; UPDATE messages SET received = received WHERE false; COMMIT; ";
+    std::string error;
+    QVERIFY2(wren::test::RunSql(busy.path, commits, &error), error.c_str());
+    wcsrv::pg::Connection probe(Env("WREN_TEST_PG"));
+    QVERIFY(probe.connected());
+    const std::string waiting = "SELECT coalesce(wait_event, '') FROM pg_stat_activity WHERE application_name = '" + tag + "'";
+    QDeadlineTimer deadline(2000);
+    do {
+        wcsrv::pg::Result r = probe.exec(waiting);
+        QVERIFY(r.ok() && r.rows() == 1);
+        QVERIFY2(r.bytes(0, 0) != "ClientWrite", "the idle connection's server process stalls writing to it");
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
 }
 
 // Another machine's batch holds the conference: a post waits as long as the
