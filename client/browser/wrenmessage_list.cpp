@@ -2,15 +2,10 @@
 // preview (the item click), Previous/Next, the tool states, the filter and
 // snoop boxes, "Mark as read", and the command dispatcher's browsing tools.
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
-#include <QTextEdit>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include "client/browser/folderview.h"
 #include "client/browser/messagelistmodel.h"

@@ -2,8 +2,6 @@
 // loaded, the node click for every kind of node, the scan-flag pop-up, the
 // scans and the counts.
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeView>
@@ -13,7 +11,6 @@
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/newcounts.h"
 #include "client/browser/newmailscan.h"
-#include "client/messages/pictures.h"
 #include "client/messages/waitinbox.h"
 #include "client/browser/wrenmessage.h"
 #include "common/ui/prompts.h"

@@ -2,16 +2,11 @@
 // list, preview, tree and commands.
 #include <QAction>
 #include <QCheckBox>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QTextEdit>
 #include <QTreeView>
-#include <QTreeWidget>
-#include <algorithm>
 
 #include "client/browser/messagelistmodel.h"
 #include "client/browser/wrenmessage.h"
-#include "common/ui/windowhelpers.h"
 
 namespace wren {
 
