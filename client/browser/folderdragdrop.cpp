@@ -70,7 +70,7 @@ QMimeData* FolderDragDrop::startDrag()
     collectDraggedMessages();
     const std::vector<int> rows = selectedRows();
     const QString first =
-        rows.empty() ? QString() : MessageListModel::cellText(window_.model()->row(rows.front()), 0);
+        rows.empty() ? QString() : CellText(window_.model()->row(rows.front()), 0);
     data->setText(first + QLatin1Char(',') + window_.state().CurrentFolderFile);
     return data;
 }
@@ -152,7 +152,7 @@ void FolderDragDrop::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers
             std::vector<ServerDropItem> items;
             for (int r : rows) {
                 const MessageRow& row = model.row(r);
-                items.push_back({r + 1, MessageListModel::cellText(row, MessageListModel::ColDateTime), row.to(),
+                items.push_back({r + 1, CellText(row, MessageListModel::ColDateTime), row.to(),
                                  row.from(), row.subject()});
             }
             if (const QString refusal = FolderCopyRefusal(items); !refusal.isEmpty())

@@ -270,7 +270,7 @@ std::vector<uint32_t> SortedListing(const std::vector<MessageRow>& rows, const s
     // The texts themselves, made once each.
     std::vector<QString> texts(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i)
-        texts[i] = MessageListModel::cellText(rows[listed[i]], column);
+        texts[i] = CellText(rows[listed[i]], column);
     std::vector<uint32_t> places(listed.size());
     std::iota(places.begin(), places.end(), 0u);
     std::stable_sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {

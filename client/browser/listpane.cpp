@@ -141,8 +141,12 @@ QString ListPane::lastReadText() const
 
 int ListPane::firstSelectedRow() const
 {
-    const std::vector<int> rows = selectedRows();
-    return rows.empty() ? -1 : rows.front();
+    // Asked at every step through the list: no sort of a large selection.
+    int first = -1;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows())
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    return first;
 }
 
 std::vector<int> ListPane::selectedRows() const

@@ -33,7 +33,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
     const MessageRow& r = rows_[at];
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(r, index.column());
+        return CellText(r, index.column());
     case Qt::DecorationRole:
         if (index.column() == ColNumber)
             return ListPicture(r.picture);
@@ -45,13 +45,13 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::AccessibleTextRole:
         if (index.column() == ColNumber && r.inFolder)
-            return cellText(r, ColNumber);
+            return CellText(r, ColNumber);
         if (index.column() == ColNumber)
             return QStringLiteral("%1%2").arg(NumberText(r.number),
                                              r.received ? tr(", read") : tr(", unread")) +
                    (r.hasAttachment ? tr(", attachment") : QString()) +
                    (marks_[at] != TwitMark::None ? tr(", ignored") : QString());
-        return cellText(r, index.column());
+        return CellText(r, index.column());
     case Qt::TextAlignmentRole:
         if (index.column() == ColSize)
             return int(Qt::AlignRight | Qt::AlignVCenter);

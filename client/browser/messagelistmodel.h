@@ -61,8 +61,6 @@ public:
     // What the twit list does to a listed row.
     TwitMark twitMark(int r) const;
 
-    // The text of a cell as the list shows it.
-    static QString cellText(const MessageRow& row, int column) { return CellText(row, column); }
     // Row of the first item whose text ("Msg #") is itemText in conference conf; -1 when none.
     int findItem(const QString& itemText, int conference = -1) const;
 

@@ -38,9 +38,9 @@ void TestFolderView::rowsOfAFolder()
     QCOMPARE(int(view.Rows.size()), 2);
     QStringList cells;
     for (int c = 0; c < MessageListModel::ColumnCount; ++c)
-        cells << MessageListModel::cellText(view.Rows[0], c);
+        cells << CellText(view.Rows[0], c);
     QCOMPARE(cells, (QStringList{"1", "*", "03/07/99 14:05", "*", "JOHN DOE", "SYSOP", "First", "1999/03/07 14:05"}));
-    QCOMPARE(MessageListModel::cellText(view.Rows[1], 0), QStringLiteral("3"));
+    QCOMPARE(CellText(view.Rows[1], 0), QStringLiteral("3"));
     QCOMPARE(view.Rows[1].picture, ListPic::NewMail);
 
     // "Personal" and keys of no folder list nothing and touch no file.

@@ -20,8 +20,8 @@ std::vector<uint32_t> ReferenceOrder(const std::vector<MessageRow>& rows, const 
 {
     std::vector<uint32_t> out = listed;
     std::stable_sort(out.begin(), out.end(), [&](uint32_t a, uint32_t b) {
-        const int c = QString::compare(MessageListModel::cellText(rows[a], column),
-                                       MessageListModel::cellText(rows[b], column), Qt::CaseInsensitive);
+        const int c = QString::compare(CellText(rows[a], column),
+                                       CellText(rows[b], column), Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     return out;
@@ -193,8 +193,8 @@ void TestListOrder::sortMatchesTheShownTexts()
                                      .arg(column)
                                      .arg(int(order))
                                      .arg(at)
-                                     .arg(MessageListModel::cellText(rows[got[at]], column),
-                                          MessageListModel::cellText(rows[wanted[at]], column))));
+                                     .arg(CellText(rows[got[at]], column),
+                                          CellText(rows[wanted[at]], column))));
             }
         }
     }

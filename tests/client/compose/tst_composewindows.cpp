@@ -403,7 +403,7 @@ void TestComposeWindows::newWindowsTakeTyping()
     if (ComposeKind(kind) == ComposeKind::New) {
         window = OpenNewMessage(*h.window, h.hooks.Compose, FixtureBase::General, QStringLiteral("SYSOP"));
     } else {
-        const QString date = h.window->model()->cellText(h.window->model()->row(0), MessageListModel::ColDateTime);
+        const QString date = CellText(h.window->model()->row(0), ColDateTime);
         caret = PrepareReplyWindow(h.window->server(), h.window->pages(), ComposeKind(kind), h.window->state(), date,
                                    h.window->now())
                     .Caret;
